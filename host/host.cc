@@ -1,0 +1,16 @@
+#include "host/host.h"
+
+#include "host/format.h"
+
+namespace tav {
+
+void Host::host_print(const char* format, ...) {
+  Text<512> text;
+  va_list values;
+  va_start(values, format);
+  append_formatted_v(text.sink(), format, values);
+  va_end(values);
+  show_text(text.view());
+}
+
+}  // namespace tav

@@ -1,0 +1,70 @@
+// What an add-on of the suite gets from the BBS host it runs in: four values set
+// before the entry runs, and the host's operations (screen, keys, pauses, the
+// configuration lookup, key handlers). The monitor and the setter see the host only
+// through this interface; each platform (POSIX terminal, DOS) implements it, and the
+// tests implement it with a virtual screen and a virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/text.h"
+
+namespace tav {
+
+/// Room of a directory or file name: at most 257 characters and the terminator.
+inline constexpr std::size_t kPathRoom = 258;
+using PathText = Text<kPathRoom>;
+
+struct HostValues {
+  std::uint16_t node_number = 1;  ///< the node the add-on runs on
+  PathText system_dir;            ///< ends in a separator; file names are appended directly
+  std::uint16_t node_count = 1;   ///< nodes the host is set up for
+  PathText config_dir;            ///< ends in a separator; holds tavlix.ini
+};
+
+/// A handler the host offers keys to before it handles them itself (handler kind 6:
+/// local keys). An extended key comes as its scan code in the high byte, low byte 0.
+class KeyHandler {
+ public:
+  virtual ~KeyHandler() = default;
+  /// 1 when the handler took the key, 0 to leave it to the host.
+  virtual int handle_key(std::uint16_t code) = 0;
+};
+
+inline constexpr int kLocalKeyHandler = 6;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual const HostValues& values() const = 0;
+
+  /// Moves the cursor: the next output starts at `column`, `row`, both from 1.
+  virtual void host_goto(int column, int row) = 0;
+  /// The next output uses this PC text attribute (bits 0-3 foreground, 4-6
+  /// background, 7 blink).
+  virtual void host_colour(std::uint8_t attribute) = 0;
+  /// Shows the formatted text (code page 437) at the cursor.
+  void host_print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  /// A key code; low byte 0 when no key waits. Never blocks.
+  virtual std::uint16_t host_poll_key() = 0;
+  /// The next key code, waiting for one.
+  virtual std::uint16_t host_get_key() = 0;
+  /// Returns after about `milliseconds`.
+  virtual void host_pause(std::uint32_t milliseconds) = 0;
+  /// Looks `key` up in the configuration file `file`: true when found, with at most
+  /// `max_length` characters of its value in `value`.
+  virtual bool host_config_value(const char* file, const char* key, TextSink value,
+                                 std::size_t max_length) = 0;
+  virtual void host_install_handler(int kind, KeyHandler* handler) = 0;
+  virtual void host_remove_handler(int kind, KeyHandler* handler) = 0;
+  /// Tells the host who runs (kind 5: the add-on's name); nothing is read back.
+  virtual void host_announce(int kind, const char* text) = 0;
+
+ protected:
+  /// Shows `text` (code page 437 bytes) at the cursor; host_print ends here.
+  virtual void show_text(std::string_view text) = 0;
+};
+
+}  // namespace tav

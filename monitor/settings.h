@@ -1,0 +1,63 @@
+// The monitor's settings, read once at start from tavlix.ini in the host's
+// config_dir. Each field carries the name of its key in the file; a missing key or
+// file leaves the default. Numbers are signed decimals held in 16 bits (DELAY and
+// LOGSIZE widened to 32), colours are PC text attributes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/host.h"
+#include "host/text.h"
+
+namespace tav {
+
+/// Display lines the per-line tables hold: a full text screen. A larger VISIBLE is
+/// clamped to it.
+inline constexpr int kMaxDisplayLines = 25;
+/// Nodes the LOGFILE table holds; LOGFILE<n> beyond it is not read.
+inline constexpr int kMaxLogNodes = 32;
+/// Keyword and message pairs for the log-derived activity.
+inline constexpr int kMaxLogKeys = 20;
+/// The widest NAMELENGTH and ACTILENGTH: the room of the field text.
+inline constexpr int kMaxFieldLength = 99;
+
+/// Where and how one display line is drawn.
+struct LineLayout {
+  std::int16_t NODEX = 1;
+  std::int16_t NODEY = 1;
+  std::uint8_t NODECOLOR = 15;
+  std::int16_t NAMEX = 5;
+  std::int16_t NAMEY = 1;
+  std::uint8_t NAMECOLOR = 15;
+  std::int16_t NAMELENGTH = -1;  ///< pad and cut the name to this; -1 leaves it
+  std::int16_t ACTIX = 40;
+  std::int16_t ACTIY = 1;
+  std::uint8_t ACTICOLOR = 15;
+  std::int16_t ACTILENGTH = -1;  ///< pad and cut the activity to this; -1 leaves it
+};
+
+struct MonitorSettings {
+  std::int16_t LINES = 1;     ///< nodes in the scrolling range: 1 to LINES
+  std::int16_t VISIBLE = 1;   ///< display lines, 1 to VISIBLE (at most kMaxDisplayLines)
+  std::int32_t DELAY = 2000;  ///< loop passes between refreshes
+  std::int16_t TIMEX = 1;
+  std::int16_t TIMEY = 1;
+  std::uint8_t TIMECOLOR = 7;
+  Text<40> HIDEUSER;  ///< user to disguise; empty disables
+  Text<40> HIDENAME;  ///< shown instead of HIDEUSER
+  Text<80> HIDEACTI;  ///< activity shown for the disguised user
+  Text<80> LOGNAME;   ///< user whose activity comes from the node's log file
+  std::array<Text<256>, kMaxLogNodes> LOGFILE;  ///< LOGFILE[n - 1]: node n's log
+  std::int32_t LOGSIZE = 1000;                  ///< bytes at the end of a log that are scanned
+  Text<80> LOGDEFAULT;                          ///< activity when no keyword matches
+  std::array<Text<80>, kMaxLogKeys> LOGKEY;
+  std::array<Text<80>, kMaxLogKeys> LOGMSG;
+  int log_key_count = 0;                            ///< pairs of LOGKEY and LOGMSG read
+  std::array<LineLayout, kMaxDisplayLines> layout;  ///< layout[line - 1]
+};
+
+/// Reads tavlix.ini from the host's config_dir into a MonitorSettings.
+MonitorSettings read_settings(Host& host);
+
+}  // namespace tav

@@ -1,0 +1,42 @@
+// A small board directory made by a test: the on-line list of 64-byte records,
+// CR LF activity files, and any other file, in a fresh temporary directory that is
+// removed with the fixture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_files.h"
+
+namespace tav {
+
+class FixtureBoard {
+ public:
+  FixtureBoard();
+  ~FixtureBoard();
+  FixtureBoard(const FixtureBoard&) = delete;
+  FixtureBoard& operator=(const FixtureBoard&) = delete;
+
+  /// The board's directory, ending in "/".
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return dir_ + name; }
+  PosixFileService& files() { return files_; }
+
+  /// Writes `content` to `name` as it stands (no newline translation).
+  void write_file(const std::string& name, const std::string& content) const;
+  /// The bytes of `name`; empty when it does not exist.
+  std::string read_file(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+  /// Writes ONLINE.PRO with one 64-byte record per entry: the name, zero-filled (an
+  /// empty name is a free node).
+  void write_online(const std::vector<std::string>& names) const;
+  /// Writes node `node`'s activity file as CR LF lines.
+  void write_activity(int node, const std::vector<std::string>& lines) const;
+
+ private:
+  std::string dir_;
+  PosixFileService files_;
+};
+
+}  // namespace tav
