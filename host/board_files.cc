@@ -1,0 +1,29 @@
+#include "host/board_files.h"
+
+#include "host/format.h"
+
+namespace tav {
+namespace {
+
+/// True when `out` has room for `length` characters.
+bool fits(const TextSink& out, std::size_t length) {
+  return length <= out.capacity();
+}
+
+}  // namespace
+
+bool online_list_path(TextSink out, std::string_view directory) {
+  out.assign(directory);
+  out.append(kOnlineListName);
+  return fits(out, directory.size() + kOnlineListName.size());
+}
+
+bool activity_file_path(TextSink out, std::string_view directory, std::int32_t node) {
+  Text<16> name;
+  format_text(name.sink(), "USERDOES.%ld", long(node));
+  out.assign(directory);
+  out.append(name.view());
+  return fits(out, directory.size() + name.size());
+}
+
+}  // namespace tav

@@ -1,0 +1,17 @@
+// The activity of a node taken from the tail of its log file: the last line that
+// holds one of the configured keywords becomes that keyword's message.
+#pragma once
+
+#include "host/file_service.h"
+#include "host/text.h"
+#include "monitor/settings.h"
+
+namespace tav {
+
+/// Writes the activity derived from node `node`'s log file into `out` (room for 79
+/// characters): LOGDEFAULT, a keyword's message with "%l" expanded, or the open or
+/// seek failure text with the path.
+void derive_log_activity(const MonitorSettings& settings, FileService& files, int node,
+                         TextSink out);
+
+}  // namespace tav

@@ -1,0 +1,22 @@
+// The monitor's entry, as the host calls it, and the services it runs on.
+#pragma once
+
+#include "host/clock.h"
+#include "host/file_service.h"
+#include "host/host.h"
+#include "host/interrupt_services.h"
+
+namespace tav {
+
+struct MonitorServices {
+  Host& host;
+  FileService& files;
+  Clock& clock;
+  InterruptServices* interrupts = nullptr;  ///< null where there are none (POSIX)
+};
+
+/// Runs the monitor until Enter or Esc: start-up, the polling loop, leaving. The
+/// arguments are not used. Returns 0 to the host.
+int monitor_main(MonitorServices& services, int argument_count, char** arguments);
+
+}  // namespace tav
