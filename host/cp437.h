@@ -1,0 +1,16 @@
+// Code page 437, the character set of the board's texts, shown on a UTF-8 terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tav {
+
+/// The Unicode code point of the glyph a DOS screen shows for `byte`; the bytes below
+/// 32 and 127 are glyphs too (0x01 is U+263A, 0x7F is U+2302), 0x00 a blank.
+std::uint16_t cp437_code_point(unsigned char byte);
+
+/// Writes the UTF-8 form of `byte`'s glyph to `out` (room for 3 bytes); its length.
+std::size_t cp437_to_utf8(unsigned char byte, char* out);
+
+}  // namespace tav
