@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the suite and runs every test: the unit suites, the freestanding DOS compile
+# check and the end-to-end tests in the release build, then the unit suites again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/ensure_packages.sh
+jobs=$(nproc)
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
