@@ -1,0 +1,212 @@
+#include "monitor/log_activity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/fixture_board.h"
+
+namespace tav {
+namespace {
+
+/// The board's files, with a count of what stays open and of the bytes read, and a
+/// seek that can be made to fail.
+class WatchedFiles : public FileService {
+ public:
+  explicit WatchedFiles(FileService& real) : real_(real) {}
+
+  int open_files = 0;
+  long bytes_read = 0;
+  bool seeks_fail = false;
+
+  FileHandle open_read(const char* path) override {
+    const FileHandle file = real_.open_read(path);
+    open_files += file != kNoFile;
+    return file;
+  }
+  int read(FileHandle file, char* buffer, int size) override {
+    const int count = real_.read(file, buffer, size);
+    bytes_read += count > 0 ? count : 0;
+    return count;
+  }
+  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override {
+    return seeks_fail ? -1 : real_.seek(file, offset, from);
+  }
+  void close(FileHandle file) override {
+    --open_files;
+    real_.close(file);
+  }
+  FileHandle begin_replacement(const char* path) override { return real_.begin_replacement(path); }
+  bool write(FileHandle file, const char* data, int size) override {
+    return real_.write(file, data, size);
+  }
+  bool commit_replacement(FileHandle file) override { return real_.commit_replacement(file); }
+  void abandon_replacement(FileHandle file) override { real_.abandon_replacement(file); }
+
+ private:
+  FileService& real_;
+};
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+class LogActivity : public ::testing::Test {
+ protected:
+  LogActivity() : files_(board_.files()) {
+    settings_.LOGDEFAULT.assign("zur Zeit keine Info");
+    use_keys({{"CONNECT", "Online: %l"}, {"Waiting", "wartet"}});
+  }
+
+  void use_keys(const Keys& keys) {
+    settings_.log_key_count = int(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      settings_.LOGKEY[k].assign(keys[k].first);
+      settings_.LOGMSG[k].assign(keys[k].second);
+    }
+  }
+
+  /// Node 1's activity with `log` as its log file.
+  std::string derive(const std::string& log) {
+    board_.write_file("NODE1.LOG", log);
+    settings_.LOGFILE[0].assign(board_.path("NODE1.LOG"));
+    return derive_for(1);
+  }
+
+  std::string derive_for(int node) {
+    Text<80> out("left over");
+    derive_log_activity(settings_, files_, node, out.sink());
+    EXPECT_EQ(files_.open_files, 0) << "the log stays open";
+    return std::string(out.view());
+  }
+
+  FixtureBoard board_;
+  WatchedFiles files_;
+  MonitorSettings settings_;
+};
+
+struct ScanCase {
+  const char* what;
+  Keys keys;
+  std::vector<std::string> log;
+  std::string expected;
+};
+
+TEST_F(LogActivity, LastKeywordLineOfTheLogPicksTheMessage) {
+  const Keys connect_waiting = {{"CONNECT", "Online: %l"}, {"Waiting", "wartet"}};
+  const std::string long_tail(120, 't');
+  const ScanCase cases[] = {
+      {"keyword line",
+       connect_waiting,
+       {"12:00 up", "12:01 CONNECT V34", "12:02 menu"},
+       "Online: CONNECT V34"},
+      {"a later keyword wins", connect_waiting, {"12:01 CONNECT V34", "12:05 Waiting"}, "wartet"},
+      {"and the latest line",
+       connect_waiting,
+       {"Waiting", "12:09 CONNECT 2400", ""},
+       "Online: CONNECT 2400"},
+      {"no keyword line", {{"CONNECT", "x"}}, {"12:00 up", "12:01 down"}, "zur Zeit keine Info"},
+      {"letter case counts", {{"CONNECT", "x"}}, {"12:01 connect 2400"}, "zur Zeit keine Info"},
+      {"a broken match is not retried", {{"aab", "found"}}, {"xaaab"}, "zur Zeit keine Info"},
+      {"a plain repeat matches", {{"aab", "found"}}, {"xaab"}, "found"},
+      {"the earlier keyword at the same character",
+       {{"BC", "first"}, {"ABC", "second"}},
+       {"ABC"},
+       "first"},
+      {"in either order", {{"ABC", "first"}, {"BC", "second"}}, {"ABC"}, "first"},
+      {"the keyword completed first in the line",
+       {{"ABC", "first"}, {"XY", "second"}},
+       {"XY ABC"},
+       "second"},
+      {"an empty keyword never matches",
+       {{"", "empty"}, {"B", "b"}},
+       {"AAA"},
+       "zur Zeit keine Info"},
+      {"not even a zero byte", {{"", "empty"}}, {std::string("x\0y", 3)}, "zur Zeit keine Info"},
+      {"only counted pairs are looked for", {}, {"12:01 CONNECT V34"}, "zur Zeit keine Info"},
+      {"%l twice in a row", {{"CONNECT", "%l%l"}}, {"t CONNECT"}, "CONNECT%l"},
+      {"%l twice one apart", {{"CONNECT", "%l-%l"}}, {"t CONNECT"}, "CONNECT-%l"},
+      {"%l twice two apart", {{"CONNECT", "%l, %l"}}, {"t CONNECT"}, "CONNECT, CONNECT"},
+      {"the rest after the first blank",
+       {{"CONNECT", "[%l]"}},
+       {"12:01  CONNECT  V34 "},
+       "[ CONNECT  V34 ]"},
+      {"an inserted %l is not expanded", {{"CONNECT", "%l!"}}, {"t CONNECT%l"}, "CONNECT%l!"},
+      {"a matched line without a blank", {{"CONNECT", "Online: %l"}}, {"CONNECT"}, "Online: %l"},
+      {"cut to 79",
+       {{"CONNECT", "Online: %l"}},
+       {"t CONNECT" + long_tail},
+       ("Online: CONNECT" + long_tail).substr(0, 79)},
+      {"a line is read 126 characters at a time",
+       {{"CONNECT", "Online: %l"}},
+       {std::string(125, 'x') + " CONNECT 9600"},
+       "Online: 9600"},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_keys(c.keys);
+    EXPECT_EQ(derive(crlf(c.log)), c.expected);
+  }
+}
+
+TEST_F(LogActivity, DefaultKeepsItsPercentL) {
+  settings_.LOGDEFAULT.assign("keine %l Info");
+  EXPECT_EQ(derive(crlf({"12:00 up"})), "keine %l Info");
+}
+
+TEST_F(LogActivity, OnlyTheTailIsRead) {
+  // 19 + 7 bytes: a tail of 26 starts at the first byte, so the first line is whole
+  // and scanned; a tail of 25 starts inside it, and that line is thrown away.
+  const std::string log = crlf({"12:01 CONNECT V34", "quiet"});
+  settings_.LOGSIZE = 26;
+  EXPECT_EQ(derive(log), "Online: CONNECT V34");
+  settings_.LOGSIZE = 25;
+  EXPECT_EQ(derive(log), "zur Zeit keine Info");
+  settings_.LOGSIZE = 1000;
+  EXPECT_EQ(derive(log), "Online: CONNECT V34");
+
+  std::string head;
+  while (head.size() < 5000) {
+    head += crlf({"12:01 CONNECT V34"});
+  }
+  const std::string quiet_tail = crlf(std::vector<std::string>(200, "menu 3"));
+  files_.bytes_read = 0;
+  EXPECT_EQ(derive(head + quiet_tail), "zur Zeit keine Info");
+  EXPECT_LE(files_.bytes_read, 1000 + 128);
+  EXPECT_EQ(derive(head + quiet_tail + crlf({"12:30 Waiting"})), "wartet");
+}
+
+TEST_F(LogActivity, EmptyLogGivesTheDefault) {
+  EXPECT_EQ(derive(""), "zur Zeit keine Info");
+  EXPECT_EQ(derive(crlf({"", ""})), "zur Zeit keine Info");
+}
+
+TEST_F(LogActivity, NodeWithoutLogGivesTheDefault) {
+  EXPECT_EQ(derive_for(1), "zur Zeit keine Info");
+  EXPECT_EQ(derive_for(kMaxLogNodes + 1), "zur Zeit keine Info");
+}
+
+TEST_F(LogActivity, FailuresShowThePath) {
+  settings_.LOGFILE[0].assign("/no/such/dir/NODE1.LOG");
+  EXPECT_EQ(derive_for(1), "cannot open \"/no/such/dir/NODE1.LOG\"...");
+
+  const std::string deep = "/no/such/" + std::string(100, 'd') + "/NODE1.LOG";
+  settings_.LOGFILE[0].assign(deep);
+  EXPECT_EQ(derive_for(1), ("cannot open \"" + deep).substr(0, 79));
+
+  files_.seeks_fail = true;
+  const std::string path = board_.path("NODE1.LOG");
+  EXPECT_EQ(derive(crlf({"12:01 CONNECT V34"})),
+            ("error seeking \"" + path + "\"...").substr(0, 79));
+}
+
+}  // namespace
+}  // namespace tav
