@@ -1,0 +1,145 @@
+# Runs a program in a real terminal for the end-to-end tests: a private tmux server
+# of its own (never the user's), a pane of fixed size, keys sent to it and its screen
+# read back.
+#
+# Use (bash):
+#   source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+#   tmux_start [-x COLUMNS] [-y ROWS] COMMAND   start the server; COMMAND (a shell
+#                                               command line) runs in an 80x25 pane by
+#                                               default. The pane stays after COMMAND
+#                                               ends, so its last screen can be read.
+#   tmux_send KEY...                            tmux key names: Up Down Escape Enter C-c 2
+#   tmux_type TEXT                              TEXT literally, no key names
+#   tmux_capture [-e]                           prints the screen (-e: with escape
+#                                               sequences for colours and attributes)
+#   tmux_wait_for REGEX [SECONDS]               waits (default 10 s) until a line of the
+#                                               screen matches the extended REGEX
+#   tmux_wait_gone REGEX [SECONDS]              waits until no line matches any more
+#   tmux_wait_exit [SECONDS]                    waits until COMMAND has ended; prints its
+#                                               exit status
+#   tmux_stop                                   kills the server (also done at exit)
+#
+# Every wait polls the screen every 50 ms; on a timeout it prints what it waited for
+# and the last screen to stderr and returns 1, so `set -e` scripts fail there with the
+# evidence. tmux_start adds tmux_stop to the script's EXIT trap, keeping a trap set
+# before it (set your own EXIT trap before calling tmux_start). The pane runs with
+# LANG=C.UTF-8 and TERM=xterm-256color unless the caller's environment sets LANG.
+# When COMMAND has ended, tmux writes a "Pane is dead" line at the bottom, which may
+# scroll the screen up by one line: read the screen for checks before that.
+
+TMUX_SOCKET=""
+TMUX_CONF=/dev/null
+TMUX_PANE_TARGET="tav:0.0"
+
+tmux_cmd() {
+  tmux -u -L "$TMUX_SOCKET" -f "$TMUX_CONF" "$@"
+}
+
+tmux_start() {
+  local columns=80 rows=25
+  while [ $# -gt 1 ]; do
+    case "$1" in
+      -x) columns=$2; shift 2 ;;
+      -y) rows=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
+  TMUX_SOCKET="tav-e2e-$$-$RANDOM"
+  local previous
+  previous=$(trap -p EXIT)
+  if [ -n "$previous" ]; then
+    eval "set -- $previous \"\$1\""
+    # $1 trap, $2 --, $3 the old command, $4 EXIT, $5 the pane's command
+    local old=$3
+    set -- "$5"
+    trap "tmux_stop; $old" EXIT
+  else
+    trap tmux_stop EXIT
+  fi
+  unset TMUX
+  TMUX_CONF=$(mktemp)
+  cat >"$TMUX_CONF" <<CONF
+set-option -g default-size ${columns}x${rows}
+set-option -g remain-on-exit on
+set-option -g status off
+set-option -g history-limit 0
+CONF
+  LANG=${LANG:-C.UTF-8} tmux_cmd \
+    new-session -d -s tav -x "$columns" -y "$rows" -e TERM=xterm-256color "$1" \; \
+    set-option -g window-size manual
+}
+
+tmux_send() {
+  tmux_cmd send-keys -t "$TMUX_PANE_TARGET" "$@"
+}
+
+tmux_type() {
+  tmux_cmd send-keys -t "$TMUX_PANE_TARGET" -l -- "$1"
+}
+
+tmux_capture() {
+  if [ "${1:-}" = "-e" ]; then
+    tmux_cmd capture-pane -p -e -t "$TMUX_PANE_TARGET"
+  else
+    tmux_cmd capture-pane -p -t "$TMUX_PANE_TARGET"
+  fi
+}
+
+# Polls until the screen matches (want=match) or stops matching (want=gone).
+tmux_poll_screen() {
+  local want=$1 pattern=$2 seconds=${3:-10}
+  local deadline=$((SECONDS + seconds)) screen
+  while :; do
+    screen=$(tmux_capture)
+    if grep -qE -- "$pattern" <<<"$screen"; then
+      [ "$want" = match ] && return 0
+    else
+      [ "$want" = gone ] && return 0
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      {
+        echo "tmux: timed out after ${seconds}s waiting for /$pattern/ to be $want; screen:"
+        echo "----------------------------------------"
+        echo "$screen"
+        echo "----------------------------------------"
+      } >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+tmux_wait_for() {
+  tmux_poll_screen match "$@"
+}
+
+tmux_wait_gone() {
+  tmux_poll_screen gone "$@"
+}
+
+tmux_wait_exit() {
+  local seconds=${1:-10}
+  local deadline=$((SECONDS + seconds))
+  while [ "$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_dead}')" != 1 ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      {
+        echo "tmux: the command still runs after ${seconds}s; screen:"
+        tmux_capture
+      } >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+  tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_dead_status}'
+}
+
+tmux_stop() {
+  if [ -n "$TMUX_SOCKET" ]; then
+    tmux_cmd kill-server 2>/dev/null || true
+    TMUX_SOCKET=""
+  fi
+  if [ "$TMUX_CONF" != /dev/null ]; then
+    rm -f "$TMUX_CONF"
+    TMUX_CONF=/dev/null
+  fi
+}
