@@ -1,0 +1,176 @@
+// tavsim: plays the BBS host on a demo board directory, so that the monitor has a
+// board that lives. It runs until SIGTERM or SIGINT, until its parent ends, or for a
+// given number of events.
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "platform/posix/board_simulator.h"
+#include "platform/posix/posix_files.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tavsim --board DIR [--seed N] [--rate EVENTS_PER_SECOND] [--events N]\n"
+    "\n"
+    "Plays the BBS host on the demo board in DIR: callers log on and off at random\n"
+    "nodes, change what they do and hang up, free nodes write their logs, and one\n"
+    "free node shows a fake user. Watch it with: tavlix --board DIR\n"
+    "\n"
+    "  --board DIR   the board directory; made when missing. A directory that holds\n"
+    "                files tavsim did not make is refused.\n"
+    "  --seed N      the seed of every choice (default: from the clock); one seed\n"
+    "                plays the same callers doing the same things\n"
+    "  --rate R      events per second (default 2)\n"
+    "  --events N    stop after N events (default: run until stopped)\n"
+    "  --help        show this text\n"
+    "\n"
+    "Ends on SIGTERM or SIGINT and when the process that started it ends.\n";
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int) {
+  stop_requested = 1;
+}
+
+class SleepingPause : public tav::Pause {
+ public:
+  void pause(std::uint32_t milliseconds) override {
+    timespec wait{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
+    ::nanosleep(&wait, nullptr);
+  }
+};
+
+class LocalClock : public tav::Clock {
+ public:
+  tav::LocalTime local_time() override {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    ::localtime_r(&now, &parts);
+    return {parts.tm_hour, parts.tm_min, parts.tm_sec};
+  }
+};
+
+struct Options {
+  std::string board;
+  std::uint32_t seed = 0;
+  bool seeded = false;
+  double rate = 2;
+  long events = 0;  ///< 0: until stopped
+};
+
+bool parse_number(const char* text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == '\0';
+}
+
+bool parse_count(const char* text, long& value) {
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value >= 0;
+}
+
+/// Reads the command line into `options`; false after a message for a bad one.
+bool parse_options(int argc, char** argv, Options& options, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--help" || option == "-h") {
+      help = true;
+      return true;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "tavsim: %s needs a value (see --help)\n", argv[i]);
+      return false;
+    }
+    const char* value = argv[++i];
+    long count = 0;
+    if (option == "--board") {
+      options.board = value;
+    } else if (option == "--seed" && parse_count(value, count)) {
+      options.seed = std::uint32_t(count);
+      options.seeded = true;
+    } else if (option == "--rate" && parse_number(value, options.rate) && options.rate > 0 &&
+               options.rate <= 1000) {
+    } else if (option == "--events" && parse_count(value, options.events)) {
+    } else {
+      std::fprintf(stderr, "tavsim: bad option %s %s (see --help)\n", argv[i - 1], value);
+      return false;
+    }
+  }
+  if (options.board.empty()) {
+    std::fprintf(stderr, "tavsim: --board DIR is needed (see --help)\n");
+    return false;
+  }
+  return true;
+}
+
+/// Sleeps `seconds`, waking early when a stop is requested.
+void wait_for_next_event(double seconds) {
+  const double slice = 0.1;
+  while (seconds > 0 && !stop_requested) {
+    SleepingPause().pause(std::uint32_t((seconds < slice ? seconds : slice) * 1000));
+    seconds -= slice;
+  }
+}
+
+void install_stop_handlers() {
+  struct sigaction action {};
+  action.sa_handler = request_stop;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  if (!parse_options(argc, argv, options, help)) {
+    return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  install_stop_handlers();
+  // A demo left running after its monitor is gone would write forever.
+  const pid_t parent = ::getppid();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) {
+    return 0;
+  }
+  if (!options.seeded) {
+    options.seed = std::uint32_t(std::time(nullptr));
+  }
+  std::string board = options.board;
+  if (board.back() != '/') {
+    board += '/';
+  }
+  tav::PosixFileService files;
+  SleepingPause pause;
+  LocalClock clock;
+  tav::BoardSimulator simulator(files, pause, clock, board, options.seed);
+  std::string error;
+  if (!simulator.set_up(error)) {
+    std::fprintf(stderr, "tavsim: %s\n", error.c_str());
+    return 1;
+  }
+  for (long played = 0; !stop_requested && (options.events == 0 || played < options.events);
+       ++played) {
+    if (!simulator.step(error)) {
+      std::fprintf(stderr, "tavsim: %s\n", error.c_str());
+      return 1;
+    }
+    wait_for_next_event(1 / options.rate);
+  }
+  return 0;
+}
