@@ -1,0 +1,158 @@
+#include "host/terminal_output.h"
+
+#include "host/cp437.h"
+#include "host/format.h"
+#include "host/text.h"
+
+namespace tav {
+namespace {
+
+/// The largest row or column sent; keeps every sequence short.
+constexpr int kMaxCoordinate = 9999;
+
+constexpr int kAttributeBright = 0x08;
+constexpr int kAttributeBlink = 0x80;
+
+/// ANSI's colour number for a PC colour: the PC has blue in bit 0 and red in bit 2,
+/// ANSI the other way round.
+constexpr int ansi_colour(int pc_colour) {
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[pc_colour & 7];
+}
+
+int clamp_coordinate(int value) {
+  return value < 1 ? 1 : (value > kMaxCoordinate ? kMaxCoordinate : value);
+}
+
+bool is_control(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+bool is_layout_control(unsigned char byte) {
+  return byte == '\a' || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
+}  // namespace
+
+void TerminalOutput::move_to(int column, int row) {
+  wanted_column_ = clamp_coordinate(column);
+  wanted_row_ = clamp_coordinate(row);
+}
+
+void TerminalOutput::set_attribute(std::uint8_t attribute) {
+  if (style_.colour) {
+    wanted_attribute_ = attribute;
+  }
+}
+
+void TerminalOutput::text(std::string_view cp437) {
+  if (cp437.empty()) {
+    return;
+  }
+  send_position();
+  send_attribute();
+  for (char c : cp437) {
+    send_byte(static_cast<unsigned char>(c));
+  }
+}
+
+void TerminalOutput::forget_state() {
+  column_ = 0;
+  row_ = 0;
+  attribute_ = -1;
+}
+
+void TerminalOutput::reset_attributes() {
+  if (sent_colour_) {
+    out_.write("\x1b[0m");
+    attribute_ = -1;
+  }
+}
+
+void TerminalOutput::send_position() {
+  if (wanted_row_ == 0) {
+    return;  // no move asked for: text goes where the cursor is
+  }
+  if (wanted_column_ != column_ || wanted_row_ != row_) {
+    Text<16> sequence;
+    format_text(sequence.sink(), "\x1b[%d;%dH", wanted_row_, wanted_column_);
+    out_.write(sequence.view());
+    column_ = wanted_column_;
+    row_ = wanted_row_;
+  }
+  wanted_column_ = 0;
+  wanted_row_ = 0;
+}
+
+void TerminalOutput::send_attribute() {
+  if (wanted_attribute_ < 0 || wanted_attribute_ == attribute_) {
+    return;
+  }
+  const int wanted = wanted_attribute_;
+  Text<32> sequence;
+  TextSink out = sequence.sink();
+  out.append("\x1b[");
+  // Bright and blink can only be switched off by a reset, which also drops the
+  // colours; from an unknown state a reset is the only sure start.
+  const bool reset = attribute_ < 0 ||
+                     ((attribute_ & kAttributeBright) && !(wanted & kAttributeBright)) ||
+                     ((attribute_ & kAttributeBlink) && !(wanted & kAttributeBlink));
+  const int before = reset ? 0 : attribute_;
+  const char* separator = "";
+  if (reset) {
+    out.append("0");
+    separator = ";";
+  }
+  if ((wanted & kAttributeBright) && !(before & kAttributeBright)) {
+    append_formatted(out, "%s1", separator);
+    separator = ";";
+  }
+  if ((wanted & kAttributeBlink) && !(before & kAttributeBlink)) {
+    append_formatted(out, "%s5", separator);
+    separator = ";";
+  }
+  if (reset || (wanted & 7) != (before & 7)) {
+    append_formatted(out, "%s3%d", separator, ansi_colour(wanted));
+    separator = ";";
+  }
+  if (reset || ((wanted >> 4) & 7) != ((before >> 4) & 7)) {
+    append_formatted(out, "%s4%d", separator, ansi_colour(wanted >> 4));
+  }
+  out.append("m");
+  out_.write(sequence.view());
+  attribute_ = wanted;
+  sent_colour_ = true;
+}
+
+void TerminalOutput::send_byte(unsigned char byte) {
+  if (is_control(byte) && style_.controls == TextControls::for_layout && is_layout_control(byte)) {
+    const char control = static_cast<char>(byte);
+    out_.write(std::string_view(&control, 1));
+    if (byte != '\a') {
+      column_ = 0;  // where a tab or line end leaves the cursor is the terminal's business
+      row_ = 0;
+    }
+    return;
+  }
+  char glyph[3];
+  std::size_t length = 1;
+  if (style_.charset == Charset::utf8) {
+    length = cp437_to_utf8(byte, glyph);
+  } else if (byte == 0) {
+    glyph[0] = ' ';
+  } else {
+    glyph[0] = is_control(byte) ? kControlStandIn : static_cast<char>(byte);
+  }
+  out_.write(std::string_view(glyph, length));
+  if (column_ > 0) {
+    ++column_;
+    // At the right edge a terminal keeps the cursor on the last column until the
+    // next glyph wraps it; neither place is worth guessing.
+    if (style_.columns > 0 && column_ > style_.columns) {
+      column_ = 0;
+      row_ = 0;
+    }
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,87 @@
+// Turns the host's screen operations (go to a cell, take a PC colour attribute, show
+// code page 437 text) into the bytes an ANSI terminal needs. It remembers the cursor
+// and the colour it last sent and sends only what changed; a move or a colour with no
+// text after it sends nothing. The bytes go to a ByteWriter, so the encoder itself
+// never touches a device: the POSIX terminal host writes them to the terminal, the DOS
+// host to redirected output, tests to a string.
+//
+// Every text byte becomes a glyph: data from a file can never act on the terminal as
+// a control character or start an escape sequence. Only the sequences used are those
+// of the oldest ANSI terminals (cursor position and SGR 0, 1, 5, 30-37, 40-47).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tav {
+
+/// Where the encoder's bytes go.
+class ByteWriter {
+ public:
+  virtual ~ByteWriter() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+enum class Charset {
+  utf8,   ///< each byte as its CP437 glyph in UTF-8, the control bytes too
+  cp437,  ///< bytes as they are, controls replaced by a stand-in
+};
+
+/// What the text's control bytes (0x00-0x1F, 0x7F) become.
+enum class TextControls {
+  as_glyphs,   ///< all of them shown as glyphs (utf8) or the stand-in (cp437)
+  for_layout,  ///< bell, tab, carriage return and newline act as such (a program's own
+               ///< messages); every other control as with as_glyphs
+};
+
+struct TerminalStyle {
+  Charset charset = Charset::utf8;
+  bool colour = true;  ///< false: no SGR at all (NO_COLOR)
+  TextControls controls = TextControls::as_glyphs;
+  int columns = 0;  ///< screen width, to know when the cursor stops at the edge; 0 unknown
+};
+
+/// What cp437 output shows in place of a control byte.
+inline constexpr char kControlStandIn = '?';
+
+class TerminalOutput {
+ public:
+  TerminalOutput(const TerminalStyle& style, ByteWriter& out) : style_(style), out_(out) {}
+
+  const TerminalStyle& style() const { return style_; }
+  void set_columns(int columns) { style_.columns = columns; }
+
+  /// The next text starts at `column`, `row` (from 1; smaller values count as 1).
+  void move_to(int column, int row);
+  /// The next text has the PC attribute `attribute`: bits 0-3 foreground (bit 3
+  /// bright), 4-6 background, 7 blink.
+  void set_attribute(std::uint8_t attribute);
+  /// Shows `cp437` at the cursor, after the position and colour asked for.
+  void text(std::string_view cp437);
+
+  /// Forgets what the terminal is known to show, so that the next position and colour
+  /// are sent whatever they are (after the terminal was used by someone else).
+  void forget_state();
+  /// Sends the attribute reset when a colour was ever sent; for the end of a run.
+  void reset_attributes();
+
+ private:
+  void send_position();
+  void send_attribute();
+  void send_byte(unsigned char byte);
+
+  TerminalStyle style_;
+  ByteWriter& out_;
+
+  // Wanted position and attribute, and what the terminal has (0 / -1: unknown).
+  int wanted_column_ = 0;
+  int wanted_row_ = 0;
+  int column_ = 0;
+  int row_ = 0;
+  int wanted_attribute_ = -1;
+  int attribute_ = -1;
+  bool sent_colour_ = false;
+};
+
+}  // namespace tav
