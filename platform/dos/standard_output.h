@@ -1,0 +1,33 @@
+// Standard output and input of a DOS program through DOS handles 1 and 0, so that a
+// batch file's redirection (> file, < file) and a BBS's redirected line reach them.
+#pragma once
+
+#include <string_view>
+
+#include "faketool/console.h"
+
+namespace tav::dos {
+
+/// Writes `text` to standard output as a DOS text stream does: each "\n" as CR LF.
+void write_standard_output(std::string_view text);
+
+/// Writes `bytes` to standard output as they are.
+void write_standard_output_raw(std::string_view bytes);
+
+/// True when standard output is the console device (not a file, a pipe or another
+/// device such as a serial line).
+bool standard_output_is_console();
+
+/// True when standard input is the console device.
+bool standard_input_is_console();
+
+/// Reads one byte of a redirected standard input; -1 at its end or on an error.
+int read_standard_input_byte();
+
+/// The tool's messages on standard output.
+class StandardOutputConsole : public Console {
+ public:
+  void write(std::string_view text) override { write_standard_output(text); }
+};
+
+}  // namespace tav::dos
