@@ -1,0 +1,51 @@
+// What the monitor shows for one node: the name of the user on line there (from the
+// host's on-line list, or a free node's fake name from its activity file) and the
+// user's activity (line 1 of the node's activity file). Every file is opened and
+// closed within one call; every failure becomes a fallback text.
+#pragma once
+
+#include <string_view>
+
+#include "host/file_service.h"
+#include "host/text.h"
+
+namespace tav {
+
+/// A node's name: the room of one on-line record, at most 63 characters.
+using NodeName = Text<64>;
+/// A node's activity: at most 79 characters.
+using NodeActivity = Text<80>;
+
+inline constexpr std::string_view kNoUserOnline = "No User OnLine";
+inline constexpr std::string_view kNoActivityInfo = "zur Zeit keine Info";
+/// The most characters of a fake name that are shown.
+inline constexpr std::size_t kFakeNameLength = 36;
+
+class NodeStatus {
+ public:
+  /// Reads the board files in `system_dir` (ending in a separator) through `files`.
+  NodeStatus(FileService& files, std::string_view system_dir)
+      : files_(files), system_dir_(system_dir) {}
+
+  /// The name to show for `node`: the on-line user's name; for a free node the
+  /// second line of its activity file (at most 36 characters); else "No User OnLine".
+  /// Without an on-line list every node shows "No User OnLine".
+  void read_node_name(int node, NodeName& out);
+
+  /// The first line of `node`'s activity file (at most 79 characters, without its
+  /// newline), or "zur Zeit keine Info" when there is none.
+  void read_node_activity(int node, NodeActivity& out);
+
+ private:
+  enum class Record { user_on_line, free, no_list };
+  /// Reads node `node`'s on-line record and puts its name into `out` when a user is
+  /// on line there.
+  Record read_online_record(int node, NodeName& out);
+  /// The fake name of a free node into `out`.
+  void read_fake_name(int node, NodeName& out);
+
+  FileService& files_;
+  std::string_view system_dir_;
+};
+
+}  // namespace tav

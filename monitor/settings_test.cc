@@ -1,0 +1,183 @@
+#include "monitor/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/fixture_board.h"
+#include "tests/test_host.h"
+
+namespace tav {
+namespace {
+
+MonitorSettings settings_for(TestHost& host, int node_count) {
+  host.mutable_values().node_count = std::uint16_t(node_count);
+  return read_settings(host);
+}
+
+TEST(Settings, WithoutAFileEveryDefaultStands) {
+  TestHost host;
+  const MonitorSettings s = settings_for(host, 4);
+  EXPECT_EQ(s.LINES, 4);
+  EXPECT_EQ(s.VISIBLE, 4);
+  EXPECT_EQ(s.DELAY, 2000);
+  EXPECT_EQ(s.TIMEX, 1);
+  EXPECT_EQ(s.TIMEY, 1);
+  EXPECT_EQ(s.TIMECOLOR, 7);
+  EXPECT_TRUE(s.HIDEUSER.empty());
+  EXPECT_TRUE(s.LOGNAME.empty());
+  EXPECT_EQ(s.LOGSIZE, 1000);
+  EXPECT_EQ(s.LOGDEFAULT.view(), "zur Zeit keine Info");
+  EXPECT_EQ(s.log_key_count, 0);
+  for (int n = 1; n <= 4; ++n) {
+    const LineLayout& line = s.layout[n - 1];
+    EXPECT_EQ(line.NODEX, 1);
+    EXPECT_EQ(line.NODEY, n);
+    EXPECT_EQ(line.NAMEX, 5);
+    EXPECT_EQ(line.NAMEY, n);
+    EXPECT_EQ(line.ACTIX, 40);
+    EXPECT_EQ(line.ACTIY, n);
+    EXPECT_EQ(line.NODECOLOR, 15);
+    EXPECT_EQ(line.NAMECOLOR, 15);
+    EXPECT_EQ(line.ACTICOLOR, 15);
+    EXPECT_EQ(line.NAMELENGTH, -1);
+    EXPECT_EQ(line.ACTILENGTH, -1);
+  }
+}
+
+TEST(Settings, ReadsTavlixIniInConfigDir) {
+  FixtureBoard board;
+  board.write_file("tavlix.ini",
+                   "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
+                   "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
+                   "LOGKEY1=CONNECT\r\n");
+  TestHost host;
+  host.mutable_values().config_dir.assign(board.dir());
+  host.read_config_files(board.files());
+  const MonitorSettings s = settings_for(host, 2);
+  EXPECT_EQ(host.config_files_asked(), std::vector<std::string>{board.path("tavlix.ini")});
+  EXPECT_EQ(s.LINES, 12);
+  EXPECT_EQ(s.VISIBLE, 3);
+  EXPECT_EQ(s.DELAY, -5);
+  EXPECT_EQ(s.layout[1].NAMEX, 7);
+  EXPECT_EQ(s.layout[2].ACTICOLOR, 270 & 0xFF);
+  EXPECT_EQ(s.HIDEUSER.view(), "Sysop");
+  EXPECT_EQ(s.HIDENAME.view(), "Gast");
+  EXPECT_EQ(s.log_key_count, 1);
+  EXPECT_EQ(s.LOGKEY[0].view(), "CONNECT");
+  EXPECT_EQ(s.LOGMSG[0].view(), "a;b");
+}
+
+// Each key is read with its own most characters: a longer value is cut there.
+TEST(Settings, ValuesAreCutToTheirKeysLength) {
+  TestHost host;
+  host.set_config("DELAY", "123456789012");  // 10 read: 1234567890 wraps in 16 bits
+  host.set_config("LINES", "1234");          // 3 read
+  host.set_config("HIDEUSER", std::string(50, 'u'));
+  host.set_config("HIDEACTI", std::string(90, 'a'));
+  host.set_config("LOGSIZE", "1234567");  // 6 read
+  const MonitorSettings s = settings_for(host, 1);
+  EXPECT_EQ(s.DELAY, std::int16_t(1234567890 & 0xFFFF));
+  EXPECT_EQ(s.LINES, 123);
+  EXPECT_EQ(s.HIDEUSER.size(), 39u);
+  EXPECT_EQ(s.HIDEACTI.size(), 79u);
+  EXPECT_EQ(s.LOGSIZE, std::int16_t(123456 & 0xFFFF));
+}
+
+TEST(Settings, LimitsOfTheTables) {
+  struct Case {
+    const char* visible;
+    const char* lines;
+    int expected_visible;
+    int expected_lines;
+  };
+  const Case cases[] = {
+      {"9", "10", 9, 10},
+      {"25", "40", 25, 40},
+      {"30", "40", 25, 40},
+      {"999", "2", 25, 2},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    host.set_config("VISIBLE", c.visible);
+    host.set_config("LINES", c.lines);
+    const MonitorSettings s = settings_for(host, 1);
+    EXPECT_EQ(s.VISIBLE, c.expected_visible) << c.visible;
+    EXPECT_EQ(s.LINES, c.expected_lines) << c.lines;
+  }
+  TestHost host;
+  host.set_config("VISIBLE", "40");
+  const MonitorSettings s = settings_for(host, 1);
+  EXPECT_EQ(s.layout[24].NAMEY, 25);  // the last line that has room is read
+}
+
+TEST(Settings, FieldLengthsTheFieldHasRoomFor) {
+  struct Case {
+    const char* given;
+    int expected;
+  };
+  const Case cases[] = {{"10", 10}, {"0", 0}, {"99", 99}, {"150", 99}, {"-1", -1}, {"-7", -1}};
+  for (const Case& c : cases) {
+    TestHost host;
+    host.set_config("NAMELENGTH1", c.given);
+    host.set_config("ACTILENGTH1", c.given);
+    const MonitorSettings s = settings_for(host, 1);
+    EXPECT_EQ(s.layout[0].NAMELENGTH, c.expected) << c.given;
+    EXPECT_EQ(s.layout[0].ACTILENGTH, c.expected) << c.given;
+  }
+}
+
+TEST(Settings, LogFilesAreReadForNodesUpToLinesAndTheTable) {
+  TestHost host;
+  for (int n = 1; n <= 40; ++n) {
+    host.set_config("LOGFILE" + std::to_string(n), "log" + std::to_string(n));
+  }
+  host.set_config("LINES", "3");
+  MonitorSettings s = settings_for(host, 1);
+  EXPECT_EQ(s.LOGFILE[2].view(), "log3");
+  EXPECT_TRUE(s.LOGFILE[3].empty());
+
+  host.set_config("LINES", "40");
+  s = settings_for(host, 1);
+  EXPECT_EQ(s.LINES, 40);
+  EXPECT_EQ(s.LOGFILE[kMaxLogNodes - 1].view(), "log32");
+}
+
+TEST(Settings, LogSizeZeroMeansTheDefault) {
+  TestHost host;
+  host.set_config("LOGSIZE", "0");
+  EXPECT_EQ(settings_for(host, 1).LOGSIZE, 1000);
+  host.set_config("LOGSIZE", "250");
+  EXPECT_EQ(settings_for(host, 1).LOGSIZE, 250);
+}
+
+TEST(Settings, KeywordPairsStopAtTheFirstGap) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> keys;
+    int expected_pairs;
+  };
+  const Case cases[] = {
+      {{{"LOGKEY1", "a"}, {"LOGMSG1", "A"}, {"LOGKEY2", "b"}}, 1},
+      {{{"LOGKEY1", "a"}, {"LOGMSG1", "A"}, {"LOGKEY3", "c"}, {"LOGMSG3", "C"}}, 1},
+      {{{"LOGMSG1", "A"}}, 0},
+      {{{"LOGKEY1", "a"}, {"LOGMSG1", "A"}, {"LOGKEY2", "b"}, {"LOGMSG2", "B"}}, 2},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    for (const auto& [key, value] : c.keys) {
+      host.set_config(key, value);
+    }
+    EXPECT_EQ(settings_for(host, 1).log_key_count, c.expected_pairs);
+  }
+  TestHost host;
+  for (int n = 1; n <= 25; ++n) {
+    host.set_config("LOGKEY" + std::to_string(n), "k");
+    host.set_config("LOGMSG" + std::to_string(n), "m" + std::to_string(n));
+  }
+  const MonitorSettings s = settings_for(host, 1);
+  EXPECT_EQ(s.log_key_count, 20);
+  EXPECT_EQ(s.LOGMSG[19].view(), "m20");
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,131 @@
+// A host for tests: a virtual 80x25 screen of character and attribute cells, a
+// virtual clock in milliseconds that only host_pause (and a waiting host_get_key)
+// moves on, a script of keys that arrive at virtual times, local keys offered to the
+// installed kind-6 handler first, and configuration values from a table or from real
+// files. Like a fake disk that keeps public logs, it records every write to every
+// cell so that tests can see a field flash or stay untouched.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/clock.h"
+#include "host/file_service.h"
+#include "host/host.h"
+
+namespace tav {
+
+class TestHost : public Host, public Clock {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  /// One character written to a cell, in the attribute it had, at a virtual time.
+  struct CellWrite {
+    char character;
+    std::uint8_t attribute;
+    std::uint32_t at_ms;
+  };
+  struct Cell {
+    char character = ' ';
+    std::uint8_t attribute = 7;
+    std::vector<CellWrite> writes;  ///< every write, oldest first
+  };
+
+  TestHost();
+
+  HostValues& mutable_values() { return values_; }
+  const HostValues& values() const override { return values_; }
+
+  // --- Script --------------------------------------------------------------------
+  /// A key that arrives through host_poll_key at `at_ms` (a remote terminal's byte).
+  void key_at(std::uint32_t at_ms, std::uint16_t code);
+  /// Each byte of `text` arriving at `at_ms`, in order.
+  void keys_at(std::uint32_t at_ms, const std::string& text);
+  /// A local key pressed at `at_ms`: offered to the kind-6 handler when its time comes;
+  /// only a key the handler leaves reaches host_poll_key.
+  void local_key_at(std::uint32_t at_ms, std::uint16_t code);
+  /// A virtual time after which every poll reads Esc, so that a run always ends;
+  /// ran_out() tells whether it was needed.
+  void set_time_limit(std::uint32_t limit_ms) { time_limit_ms_ = limit_ms; }
+  bool ran_out() const { return ran_out_; }
+
+  // --- Configuration -------------------------------------------------------------
+  /// Answers host_config_value from this table (keys ignoring case), for any file.
+  void set_config(const std::string& key, const std::string& value);
+  /// Answers host_config_value from the real file it names instead.
+  void read_config_files(FileService& files) { config_files_ = &files; }
+  /// The file names host_config_value was asked about, one per distinct name.
+  const std::vector<std::string>& config_files_asked() const { return config_files_asked_; }
+
+  // --- Clock ---------------------------------------------------------------------
+  void set_start_time(int hours, int minutes, int seconds);
+  std::uint32_t now_ms() const { return now_ms_; }
+  LocalTime local_time() override;
+
+  // --- Screen --------------------------------------------------------------------
+  /// The cell at `column`, `row`, both from 1.
+  const Cell& cell(int column, int row) const;
+  /// `length` characters of row `row` from `column` on.
+  std::string text_at(int column, int row, int length) const;
+  /// The whole row, trailing blanks removed.
+  std::string row_text(int row) const;
+  /// The attributes of `length` cells from `column`, `row` on.
+  std::vector<std::uint8_t> attributes_at(int column, int row, int length) const;
+  /// The attributes the cell was written in, oldest first.
+  std::vector<std::uint8_t> attribute_history(int column, int row) const;
+  /// Forgets every cell's writes (the screen content stays).
+  void clear_write_logs();
+  /// Writes to cells made after `since_ms`, over the whole screen.
+  int writes_since(std::uint32_t since_ms) const;
+  bool announced() const { return announced_; }
+  KeyHandler* installed_handler() const { return handler_; }
+
+  // --- Host ----------------------------------------------------------------------
+  void host_goto(int column, int row) override;
+  void host_colour(std::uint8_t attribute) override;
+  std::uint16_t host_poll_key() override;
+  std::uint16_t host_get_key() override;
+  void host_pause(std::uint32_t milliseconds) override;
+  bool host_config_value(const char* file, const char* key, TextSink value,
+                         std::size_t max_length) override;
+  void host_install_handler(int kind, KeyHandler* handler) override;
+  void host_remove_handler(int kind, KeyHandler* handler) override;
+  void host_announce(int kind, const char* text) override;
+
+ protected:
+  void show_text(std::string_view text) override;
+
+ private:
+  struct ScriptedKey {
+    std::uint32_t at_ms;
+    std::uint16_t code;
+    bool local;
+    bool done = false;
+  };
+  /// Offers the local keys due by now to the handler, in order.
+  void offer_due_local_keys();
+  /// The first remote (or left local) key not yet read; null when none.
+  ScriptedKey* next_readable_key();
+  void advance_to(std::uint32_t at_ms);
+
+  HostValues values_;
+  std::vector<Cell> cells_;
+  int cursor_column_ = 1;
+  int cursor_row_ = 1;
+  std::uint8_t attribute_ = 7;
+  std::uint32_t now_ms_ = 0;
+  int start_seconds_ = 12 * 3600;
+  std::vector<ScriptedKey> script_;
+  std::uint32_t time_limit_ms_ = 600000;
+  bool ran_out_ = false;
+  KeyHandler* handler_ = nullptr;
+  bool announced_ = false;
+  std::map<std::string, std::string> config_;
+  FileService* config_files_ = nullptr;
+  std::vector<std::string> config_files_asked_;
+};
+
+}  // namespace tav
