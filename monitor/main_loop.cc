@@ -1,0 +1,78 @@
+#include "monitor/main_loop.h"
+
+#include "monitor/idle.h"
+#include "monitor/monitor.h"
+#include "monitor/screen.h"
+
+namespace tav {
+namespace {
+
+/// Makes the next pass refresh at once, every field drawn plainly.
+void redraw_now(const MonitorSettings& settings, MonitorState& state) {
+  state.pass_counter = settings.DELAY + 1;
+  reset_signatures(state);
+}
+
+}  // namespace
+
+void reset_signatures(MonitorState& state) {
+  for (DrawnField& field : state.name_drawn) {
+    field.drawn = false;
+  }
+  for (DrawnField& field : state.activity_drawn) {
+    field.drawn = false;
+  }
+}
+
+void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& state) {
+  switch (keys.read_key()) {
+    case kKeyEnter:
+    case kKeyEsc:
+      state.quit_requested = true;
+      break;
+    case '2':
+    case kKeyDown:
+      if (state.scroll_offset + settings.VISIBLE < settings.LINES) {
+        ++state.scroll_offset;
+        redraw_now(settings, state);
+      }
+      break;
+    case '8':
+    case kKeyUp:
+      if (state.scroll_offset > 0) {
+        --state.scroll_offset;
+        redraw_now(settings, state);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arguments*/) {
+  Host& host = services.host;
+  IdleRelease idle(services.interrupts);
+  idle.detect_multitasker();
+  KeyReader keys(host);
+  keys.install_key_hook();
+  const MonitorSettings settings = read_settings(host);
+  MonitorState state;
+  reset_signatures(state);
+  host.host_announce(5, "tavlix");
+  state.pass_counter = settings.DELAY + 1;  // the first pass refreshes at once
+
+  while (!state.quit_requested) {
+    poll_keys(keys, settings, state);
+    idle.release_time_slice();
+    if (state.pass_counter >= settings.DELAY) {
+      refresh_screen(services, settings, state);
+      state.pass_counter = 0;
+    }
+    host.host_pause(1);
+    state.pass_counter += 1;
+  }
+  keys.remove_key_hook();
+  return 0;
+}
+
+}  // namespace tav
