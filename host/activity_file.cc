@@ -40,6 +40,16 @@ WriteResult write_with_retries(FileService& files, Pause& pause, const char* pat
 
 }  // namespace
 
+void join_words(ActivityText& out, const char* const* words, int count) {
+  out.clear();
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) {
+      out.push_back(' ');
+    }
+    out.append(words[i]);
+  }
+}
+
 WriteResult write_activity_file(FileService& files, Pause& pause, const char* path,
                                 std::string_view activity) {
   FileContent content;

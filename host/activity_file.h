@@ -29,6 +29,10 @@ inline constexpr std::uint32_t kRetryPauseMilliseconds = 500;
 /// What a writer shows when it gave up, with the file's path for %s (code page 437).
 inline constexpr const char* kGiveUpFormat = "\xFEhler bei der Datei \"%s\"... \x07[ENTER]\t\n";
 
+/// Replaces `out` by the `count` texts at `words` joined by single blanks, as much of
+/// it as fits.
+void join_words(ActivityText& out, const char* const* words, int count);
+
 enum class WriteResult { written, gave_up };
 
 /// Replaces the file `path` by one line, `activity` (cut to 127 characters). An attempt opens the

@@ -1,0 +1,51 @@
+// Splitting a DOS command tail into arguments, as the tool's start-up does before
+// its logic runs (on POSIX the shell has done it already). Arguments are parted by
+// runs of blanks and tabs. One that begins with a double quote runs to the next
+// double quote and may hold blanks; the quotes are not part of it, and what follows
+// the closing quote begins the next argument. A backslash before a double quote
+// stands for a plain double quote, inside quotes or out; inside quotes a backslash
+// before a backslash stands for one backslash. Every other backslash is kept as it is.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tav {
+
+class CommandLine {
+ public:
+  /// Room for the texts of all arguments, terminators included: enough for any tail
+  /// DOS can pass (127 characters) behind a program name of up to 256.
+  static constexpr std::size_t kRoom = 512;
+  /// Arguments kept, argument 0 included; a tail of 127 characters has fewer.
+  static constexpr int kMaxArguments = 80;
+
+  /// Argument 0 is `program`; the others come from `tail`, which ends at its end or at
+  /// a carriage return (DOS ends the tail in its program segment prefix with one).
+  /// An argument that finds no room left is dropped, and every one after it.
+  CommandLine(std::string_view program, std::string_view tail);
+
+  CommandLine(const CommandLine&) = delete;
+  CommandLine& operator=(const CommandLine&) = delete;
+
+  int count() const { return count_; }
+  /// The arguments as a C start-up gives them to main: `count()` texts and a null.
+  const char* const* arguments() const { return arguments_; }
+
+ private:
+  void begin_argument();
+  /// Adds `c` to the argument begun last; once the room is used up, that argument and
+  /// all later ones are dropped.
+  void put(char c);
+  /// Ends the argument begun last.
+  void end_argument();
+
+  char chars_[kRoom] = {};
+  std::size_t used_ = 0;
+  std::size_t start_ = 0;  ///< where the argument begun last starts in chars_
+  const char* arguments_[kMaxArguments + 1] = {};
+  int count_ = 0;
+  bool full_ = false;
+};
+
+}  // namespace tav

@@ -1,0 +1,40 @@
+// tavfake: gives a node a fake user name and an activity from the command line, so
+// that while nobody is on line there the monitor shows that name doing that. Its
+// logic is a function of the arguments, the value of PROBOARD (the board's system
+// directory) and a few services, so each platform only gathers those and calls it.
+#pragma once
+
+#include "faketool/console.h"
+#include "faketool/critical_errors.h"
+#include "host/file_service.h"
+#include "host/pause.h"
+
+namespace tav {
+
+struct FakeToolServices {
+  Console& console;
+  FileService& files;
+  Pause& wait;
+  CriticalErrorHook& critical_errors;
+  char separator;  ///< put between PROBOARD and the file name when it does not end in one
+};
+
+/// Exit statuses. The usage line ends with 0, as batch files have always seen it.
+inline constexpr int kFakeToolDone = 0;
+inline constexpr int kFakeToolUsage = 0;
+inline constexpr int kFakeToolNoBoard = 1;
+inline constexpr int kFakeToolPathTooLong = 1;
+inline constexpr int kFakeToolGaveUp = 2;
+
+/// One run: `arguments` 0 to `count` - 1 are the tool's name, the node number, the
+/// fake user name and the words of the activity; `proboard` is the variable's value,
+/// null when it is not set. Checks, in this order: fewer than three arguments after
+/// the name (usage line), PROBOARD unset or empty (its message); then the critical
+/// error hook is installed and stays so until the run ends. The node is read like
+/// atoi into 16 bits; the name is cut to 59 characters and the activity, the words
+/// joined by single blanks, to 127. A file name longer than 257 characters is refused
+/// with a message, never cut. Returns the exit status.
+int fake_tool_main(FakeToolServices& services, int count, const char* const* arguments,
+                   const char* proboard);
+
+}  // namespace tav

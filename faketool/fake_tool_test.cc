@@ -1,0 +1,172 @@
+#include "faketool/fake_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fixture_board.h"
+#include "tests/flaky_file_service.h"
+#include "tests/virtual_pause.h"
+
+namespace tav {
+namespace {
+
+class CapturedConsole : public Console {
+ public:
+  void write(std::string_view text) override { output.append(text); }
+  std::string output;
+};
+
+class LoggedHook : public CriticalErrorHook {
+ public:
+  void install() override { log.push_back("install"); }
+  void restore() override { log.push_back("restore"); }
+  std::vector<std::string> log;
+};
+
+const std::vector<std::string> kInstalledAndRestored = {"install", "restore"};
+const std::string kGiveUp = "\xFEhler bei der Datei \"";
+const std::string kGiveUpEnd = "\"... \x07[ENTER]\t\n";
+
+class FakeToolTest : public ::testing::Test {
+ protected:
+  FakeToolTest() : files(board.files()) {}
+
+  /// Runs the tool with `words` after its name and PROBOARD set to `proboard`
+  /// (unset when null); the exit status.
+  int run(std::vector<std::string> words, const char* proboard) {
+    words.insert(words.begin(), "tavfake");
+    std::vector<const char*> arguments;
+    for (const std::string& word : words) {
+      arguments.push_back(word.c_str());
+    }
+    arguments.push_back(nullptr);
+    FakeToolServices services{console, files, pause, hook, '/'};
+    return fake_tool_main(services, int(words.size()), arguments.data(), proboard);
+  }
+
+  /// The board directory without its trailing separator.
+  std::string bare_dir() const { return board.dir().substr(0, board.dir().size() - 1); }
+
+  FixtureBoard board;
+  FlakyFileService files;
+  VirtualPause pause;
+  CapturedConsole console;
+  LoggedHook hook;
+};
+
+TEST_F(FakeToolTest, EarlyEndsTouchNeitherFilesNorTheHook) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* proboard;
+    std::string output;
+    int status;
+  };
+  const std::string dir = board.dir();
+  const std::string usage = "Aufruf: tavfake <Node#> \"<Fake-User-Name>\" <Aktivit\x84t>\n";
+  const std::string no_board = "Umgebungsvariable PROBOARD mu\xE1 gesetzt sein!\n";
+  const Case cases[] = {
+      {{"3", "Guest"}, dir.c_str(), usage, 0},
+      {{}, dir.c_str(), usage, 0},
+      {{"3", "Guest"}, nullptr, usage, 0},
+      {{"3", "Guest", "Reading"}, nullptr, no_board, 1},
+      {{"3", "Guest", "Reading"}, "", no_board, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    console.output.clear();
+    EXPECT_EQ(run(c.words, c.proboard), c.status);
+    EXPECT_EQ(console.output, c.output);
+    EXPECT_EQ(files.replacements_begun, 0);
+    EXPECT_TRUE(hook.log.empty());
+  }
+}
+
+TEST_F(FakeToolTest, WritesActivityThenNameWithTheHookInstalledMeanwhile) {
+  board.write_file("USERDOES.3", "Old one line\r\n");
+  EXPECT_EQ(run({"3", "Ann Other", "Reading", "the", "news"}, bare_dir().c_str()), 0);
+  EXPECT_EQ(board.read_file("USERDOES.3"), "Reading the news\r\nAnn Other\r\n");
+  EXPECT_EQ(console.output, "");
+  EXPECT_EQ(hook.log, kInstalledAndRestored);
+  EXPECT_TRUE(pause.pauses.empty());
+}
+
+TEST_F(FakeToolTest, NodeIsReadLikeAtoiAndTheSeparatorAddedOnlyWhenMissing) {
+  struct Case {
+    const char* node;
+    bool trailing_separator;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"3", false, "USERDOES.3"},    {"3", true, "USERDOES.3"},
+      {"7x", true, "USERDOES.7"},    {"x", false, "USERDOES.0"},
+      {"-2", true, "USERDOES.-2"},   {" +12", false, "USERDOES.12"},
+      {"65539", true, "USERDOES.3"}, {"32768", false, "USERDOES.-32768"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    const std::string dir = c.trailing_separator ? board.dir() : bare_dir();
+    EXPECT_EQ(run({c.node, "Guest", "Here"}, dir.c_str()), 0);
+    EXPECT_EQ(board.read_file(c.file), "Here\r\nGuest\r\n");
+  }
+}
+
+TEST_F(FakeToolTest, NameAndActivityAreCutToTheirRoom) {
+  std::vector<std::string> words = {"3", std::string(70, 'n')};
+  for (int i = 0; i < 30; ++i) {
+    words.push_back("word");  // 30 words of 4 and 29 blanks: 149 characters
+  }
+  EXPECT_EQ(run(words, board.dir().c_str()), 0);
+  std::string activity;
+  for (int i = 0; i < 30; ++i) {
+    activity += i ? " word" : "word";
+  }
+  EXPECT_EQ(board.read_file("USERDOES.3"),
+            activity.substr(0, 127) + "\r\n" + std::string(59, 'n') + "\r\n");
+}
+
+TEST_F(FakeToolTest, GivesUpAfterSevenWaitsLeavingTheOldFileAndRestoringTheHook) {
+  board.write_file("USERDOES.3", "Old\r\nName\r\n");
+  files.failing_opens = FlakyFileService::kAlways;
+  EXPECT_EQ(run({"3", "Guest", "Reading"}, board.dir().c_str()), 2);
+  EXPECT_EQ(console.output, kGiveUp + board.dir() + "USERDOES.3" + kGiveUpEnd);
+  EXPECT_EQ(pause.pauses, std::vector<std::uint32_t>(7, 500));
+  EXPECT_EQ(board.read_file("USERDOES.3"), "Old\r\nName\r\n");
+  EXPECT_EQ(hook.log, kInstalledAndRestored);
+}
+
+TEST_F(FakeToolTest, APathLongerThan257IsRefusedNeverCut) {
+  files.failing_opens = FlakyFileService::kAlways;  // so a path that fits shows in full
+  struct Case {
+    std::string proboard;
+    int status;
+  };
+  const std::string fits = std::string(246, 'd') + "/";  // 257 with USERDOES.3
+  const Case cases[] = {
+      {fits, 2},
+      {std::string(246, 'd'), 2},
+      {std::string(247, 'd'), 1},
+      {std::string(257, 'd'), 1},
+      {std::string(300, 'd') + "/", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proboard.size());
+    console.output.clear();
+    hook.log.clear();
+    files.replacements_begun = 0;
+    EXPECT_EQ(run({"3", "Guest", "Reading"}, c.proboard.c_str()), c.status);
+    EXPECT_EQ(hook.log, kInstalledAndRestored);
+    if (c.status == 2) {
+      EXPECT_EQ(console.output, kGiveUp + fits + "USERDOES.3" + kGiveUpEnd);
+    } else {
+      EXPECT_EQ(files.replacements_begun, 0);
+      EXPECT_EQ(console.output,
+                "Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94"
+                "chstens 257 Zeichen haben!\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tav

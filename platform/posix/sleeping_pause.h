@@ -1,0 +1,14 @@
+// A pause on POSIX: the process sleeps for the time asked, resuming the sleep when a
+// signal cuts it short.
+#pragma once
+
+#include "host/pause.h"
+
+namespace tav {
+
+class SleepingPause : public Pause {
+ public:
+  void pause(std::uint32_t milliseconds) override;
+};
+
+}  // namespace tav

@@ -1,0 +1,22 @@
+// tavset: records what the caller on this node is doing now. The BBS host runs it
+// from a menu entry with the words of the activity as its arguments; it writes them,
+// joined by single blanks, as the one line of this node's activity file, which the
+// monitor shows beside the caller's name at its next refresh. A fake name that tavfake
+// left for the node is gone afterwards.
+#pragma once
+
+#include "host/file_service.h"
+#include "host/host.h"
+
+namespace tav {
+
+/// The entry as the host calls it: `arguments` 0 to `count` - 1, of which 1 and up are
+/// the words (cut to 127 characters when joined). The file is system_dir followed by
+/// USERDOES.<node_number>. When it cannot be written in seven attempts, half a second
+/// apart through host_pause, the give-up message is shown through host_print. Without
+/// words nothing is written and nothing shown: the file keeps what it had, since a menu
+/// entry without words is taken for a mistake, not for a wish to blank the activity.
+/// Returns 0 to the host in every case.
+int setter_main(Host& host, FileService& files, int count, const char* const* arguments);
+
+}  // namespace tav
