@@ -1,0 +1,129 @@
+#include "platform/dos/dos_files.h"
+
+#include "platform/dos/interrupt_call.h"
+
+namespace tav::dos {
+namespace {
+
+constexpr std::uint16_t kOpenForReading = 0x3d00;
+constexpr std::uint16_t kOpenForWriting = 0x3d01;
+constexpr std::uint16_t kFileNotFound = 2;
+
+std::uint16_t near_address(const void* data) {
+  return std::uint16_t(std::uintptr_t(data));
+}
+
+FileHandle open_file(const char* path, std::uint16_t function) {
+  CpuRegisters out = dos_call({.ax = function, .dx = near_address(path)});
+  return out.carry ? kNoFile : FileHandle(out.ax);
+}
+
+/// Moves `file` (INT 21h 42h, AL 0 from the start, 2 from the end); the new position
+/// from the start, or -1.
+std::int32_t move_to(FileHandle file, std::int32_t offset, std::uint8_t origin) {
+  const auto distance = std::uint32_t(offset);
+  CpuRegisters out = dos_call({.ax = std::uint16_t(0x4200 | origin),
+                               .bx = std::uint16_t(file),
+                               .cx = std::uint16_t(distance >> 16),
+                               .dx = std::uint16_t(distance & 0xffff)});
+  if (out.carry) {
+    return -1;
+  }
+  return std::int32_t((std::uint32_t(out.dx) << 16) | out.ax);
+}
+
+/// Writes `size` bytes at the file's position (0 bytes cut the file there); true when
+/// DOS took them all.
+bool write_at_position(FileHandle file, const char* data, int size) {
+  CpuRegisters out = dos_call({.ax = 0x4000,
+                               .bx = std::uint16_t(file),
+                               .cx = std::uint16_t(size),
+                               .dx = near_address(data)});
+  return !out.carry && out.ax == std::uint16_t(size);
+}
+
+}  // namespace
+
+FileHandle DosFileService::open_read(const char* path) {
+  return open_file(path, kOpenForReading);
+}
+
+int DosFileService::read(FileHandle file, char* buffer, int size) {
+  if (size <= 0) {
+    return 0;
+  }
+  CpuRegisters out = dos_call({.ax = 0x3f00,
+                               .bx = std::uint16_t(file),
+                               .cx = std::uint16_t(size),
+                               .dx = near_address(buffer)});
+  return out.carry ? -1 : int(out.ax);
+}
+
+std::int32_t DosFileService::seek(FileHandle file, std::int32_t offset, SeekFrom from) {
+  // DOS moves before the start of a file without complaint; that move is refused here.
+  std::int32_t base = 0;
+  if (from == SeekFrom::end) {
+    base = move_to(file, 0, 2);
+    if (base < 0) {
+      return -1;
+    }
+  }
+  if (offset < -base) {
+    return -1;
+  }
+  return move_to(file, base + offset, 0);
+}
+
+void DosFileService::close(FileHandle file) {
+  dos_call({.ax = 0x3e00, .bx = std::uint16_t(file)});
+}
+
+FileHandle DosFileService::begin_replacement(const char* path) {
+  if (replacement_ != kNoFile) {
+    return kNoFile;
+  }
+  CpuRegisters out = dos_call({.ax = kOpenForWriting, .dx = near_address(path)});
+  if (out.carry && out.ax == kFileNotFound) {
+    // DOS makes the name upper case itself; CX 0 gives a plain file.
+    out = dos_call({.ax = 0x3c00, .cx = 0, .dx = near_address(path)});
+  }
+  if (out.carry) {
+    return kNoFile;
+  }
+  replacement_ = FileHandle(out.ax);
+  content_size_ = 0;
+  overflowed_ = false;
+  return replacement_;
+}
+
+bool DosFileService::write(FileHandle file, const char* data, int size) {
+  if (file != replacement_ || size < 0 || size > kReplacementRoom - content_size_) {
+    overflowed_ = true;
+    return false;
+  }
+  for (int i = 0; i < size; ++i) {
+    content_[content_size_++] = data[i];
+  }
+  return true;
+}
+
+bool DosFileService::commit_replacement(FileHandle file) {
+  if (file != replacement_) {
+    return false;
+  }
+  const bool written = !overflowed_ && move_to(file, 0, 0) == 0 &&
+                       write_at_position(file, content_, content_size_) &&
+                       write_at_position(file, content_, 0);
+  replacement_ = kNoFile;
+  CpuRegisters out = dos_call({.ax = 0x3e00, .bx = std::uint16_t(file)});
+  return written && !out.carry;
+}
+
+void DosFileService::abandon_replacement(FileHandle file) {
+  if (file == replacement_) {
+    replacement_ = kNoFile;
+    close(file);
+  }
+}
+
+}  // namespace tav::dos

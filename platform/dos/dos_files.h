@@ -1,0 +1,42 @@
+// The file service on DOS, over the INT 21h handle calls. DOS finds a name in any
+// letter case by itself. It cannot rename over an existing file, so a replacement
+// keeps the old content in place while the new one is gathered, then writes the new
+// content over it in one call and cuts the file at its end: the window in which a
+// reader could see a mix is that single write.
+#pragma once
+
+#include <cstdint>
+
+#include "host/file_service.h"
+
+namespace tav::dos {
+
+class DosFileService : public FileService {
+ public:
+  FileHandle open_read(const char* path) override;
+  int read(FileHandle file, char* buffer, int size) override;
+  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override;
+  void close(FileHandle file) override;
+
+  /// Opens the existing file for writing without changing it, or creates it; one
+  /// replacement at a time (a second one is refused while the first is open).
+  FileHandle begin_replacement(const char* path) override;
+  /// Gathers `size` bytes for the replacement; false when they do not fit its room.
+  bool write(FileHandle file, const char* data, int size) override;
+  /// Writes the gathered bytes over the file from its start, cuts it behind them and
+  /// closes it.
+  bool commit_replacement(FileHandle file) override;
+  /// Closes the file unchanged (a file the replacement created stays empty).
+  void abandon_replacement(FileHandle file) override;
+
+  /// Room for the content of one replacement: an activity file needs under 200 bytes.
+  static constexpr int kReplacementRoom = 1024;
+
+ private:
+  FileHandle replacement_ = kNoFile;
+  char content_[kReplacementRoom] = {};
+  int content_size_ = 0;
+  bool overflowed_ = false;
+};
+
+}  // namespace tav::dos

@@ -1,0 +1,62 @@
+#include "platform/dos/dos_pause.h"
+
+#include "platform/dos/far_memory.h"
+#include "platform/dos/interrupt_call.h"
+
+namespace tav::dos {
+namespace {
+
+// The BIOS counts timer ticks (about 18.2 a second, 54.9 ms each) since midnight at
+// 0040:006Ch and starts again from 0 after 1800B0h of them.
+constexpr std::uint16_t kBiosDataSegment = 0x40;
+constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+// Longest wait handed to the BIOS at once, so that the microseconds fit 32 bits.
+constexpr std::uint32_t kLongestBiosWait = 60000;
+
+std::uint32_t bios_ticks() {
+  // The timer interrupt may change the count between the two reads; read until stable.
+  std::uint32_t ticks;
+  std::uint32_t again;
+  do {
+    ticks =
+        far_word(kBiosDataSegment, 0x6c) | (std::uint32_t(far_word(kBiosDataSegment, 0x6e)) << 16);
+    again =
+        far_word(kBiosDataSegment, 0x6c) | (std::uint32_t(far_word(kBiosDataSegment, 0x6e)) << 16);
+  } while (ticks != again);
+  return ticks;
+}
+
+void wait_ticks(std::uint32_t milliseconds) {
+  const std::uint32_t ticks = milliseconds / 55 + (milliseconds % 55 != 0 ? 1 : 0);
+  const std::uint32_t start = bios_ticks();
+  for (;;) {
+    std::uint32_t now = bios_ticks();
+    std::uint32_t elapsed = now >= start ? now - start : now + kTicksPerDay - start;
+    if (elapsed >= ticks) {
+      return;
+    }
+  }
+}
+
+/// INT 15h 86h waits CX:DX microseconds; carry when the BIOS cannot (or a wait is busy).
+bool bios_wait(std::uint32_t milliseconds) {
+  const std::uint32_t microseconds = milliseconds * 1000;
+  CpuRegisters out = interrupt_call<0x15>({.ax = 0x8600,
+                                           .cx = std::uint16_t(microseconds >> 16),
+                                           .dx = std::uint16_t(microseconds & 0xffff)});
+  return !out.carry;
+}
+
+}  // namespace
+
+void wait_milliseconds(std::uint32_t milliseconds) {
+  while (milliseconds > 0) {
+    const std::uint32_t part = milliseconds < kLongestBiosWait ? milliseconds : kLongestBiosWait;
+    if (!bios_wait(part)) {
+      wait_ticks(part);
+    }
+    milliseconds -= part;
+  }
+}
+
+}  // namespace tav::dos

@@ -1,0 +1,24 @@
+// TAVFAKE.COM: the fake activity tool on DOS, started at the prompt or from a batch
+// file; PROBOARD names the board's system directory.
+#include "faketool/fake_tool.h"
+#include "platform/dos/critical_error_hook.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_pause.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/program.h"
+#include "platform/dos/standard_output.h"
+
+namespace tav::dos {
+
+int program_main(int count, const char* const* arguments) {
+  StandardOutputConsole console;
+  DosFileService files;
+  DosPause wait;
+  DosCriticalErrorHook critical_errors;
+  FakeToolServices services{console, files, wait, critical_errors, '\\'};
+  Text<512> proboard;  // more than a path holds, so that the tool sees an overlong one
+  const bool has_proboard = environment_value("PROBOARD", proboard.sink());
+  return fake_tool_main(services, count, arguments, has_proboard ? proboard.c_str() : nullptr);
+}
+
+}  // namespace tav::dos
