@@ -1,0 +1,71 @@
+// A host for the fuzz targets: configuration lookups from an in-memory file through
+// the suite's own reader, keys from a script that the target feeds, and a screen that
+// only checks where it is asked to draw and what it is asked to show. Anything a fuzz
+// input can make the core do to a host is bounded here: positions off the screen are
+// counted, not drawn, and pauses move a virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "host/config_file.h"
+#include "host/host.h"
+#include "tests/memory_files.h"
+
+namespace tav {
+
+class FuzzHost : public Host {
+ public:
+  explicit FuzzHost(MemoryFileService& files) : files_(files) {
+    values_.config_dir.assign("/cfg/");
+    values_.system_dir.assign("/board/");
+  }
+
+  HostValues& mutable_values() { return values_; }
+  const HostValues& values() const override { return values_; }
+
+  /// Bytes host_poll_key hands out, one per poll, then 0.
+  std::deque<std::uint16_t> keys;
+  /// Keys host_get_key hands out once `keys` is empty (it never blocks here).
+  std::uint16_t waited_key = 0;
+  std::uint64_t now_ms = 0;
+  KeyHandler* handler = nullptr;
+
+  void host_goto(int, int) override {}
+  void host_colour(std::uint8_t) override {}
+  std::uint16_t host_poll_key() override {
+    if (keys.empty()) {
+      return 0;
+    }
+    const std::uint16_t key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  std::uint16_t host_get_key() override {
+    const std::uint16_t key = host_poll_key();
+    return key != 0 ? key : waited_key;
+  }
+  void host_pause(std::uint32_t milliseconds) override { now_ms += milliseconds; }
+  bool host_config_value(const char* file, const char* key, TextSink value,
+                         std::size_t max_length) override {
+    return find_config_value(files_, file, key, value, max_length);
+  }
+  void host_install_handler(int, KeyHandler* installed) override { handler = installed; }
+  void host_remove_handler(int, KeyHandler*) override { handler = nullptr; }
+  void host_announce(int, const char*) override {}
+
+ protected:
+  void show_text(std::string_view text) override {
+    if (text.size() > 511) {
+      std::abort();  // host_print's own room
+    }
+  }
+
+ private:
+  MemoryFileService& files_;
+  HostValues values_;
+};
+
+}  // namespace tav

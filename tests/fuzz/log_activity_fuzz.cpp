@@ -1,0 +1,39 @@
+// Fuzzes the log-derived activity: keywords, messages with "%l", the default, the
+// tail size and the log itself all come from the input. The activity always fits its
+// 79 characters and the log is closed afterwards.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "monitor/log_activity.h"
+#include "tests/memory_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  static tav::MonitorSettings settings;  // large; built once, refilled per input
+  settings = tav::MonitorSettings();
+  settings.log_key_count = input.ConsumeIntegralInRange<int>(0, tav::kMaxLogKeys);
+  for (int k = 0; k < settings.log_key_count; ++k) {
+    settings.LOGKEY[k].assign(input.ConsumeRandomLengthString(12));
+    settings.LOGMSG[k].assign(input.ConsumeRandomLengthString(40));
+  }
+  settings.LOGDEFAULT.assign(input.ConsumeRandomLengthString(40));
+  settings.LOGSIZE = input.ConsumeIntegral<std::int16_t>();
+  if (settings.LOGSIZE == 0) {
+    settings.LOGSIZE = 1000;
+  }
+  const int node = input.ConsumeIntegralInRange<int>(-1, tav::kMaxLogNodes + 1);
+  if (node >= 1 && node <= tav::kMaxLogNodes) {
+    settings.LOGFILE[node - 1].assign("/logs/node.log");
+  }
+  tav::MemoryFileService files;
+  files.files["/logs/node.log"] = input.ConsumeRemainingBytesAsString();
+
+  tav::Text<80> activity;
+  tav::derive_log_activity(settings, files, node, activity.sink());
+  if (activity.size() > 79 || files.open_handles() != 0) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,69 @@
+// Fuzzes the DOS text-mode line reader: any bytes as a file, read in lines of any
+// room, with seeks in between. A line never exceeds its room, a newline only ever
+// ends a line, and the reader always comes to an end.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/text_file.h"
+#include "tests/memory_files.h"
+
+namespace {
+
+template <std::size_t Room>
+bool read_one(tav::TextFileReader& reader) {
+  tav::Text<Room> line;
+  const bool read = reader.read_line(line.sink());
+  const std::size_t newline = line.view().find('\n');
+  if (line.size() > Room - 1 || (newline != std::string_view::npos && newline + 1 != line.size())) {
+    std::abort();
+  }
+  return read;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  const std::string script = input.ConsumeRandomLengthString(32);
+  tav::MemoryFileService files;
+  files.files["/f"] = input.ConsumeRemainingBytesAsString();
+  {
+    tav::TextFileReader reader(files, "/f");
+    // Each byte of the script picks a line room or a seek; the reads after it run to
+    // the end, which must come within the file's size in reads.
+    for (unsigned char step : script) {
+      switch (step % 5) {
+        case 0:
+          read_one<2>(reader);
+          break;
+        case 1:
+          read_one<80>(reader);
+          break;
+        case 2:
+          read_one<127>(reader);
+          break;
+        case 3:
+          reader.seek(-std::int32_t(step), tav::SeekFrom::end);
+          break;
+        default:
+          reader.seek(step, tav::SeekFrom::start);
+          break;
+      }
+    }
+    std::size_t reads = 0;
+    while (read_one<80>(reader)) {
+      if (++reads > size + 1) {
+        std::abort();
+      }
+    }
+    if (!reader.at_end()) {
+      std::abort();
+    }
+  }
+  if (files.open_handles() != 0) {
+    std::abort();
+  }
+  return 0;
+}

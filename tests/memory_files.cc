@@ -1,0 +1,154 @@
+#include "tests/memory_files.h"
+
+#include <algorithm>
+
+#include "host/text.h"
+
+namespace tav {
+namespace {
+
+std::size_t name_start(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string upper_case_name(std::string path) {
+  for (std::size_t i = name_start(path); i < path.size(); ++i) {
+    path[i] = ascii_upper(path[i]);
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string MemoryFileService::existing_name(const std::string& path) const {
+  if (files.count(path) != 0 || directories.count(path) != 0) {
+    return path;
+  }
+  const std::size_t start = name_start(path);
+  const std::string_view directory(path.data(), start);
+  const std::string_view name(path.data() + start, path.size() - start);
+  auto same_file = [&](const std::string& candidate) {
+    const std::size_t candidate_start = name_start(candidate);
+    return std::string_view(candidate.data(), candidate_start) == directory &&
+           equals_ignoring_case(std::string_view(candidate).substr(candidate_start), name);
+  };
+  for (const auto& [candidate, content] : files) {
+    if (same_file(candidate)) {
+      return candidate;
+    }
+  }
+  for (const std::string& candidate : directories) {
+    if (same_file(candidate)) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+long MemoryFileService::bytes_pending() const {
+  long total = 0;
+  for (const auto& [handle, replacement] : replacements_) {
+    total += long(replacement.content.size());
+  }
+  return total;
+}
+
+FileHandle MemoryFileService::open_read(const char* path) {
+  const std::string name = existing_name(path);
+  if (faults.unreadable || name.empty()) {
+    return kNoFile;
+  }
+  const FileHandle handle = next_handle_++;
+  readers_[handle] = Reader{name, 0, directories.count(name) != 0};
+  return handle;
+}
+
+int MemoryFileService::read(FileHandle file, char* buffer, int size) {
+  auto reader = readers_.find(file);
+  if (reader == readers_.end() || reader->second.directory || size < 0) {
+    return -1;
+  }
+  const std::string& content = files[reader->second.path];
+  std::size_t& position = reader->second.position;
+  if (position >= content.size()) {
+    return 0;
+  }
+  const std::size_t count = std::min(content.size() - position, std::size_t(size));
+  content.copy(buffer, count, position);
+  position += count;
+  return int(count);
+}
+
+std::int32_t MemoryFileService::seek(FileHandle file, std::int32_t offset, SeekFrom from) {
+  auto reader = readers_.find(file);
+  if (reader == readers_.end()) {
+    return -1;
+  }
+  const long base = from == SeekFrom::end ? long(files[reader->second.path].size()) : 0;
+  const long position = base + long(offset);
+  if (position < 0) {
+    return -1;
+  }
+  reader->second.position = std::size_t(position);
+  return std::int32_t(position);
+}
+
+void MemoryFileService::close(FileHandle file) {
+  readers_.erase(file);
+}
+
+FileHandle MemoryFileService::begin_replacement(const char* path) {
+  ++begins;
+  if (faults.failing_begins != 0) {
+    if (faults.failing_begins > 0) {
+      --faults.failing_begins;
+    }
+    return kNoFile;
+  }
+  std::string target = existing_name(path);
+  if (target.empty()) {
+    target = upper_case_name(path);
+  } else if (directories.count(target) != 0) {
+    return kNoFile;
+  }
+  const FileHandle handle = next_handle_++;
+  replacements_[handle] = Replacement{target, {}};
+  return handle;
+}
+
+bool MemoryFileService::write(FileHandle file, const char* data, int size) {
+  auto replacement = replacements_.find(file);
+  if (replacement == replacements_.end() || size < 0) {
+    return false;
+  }
+  if (faults.disk_room >= 0 && bytes_pending() + size > faults.disk_room) {
+    return false;
+  }
+  replacement->second.content.append(data, std::size_t(size));
+  return true;
+}
+
+bool MemoryFileService::commit_replacement(FileHandle file) {
+  auto replacement = replacements_.find(file);
+  if (replacement == replacements_.end()) {
+    return false;
+  }
+  const Replacement done = replacement->second;
+  replacements_.erase(replacement);
+  if (faults.failing_commits) {
+    ++abandoned;
+    return false;
+  }
+  files[done.path] = done.content;
+  ++commits;
+  return true;
+}
+
+void MemoryFileService::abandon_replacement(FileHandle file) {
+  if (replacements_.erase(file) != 0) {
+    ++abandoned;
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,75 @@
+// A file service that keeps its files in memory, for the fault tests and the fuzz
+// targets: files are byte strings under their paths, directories are names that
+// exist without content, and faults can be switched on one by one (opens that fail, a
+// disk that fills up, a commit that fails). Whatever a program did is visible in the
+// public fields afterwards, so a test reads the result instead of the calls.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+
+#include "host/file_service.h"
+
+namespace tav {
+
+class MemoryFileService : public FileService {
+ public:
+  /// Faults to inject; the defaults inject none.
+  struct Faults {
+    /// The next this many begin_replacement calls fail (-1: every one), as an open
+    /// does on a missing or read-only directory.
+    int failing_begins = 0;
+    /// Bytes the disk takes over all replacements still open; -1 for no limit. A
+    /// write past it writes nothing and fails, as on a full disk.
+    long disk_room = -1;
+    /// commit_replacement fails and leaves the old file, as a failed rename does.
+    bool failing_commits = false;
+    /// open_read fails for every path, as for files nobody may read.
+    bool unreadable = false;
+  };
+
+  std::map<std::string, std::string> files;  ///< path -> content
+  /// Paths that are directories: they open for reading (as on POSIX) but every read
+  /// fails, and they cannot be replaced.
+  std::set<std::string> directories;
+  Faults faults;
+
+  int begins = 0;     ///< begin_replacement calls
+  int commits = 0;    ///< replacements put in place
+  int abandoned = 0;  ///< replacements dropped
+  int open_handles() const { return int(readers_.size() + replacements_.size()); }
+
+  FileHandle open_read(const char* path) override;
+  int read(FileHandle file, char* buffer, int size) override;
+  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override;
+  void close(FileHandle file) override;
+
+  FileHandle begin_replacement(const char* path) override;
+  bool write(FileHandle file, const char* data, int size) override;
+  bool commit_replacement(FileHandle file) override;
+  void abandon_replacement(FileHandle file) override;
+
+ private:
+  struct Reader {
+    std::string path;
+    std::size_t position = 0;
+    bool directory = false;
+  };
+  struct Replacement {
+    std::string path;
+    std::string content;
+  };
+
+  /// The stored path that names `path`: itself, else one in the same directory whose
+  /// file name equals it ignoring letter case; empty when there is none.
+  std::string existing_name(const std::string& path) const;
+  long bytes_pending() const;
+
+  FileHandle next_handle_ = 3;
+  std::map<FileHandle, Reader> readers_;
+  std::map<FileHandle, Replacement> replacements_;
+};
+
+}  // namespace tav
