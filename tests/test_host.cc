@@ -38,6 +38,9 @@ void TestHost::keys_at(std::uint32_t at_ms, const std::string& text) {
 
 void TestHost::local_key_at(std::uint32_t at_ms, std::uint16_t code) {
   script_.push_back({at_ms, code, true});
+  if (handler_ != nullptr) {
+    offer_due_local_keys();  // a key pressed now reaches the hook now, as an interrupt would
+  }
 }
 
 void TestHost::set_config(const std::string& key, const std::string& value) {

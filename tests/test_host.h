@@ -44,7 +44,8 @@ class TestHost : public Host, public Clock {
   void key_at(std::uint32_t at_ms, std::uint16_t code);
   /// Each byte of `text` arriving at `at_ms`, in order.
   void keys_at(std::uint32_t at_ms, const std::string& text);
-  /// A local key pressed at `at_ms`: offered to the kind-6 handler when its time comes;
+  /// A local key pressed at `at_ms`: offered to the kind-6 handler when its time comes
+  /// (at once when that is now and a handler is installed);
   /// only a key the handler leaves reaches host_poll_key.
   void local_key_at(std::uint32_t at_ms, std::uint16_t code);
   /// A virtual time after which every poll reads Esc, so that a run always ends;
