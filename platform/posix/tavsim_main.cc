@@ -21,14 +21,15 @@ constexpr const char* kUsage =
     "\n"
     "Plays the BBS host on the demo board in DIR: callers log on and off at random\n"
     "nodes, change what they do and hang up, free nodes write their logs, and one\n"
-    "free node shows a fake user. Watch it with: tavlix --board DIR\n"
+    "free node shows a fake user. Watch it with: tavlix --system-dir DIR\n"
     "\n"
     "  --board DIR   the board directory; made when missing. A directory that holds\n"
     "                files tavsim did not make is refused.\n"
     "  --seed N      the seed of every choice (default: from the clock); one seed\n"
     "                plays the same callers doing the same things\n"
     "  --rate R      events per second (default 2)\n"
-    "  --events N    stop after N events (default: run until stopped)\n"
+    "  --events N    stop after N events; 0 only sets the board up (default: run\n"
+    "                until stopped)\n"
     "  --help        show this text\n"
     "\n"
     "Ends on SIGTERM or SIGINT and when the process that started it ends.\n";
@@ -62,7 +63,7 @@ struct Options {
   std::uint32_t seed = 0;
   bool seeded = false;
   double rate = 2;
-  long events = 0;  ///< 0: until stopped
+  long events = -1;  ///< -1: until stopped
 };
 
 bool parse_number(const char* text, double& value) {
@@ -164,13 +165,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavsim: %s\n", error.c_str());
     return 1;
   }
-  for (long played = 0; !stop_requested && (options.events == 0 || played < options.events);
-       ++played) {
+  for (long played = 0; options.events < 0 || played < options.events; ++played) {
+    if (played > 0) {
+      wait_for_next_event(1 / options.rate);
+    }
+    if (stop_requested) {
+      break;
+    }
     if (!simulator.step(error)) {
       std::fprintf(stderr, "tavsim: %s\n", error.c_str());
       return 1;
     }
-    wait_for_next_event(1 / options.rate);
   }
   return 0;
 }
