@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# TAVFAKE.COM in DOSBox, run through DOS's own command line from one batch file: each
+# case's console output, ERRORLEVEL and board directory afterwards, and the INT 24h
+# vector before and after every run. Messages and file lines end in CR LF, as a DOS
+# text stream writes them.
+set -euo pipefail
+source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+dos_copy_programs "$dir"
+
+# Expected bytes are written as printf %b escapes, so the table stays one line a case.
+usage='Aufruf: C:\\TAVFAKE.COM <Node#> "<Fake-User-Name>" <Aktivit\x84t>\r\n'
+no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\r\n'
+give_up='\xfehler bei der Datei "C:\\B13\\USERDOES.5"... \x07[ENTER]\t\r\n'
+
+# Each case runs against its own board directory C:\B<n>.
+# name | PROBOARD (- unset) | command tail | file written (- none) | its bytes | console | level
+cases=(
+  "two arguments|-|3 Guest|-||$usage|0"
+  "no board|-|3 Guest Reading|-||$no_board|1"
+  "neither|-|3 Guest|-||$usage|0"
+  'directory without backslash|C:\B4|3 Guest Reading the news|USERDOES.3|Reading the news\r\nGuest\r\n||0'
+  'directory with backslash|C:\B5\|3 Guest Reading|USERDOES.3|Reading\r\nGuest\r\n||0'
+  'quoted name|C:\B6|4 "John  Doe" Reading|USERDOES.4|Reading\r\nJohn  Doe\r\n||0'
+  'blanks between words|C:\B7|5 Guest   Reading    the   "big  news"|USERDOES.5|Reading the big  news\r\nGuest\r\n||0'
+  'escaped quotes|C:\B8|6 "Ann \"Q\" Lee" x|USERDOES.6|x\r\nAnn "Q" Lee\r\n||0'
+  'node with trailing letters|C:\B9|7x Guest Chat|USERDOES.7|Chat\r\nGuest\r\n||0'
+  'node without digits|C:\B10|x Guest Chat|USERDOES.0|Chat\r\nGuest\r\n||0'
+  'negative node|C:\B11|-2 Guest Chat|USERDOES.-2|Chat\r\nGuest\r\n||0'
+  'longer file replaced|C:\B12|8 Guest Chat|USERDOES.8|Chat\r\nGuest\r\n||0'
+  "file never opens|C:\\B13|5 Guest Chat|-||$give_up|2"
+)
+
+# Files on the boards before the run: a long activity file that must shrink, and a
+# directory in the way of the activity file, which no open can get past.
+mkdir "$dir"/B{1..13}
+printf 'A much longer old activity line\r\nOld Name\r\nthird line\r\n' >"$dir/B12/USERDOES.8"
+mkdir "$dir/B13/USERDOES.5"
+
+batch=$dir/TEST.BAT
+: >"$batch"
+for i in "${!cases[@]}"; do
+  IFS='|' read -r name proboard tail file bytes console level <<<"${cases[$i]}"
+  n=$((i + 1))
+  if [ "$proboard" = - ]; then
+    printf 'SET PROBOARD=\r\n' >>"$batch"
+  else
+    printf 'SET PROBOARD=%s\r\n' "$proboard" >>"$batch"
+  fi
+  printf 'VECTOR24 > C%d.V0\r\nTAVFAKE %s > C%d.OUT\r\n' "$n" "$tail" "$n" >>"$batch"
+  dos_level_lines "C$n" >>"$batch"
+  printf 'VECTOR24 > C%d.V1\r\n' "$n" >>"$batch"
+done
+dosbox_run "$dir" TEST.BAT 90
+
+failed=0
+for i in "${!cases[@]}"; do
+  IFS='|' read -r name proboard tail file bytes console level <<<"${cases[$i]}"
+  n=$((i + 1))
+  dos_expect_file "$dir/C$n.OUT" "$console" "$name (console)" || failed=1
+  dos_expect_file "$dir/C$n.LVL" "$level\r\n" "$name (ERRORLEVEL)" || failed=1
+  if ! cmp -s "$dir/C$n.V0" "$dir/C$n.V1"; then
+    echo "FAIL $name: INT 24h vector $(cat "$dir/C$n.V0") became $(cat "$dir/C$n.V1")"
+    failed=1
+  fi
+  board=$dir/B$n
+  if [ "$file" = - ]; then
+    case $n in
+      13) expected="USERDOES.5" ;;
+      *) expected="" ;;
+    esac
+    actual=$(ls "$board" | tr '\n' ' ' | sed 's/ $//')
+    [ "$actual" = "$expected" ] || { echo "FAIL $name: board holds '$actual'"; failed=1; }
+  else
+    dos_expect_file "$board/$file" "$bytes" "$name (file)" || failed=1
+  fi
+done
+exit $failed
