@@ -12,9 +12,9 @@ constexpr const char* kPathTooLongMessage =
 
 }  // namespace
 
-int setter_main(Host& host, FileService& files, int count, const char* const* arguments) {
+SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments) {
   if (count < 2) {
-    return 0;
+    return SetterResult::no_words;
   }
   ActivityText activity;
   join_words(activity, arguments + 1, count - 1);
@@ -23,12 +23,18 @@ int setter_main(Host& host, FileService& files, int count, const char* const* ar
   if (!activity_file_path(path.sink(), host.values().system_dir.view(),
                           host.values().node_number)) {
     host.host_print("%s", kPathTooLongMessage);
-    return 0;
+    return SetterResult::path_too_long;
   }
   HostPause pause(host);
   if (write_activity_file(files, pause, path.c_str(), activity.view()) == WriteResult::gave_up) {
     host.host_print(kGiveUpFormat, path.c_str());
+    return SetterResult::gave_up;
   }
+  return SetterResult::written;
+}
+
+int setter_main(Host& host, FileService& files, int count, const char* const* arguments) {
+  set_activity(host, files, count, arguments);
   return 0;
 }
 

@@ -10,13 +10,23 @@
 
 namespace tav {
 
-/// The entry as the host calls it: `arguments` 0 to `count` - 1, of which 1 and up are
-/// the words (cut to 127 characters when joined). The file is system_dir followed by
+enum class SetterResult {
+  written,
+  no_words,       ///< nothing to record: the file keeps what it had
+  path_too_long,  ///< system_dir and the file name exceed 257 characters: nothing written
+  gave_up,        ///< seven attempts failed: the old file is as it was
+};
+
+/// One run with `arguments` 0 to `count` - 1, of which 1 and up are the words (cut to
+/// 127 characters when joined). The file is system_dir followed by
 /// USERDOES.<node_number>. When it cannot be written in seven attempts, half a second
-/// apart through host_pause, the give-up message is shown through host_print. Without
-/// words nothing is written and nothing shown: the file keeps what it had, since a menu
-/// entry without words is taken for a mistake, not for a wish to blank the activity.
-/// Returns 0 to the host in every case.
+/// apart through host_pause, the give-up message is shown through host_print; a path
+/// that does not fit is shown a message of its own. Without words nothing is written
+/// and nothing shown: a menu entry without words is taken for a slip, not for a wish
+/// to blank the activity.
+SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments);
+
+/// The entry as the host calls it: set_activity, then 0 to the host in every case.
 int setter_main(Host& host, FileService& files, int count, const char* const* arguments);
 
 }  // namespace tav

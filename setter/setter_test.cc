@@ -88,7 +88,8 @@ TEST_F(SetterTest, RetriesThroughHostPauseThenShowsTheGiveUpMessage) {
     fresh.mutable_values() = host.values();
 
     const char* words[] = {"TAVSET", "New", nullptr};
-    EXPECT_EQ(setter_main(fresh, flaky, 2, words), 0);
+    EXPECT_EQ(set_activity(fresh, flaky, 2, words),
+              c.written ? SetterResult::written : SetterResult::gave_up);
 
     EXPECT_EQ(fresh.now_ms(), c.waited_ms);
     EXPECT_EQ(board.read_file("USERDOES.3"), c.written ? "New\r\n" : "Old\r\n");

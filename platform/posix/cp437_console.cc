@@ -3,57 +3,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <string>
 
-#include "host/cp437.h"
 #include "host/text.h"
+#include "platform/posix/host_options.h"
 
 namespace tav {
 namespace {
 
-bool names_utf8(std::string_view locale) {
-  for (std::string_view name : {std::string_view("UTF-8"), std::string_view("UTF8")}) {
-    for (std::size_t at = 0; at + name.size() <= locale.size(); ++at) {
-      if (equals_ignoring_case(locale.substr(at, name.size()), name)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
+class CollectedBytes : public ByteWriter {
+ public:
+  void write(std::string_view bytes) override { collected.append(bytes); }
+  std::string collected;
+};
 
-}  // namespace
-
-bool locale_is_utf8() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] != '\0') {
-      return names_utf8(value);
-    }
-  }
-  return false;
-}
-
-std::string console_bytes(std::string_view cp437, bool utf8) {
-  if (!utf8) {
-    return std::string(cp437);
-  }
-  std::string out;
-  // Line ends, tabs and the bell are sent as they are: they are meant as controls
-  // here, not as glyphs of data.
-  for (char c : cp437) {
-    if (c == '\n' || c == '\r' || c == '\t' || c == '\a') {
-      out.push_back(c);
-      continue;
-    }
-    char glyph[3];
-    out.append(glyph, cp437_to_utf8(static_cast<unsigned char>(c), glyph));
-  }
-  return out;
-}
-
-void Cp437Console::write(std::string_view text) {
-  const std::string bytes = console_bytes(text, utf8_);
+void write_all(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
@@ -65,6 +29,25 @@ void Cp437Console::write(std::string_view text) {
     }
     done += std::size_t(count);
   }
+}
+
+}  // namespace
+
+Charset locale_charset() {
+  const std::string codeset = HostEnvironment::current().codeset;
+  return equals_ignoring_case(codeset, "UTF-8") || equals_ignoring_case(codeset, "utf8")
+             ? Charset::utf8
+             : Charset::cp437;
+}
+
+void Cp437Console::write(std::string_view text) {
+  CollectedBytes bytes;
+  TerminalStyle style;
+  style.charset = charset_;
+  style.colour = false;
+  style.controls = TextControls::for_layout;
+  TerminalOutput(style, bytes).text(text);
+  write_all(bytes.collected);
 }
 
 }  // namespace tav

@@ -19,7 +19,7 @@ class NoCriticalErrorHook : public tav::CriticalErrorHook {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tav::Cp437Console console(tav::locale_is_utf8());
+  tav::Cp437Console console(tav::locale_charset());
   tav::PosixFileService files;
   tav::SleepingPause wait;
   NoCriticalErrorHook critical_errors;

@@ -1,0 +1,18 @@
+// The node number from a DOOR.SYS drop file, the file a BBS writes for each program it
+// starts on a node: its fourth line is the node's number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tav {
+
+/// Reads the node number from the DOOR.SYS file at `path` (CR LF or LF line ends):
+/// true with `node` set, or false with `error` saying why (no such file, too few
+/// lines, not a number from 1 to 65535).
+bool node_from_door_sys(const std::string& path, std::uint16_t& node, std::string& error);
+
+/// `text` as a node number from 1 to 65535, all of it decimal digits; false otherwise.
+bool parse_node_number(const std::string& text, std::uint16_t& node);
+
+}  // namespace tav
