@@ -120,7 +120,13 @@ FileHandle PosixFileService::begin_replacement(const char* path) {
   if (fd < 0) {
     return kNoFile;
   }
-  ::fchmod(fd, mode);
+  // mkostemp makes the file 0600; without the old file's bits the board's other
+  // programs might no longer read it, so a file that cannot have them is not used.
+  if (::fchmod(fd, mode) != 0) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return kNoFile;
+  }
   replacements_[fd] = Replacement{temporary, target};
   return fd;
 }
