@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "host/config_file.h"
 
@@ -41,6 +42,10 @@ void TestHost::local_key_at(std::uint32_t at_ms, std::uint16_t code) {
   if (handler_ != nullptr) {
     offer_due_local_keys();  // a key pressed now reaches the hook now, as an interrupt would
   }
+}
+
+void TestHost::run_at(std::uint32_t at_ms, std::function<void()> action) {
+  actions_.push_back({at_ms, std::move(action)});
 }
 
 void TestHost::set_config(const std::string& key, const std::string& value) {
@@ -131,6 +136,12 @@ void TestHost::show_text(std::string_view text) {
 }
 
 void TestHost::offer_due_local_keys() {
+  for (ScriptedAction& scripted : actions_) {
+    if (!scripted.done && scripted.at_ms <= now_ms_) {
+      scripted.done = true;
+      scripted.action();
+    }
+  }
   for (ScriptedKey& key : script_) {
     if (key.done || !key.local || key.at_ms > now_ms_) {
       continue;
@@ -153,12 +164,17 @@ TestHost::ScriptedKey* TestHost::next_readable_key() {
 }
 
 void TestHost::advance_to(std::uint32_t at_ms) {
-  // Local keys due on the way are offered at their own time, in order.
+  // Local keys and actions due on the way come at their own time, in order.
   for (;;) {
     std::uint32_t next_local = at_ms;
     for (const ScriptedKey& key : script_) {
       if (!key.done && key.local && key.at_ms > now_ms_ && key.at_ms < next_local) {
         next_local = key.at_ms;
+      }
+    }
+    for (const ScriptedAction& scripted : actions_) {
+      if (!scripted.done && scripted.at_ms > now_ms_ && scripted.at_ms < next_local) {
+        next_local = scripted.at_ms;
       }
     }
     now_ms_ = next_local;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class TestHost : public Host, public Clock {
   /// (at once when that is now and a handler is installed);
   /// only a key the handler leaves reaches host_poll_key.
   void local_key_at(std::uint32_t at_ms, std::uint16_t code);
+  /// Runs `action` (say, a file written by another program) once virtual time
+  /// reaches `at_ms`.
+  void run_at(std::uint32_t at_ms, std::function<void()> action);
   /// A virtual time after which every poll reads Esc, so that a run always ends;
   /// ran_out() tells whether it was needed.
   void set_time_limit(std::uint32_t limit_ms) { time_limit_ms_ = limit_ms; }
@@ -106,7 +110,13 @@ class TestHost : public Host, public Clock {
     bool local;
     bool done = false;
   };
-  /// Offers the local keys due by now to the handler, in order.
+  struct ScriptedAction {
+    std::uint32_t at_ms;
+    std::function<void()> action;
+    bool done = false;
+  };
+  /// Offers the local keys due by now to the handler, in order, and runs the actions
+  /// due by now.
   void offer_due_local_keys();
   /// The first remote (or left local) key not yet read; null when none.
   ScriptedKey* next_readable_key();
@@ -120,6 +130,7 @@ class TestHost : public Host, public Clock {
   std::uint32_t now_ms_ = 0;
   int start_seconds_ = 12 * 3600;
   std::vector<ScriptedKey> script_;
+  std::vector<ScriptedAction> actions_;
   std::uint32_t time_limit_ms_ = 600000;
   bool ran_out_ = false;
   KeyHandler* handler_ = nullptr;

@@ -1,0 +1,149 @@
+#include "monitor/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "monitor/monitor.h"
+#include "tests/fixture_board.h"
+#include "tests/test_host.h"
+
+namespace tav {
+namespace {
+
+using Times = std::vector<std::uint32_t>;
+
+// Five nodes, three display lines, the clock on row 20; monitor_main runs until the
+// scripted keys end it.
+class MonitorRun : public ::testing::Test {
+ protected:
+  MonitorRun() : services{host, board.files(), host} {
+    host.mutable_values().system_dir.assign(board.dir());
+    host.mutable_values().node_count = 5;
+    host.set_config("VISIBLE", "3");
+    host.set_config("TIMEY", "20");
+    host.set_config("DELAY", "100");
+    board.write_online({"Anna", "Bert", "Cleo", "Dora", "Emil"});
+    for (int node = 1; node <= 5; ++node) {
+      board.write_activity(node, {"Aktivitaet " + std::to_string(node)});
+    }
+  }
+
+  void run() {
+    EXPECT_EQ(monitor_main(services, 0, nullptr), 0);
+    EXPECT_FALSE(host.ran_out());
+  }
+
+  /// The virtual times at which the clock was drawn: the refreshes.
+  Times refresh_times() const {
+    Times times;
+    for (const auto& write : host.cell(1, 20).writes) {
+      times.push_back(write.at_ms);
+    }
+    return times;
+  }
+
+  /// The node number shown on each display line.
+  std::string node_column() const {
+    return host.text_at(1, 1, 2) + "," + host.text_at(1, 2, 2) + "," + host.text_at(1, 3, 2);
+  }
+
+  TestHost host;
+  FixtureBoard board;
+  MonitorServices services;
+};
+
+TEST_F(MonitorRun, RefreshesAtOnceThenEveryDelayPassesUntilEnter) {
+  host.key_at(250, kKeyEnter);
+  run();
+  EXPECT_EQ(refresh_times(), (Times{0, 100, 200}));
+  EXPECT_EQ(host.now_ms(), 251u);  // the pass that read Enter still ends with its pause
+  EXPECT_EQ(host.row_text(1), " 1  Anna                               Aktivitaet 1");
+  EXPECT_EQ(host.row_text(4), "");
+  EXPECT_TRUE(host.announced());
+  EXPECT_EQ(host.installed_handler(), nullptr);
+}
+
+TEST_F(MonitorRun, EscEndsAfterItsWait) {
+  host.key_at(10, kKeyEsc);
+  run();
+  EXPECT_EQ(host.now_ms(), 511u);
+}
+
+TEST_F(MonitorRun, DelayOfZeroOrLessRefreshesEveryPass) {
+  for (const char* delay : {"0", "-3", "1"}) {
+    TestHost& h = host;
+    h.set_config("DELAY", delay);
+    const std::uint32_t start = h.now_ms();
+    h.key_at(start + 4, kKeyEnter);
+    h.clear_write_logs();
+    run();
+    Times expected;
+    for (std::uint32_t t = start; t <= start + 4; ++t) {
+      expected.push_back(t);
+    }
+    EXPECT_EQ(refresh_times(), expected) << delay;
+  }
+}
+
+TEST_F(MonitorRun, ScrollsWithinTheNodesAndRedrawsAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::uint32_t, std::string>> keys;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"one down", {{10, "2"}}, " 2, 3, 4"},
+      {"down to the last node", {{10, "2"}, {20, "2"}}, " 3, 4, 5"},
+      {"not past the last node", {{10, "222"}, {20, "2"}}, " 3, 4, 5"},
+      {"down and up", {{10, "22"}, {20, "8"}}, " 2, 3, 4"},
+      {"not above the first node", {{10, "2"}, {20, "888"}}, " 1, 2, 3"},
+      {"cursor keys", {{10, "\x1b[B\x1b[B"}, {20, "\x1b[A"}}, " 2, 3, 4"},
+  };
+  for (const Case& c : cases) {
+    TestHost& h = host;
+    const std::uint32_t start = h.now_ms();
+    for (const auto& [at, text] : c.keys) {
+      h.keys_at(start + at, text);
+    }
+    h.key_at(start + 50, kKeyEnter);
+    run();
+    EXPECT_EQ(node_column(), c.shown) << c.what;
+  }
+}
+
+TEST_F(MonitorRun, AScrollIsDrawnPlainlyInTheSamePass) {
+  host.keys_at(10, "2");
+  host.key_at(20, kKeyEnter);
+  run();
+  EXPECT_EQ(refresh_times(), (Times{0, 10}));
+  EXPECT_EQ(host.row_text(1), " 2  Bert                               Aktivitaet 2");
+  EXPECT_EQ(host.attribute_history(5, 1), (std::vector<std::uint8_t>{15, 15}));
+}
+
+TEST_F(MonitorRun, LocalCursorKeysScrollThroughTheHook) {
+  host.local_key_at(10, kKeyDown);
+  host.local_key_at(30, kKeyDown);
+  host.local_key_at(60, kKeyUp);
+  host.key_at(80, kKeyEnter);
+  run();
+  EXPECT_EQ(node_column(), " 2, 3, 4");
+  EXPECT_EQ(refresh_times(), (Times{0, 10, 30, 60}));
+}
+
+TEST_F(MonitorRun, AChangeFromOutsideFlashesAtTheNextRefresh) {
+  host.run_at(150, [this] { board.write_activity(2, {"Chattet"}); });
+  host.key_at(700, kKeyEnter);
+  run();
+  // Drawn at 0, unchanged at 100, flashed by the refresh at 200, which holds the loop
+  // for 300 ms: the next refresh is DELAY passes after it ended. Nothing is cleared,
+  // so the tail of the longer old text stays.
+  EXPECT_EQ(host.text_at(40, 2, 12), "Chattetaet 2");
+  EXPECT_EQ(host.attribute_history(40, 2), (std::vector<std::uint8_t>{15, 1, 9, 3, 11, 15}));
+  EXPECT_EQ(host.cell(40, 2).writes[1].at_ms, 200u);
+  EXPECT_EQ(refresh_times(), (Times{0, 100, 200, 600, 700}));
+}
+
+}  // namespace
+}  // namespace tav
