@@ -15,6 +15,7 @@
 #   tmux_wait_for REGEX [SECONDS]               waits (default 10 s) until a line of the
 #                                               screen matches the extended REGEX
 #   tmux_wait_gone REGEX [SECONDS]              waits until no line matches any more
+#   tmux_wait_line ROW REGEX [SECONDS]          waits until line ROW (from 1) matches
 #   tmux_wait_exit [SECONDS]                    waits until COMMAND has ended; prints its
 #                                               exit status
 #   tmux_stop                                   kills the server (also done at exit)
@@ -85,20 +86,25 @@ tmux_capture() {
   fi
 }
 
-# Polls until the screen matches (want=match) or stops matching (want=gone).
+# Polls until the screen (or only its line $TMUX_ROW) matches (want=match) or stops
+# matching (want=gone).
 tmux_poll_screen() {
   local want=$1 pattern=$2 seconds=${3:-10}
-  local deadline=$((SECONDS + seconds)) screen
+  local deadline=$((SECONDS + seconds)) screen looked_at
   while :; do
     screen=$(tmux_capture)
-    if grep -qE -- "$pattern" <<<"$screen"; then
+    looked_at=$screen
+    if [ -n "${TMUX_ROW:-}" ]; then
+      looked_at=$(sed -n "${TMUX_ROW}p" <<<"$screen")
+    fi
+    if grep -qE -- "$pattern" <<<"$looked_at"; then
       [ "$want" = match ] && return 0
     else
       [ "$want" = gone ] && return 0
     fi
     if [ "$SECONDS" -ge "$deadline" ]; then
       {
-        echo "tmux: timed out after ${seconds}s waiting for /$pattern/ to be $want; screen:"
+        echo "tmux: timed out after ${seconds}s waiting for /$pattern/ to be $want${TMUX_ROW:+ in line $TMUX_ROW}; screen:"
         echo "----------------------------------------"
         echo "$screen"
         echo "----------------------------------------"
@@ -115,6 +121,12 @@ tmux_wait_for() {
 
 tmux_wait_gone() {
   tmux_poll_screen gone "$@"
+}
+
+tmux_wait_line() {
+  local row=$1
+  shift
+  TMUX_ROW=$row tmux_poll_screen match "$@"
 }
 
 tmux_wait_exit() {

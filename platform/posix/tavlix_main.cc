@@ -1,0 +1,93 @@
+// tavlix on a POSIX terminal: the monitor of the board's nodes, run in the BBS host's
+// place. It reads the host values from the command line and the environment, puts the
+// terminal into raw mode when input is one, and runs the monitor until Enter or Esc.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "monitor/monitor.h"
+#include "platform/posix/host_options.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/posix/posix_files.h"
+#include "platform/posix/terminal_host.h"
+#include "platform/posix/version.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void print_usage() {
+  std::printf(
+      "Usage: tavlix [OPTION]...\n"
+      "Shows who is on line at each node of the board and what they are doing, at the\n"
+      "places and in the colours of tavlix.ini, and refreshes it every DELAY passes.\n"
+      "The screen is not cleared: the fields are drawn over what it shows.\n"
+      "\n"
+      "Options:\n"
+      "%s"
+      "\n"
+      "Keys:\n"
+      "  Enter, Esc            end\n"
+      "  2, cursor down        scroll one node down\n"
+      "  8, cursor up          scroll one node up\n"
+      "\n"
+      "Environment:\n"
+      "  PROBOARD              the system directory when --system-dir is not given\n"
+      "  NO_COLOR              when set and not empty, no colours are sent\n"
+      "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default charset\n"
+      "\n"
+      "Exit status: 0 when ended by a key, 2 for a wrong option or directory,\n"
+      "1 when the terminal cannot be set up.\n",
+      tav::host_options_usage());
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "tavlix: %s\nTry 'tavlix --help' for more information.\n", message.c_str());
+  return kUsageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tav::HostOptions options;
+  std::string error;
+  for (int index = 1; index < argc;) {
+    const int used = tav::parse_host_option(argc, argv, index, options, error);
+    if (used < 0) {
+      return usage_error(error);
+    }
+    if (used == 0) {
+      return usage_error(argv[index][0] == '-' ? std::string("unknown option ") + argv[index]
+                                               : std::string("unexpected argument ") + argv[index]);
+    }
+    index += used;
+  }
+  if (options.help) {
+    print_usage();
+    return 0;
+  }
+  if (options.version) {
+    std::printf("tavlix %s\n", tav::kSuiteVersion);
+    return 0;
+  }
+
+  tav::HostSetup setup;
+  if (!tav::resolve_host_setup(options, tav::HostEnvironment::current(), setup, error)) {
+    return usage_error(error);
+  }
+  tav::PosixFileService files;
+  tav::PosixClock clock;
+  tav::TerminalHost host(setup.values, setup.style, files);
+  if (::isatty(STDIN_FILENO) && !host.enter_raw_mode()) {
+    std::fprintf(stderr, "tavlix: cannot set up the terminal: %s\n", std::strerror(errno));
+    return 1;
+  }
+  tav::MonitorServices services{host, files, clock};
+  char* no_arguments[] = {argv[0], nullptr};
+  const int status = tav::monitor_main(services, 1, no_arguments);
+  host.finish();
+  return status;
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# tavlix in a real terminal: an interactive shell in an 80x25 tmux pane runs it on a
+# small board whose tavlix.ini moves the fields and has more nodes (LINES) than display
+# lines (VISIBLE). Checked: the first screen (places, CP437 letters as UTF-8 glyphs,
+# colours, what was on the screen before stays), a change written from outside shows
+# at the next refresh, cursor keys and "2"/"8" scroll within their limits, Ctrl-Z and
+# fg, and that Esc and Ctrl-C end it with the terminal settings as they were.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+
+board=$(mktemp -d)
+trap 'rm -rf "$board"' EXIT
+
+# ONLINE.PRO: one 64-byte record per node, the name zero-filled; node 2 is free.
+online_record() {
+  printf '%s' "$1" | dd of="$board/ONLINE.PRO" bs=64 seek="$2" conv=notrunc status=none
+  dd if=/dev/zero of="$board/ONLINE.PRO" bs=1 count=$((64 - ${#1})) seek=$((64 * $2 + ${#1})) \
+    conv=notrunc status=none
+}
+online_record "Anna Berger" 0
+online_record "" 1
+online_record "Carl Dorn" 2
+online_record "Dora Eck" 3
+online_record "Emil Faber" 4
+printf 'Aktivit\x84t im Forum\r\n' >"$board/USERDOES.1"
+printf 'Wartet\r\nFake F\x81nf\r\n' >"$board/USERDOES.2"
+printf 'Liest Nachrichten\r\n' >"$board/USERDOES.3"
+printf 'L\x84dt Datei\r\n' >"$board/userdoes.4"
+printf 'Spielt\r\n' >"$board/USERDOES.5"
+
+# Display line n at row n + 3: number at column 3, name at 8, activity (yellow) at 30.
+{
+  printf 'LINES=5\r\nVISIBLE = 3\r\nDELAY=200\r\nTIMEX=60\r\nTIMEY=1\r\n; clock at the top right\r\n'
+  for n in 1 2 3; do
+    printf 'NODEX%d=3\r\nNODEY%d=%d\r\nNAMEX%d=8\r\nNAMEY%d=%d\r\nNAMELENGTH%d=20\r\n' \
+      "$n" "$n" $((n + 3)) "$n" "$n" $((n + 3)) "$n"
+    printf 'ACTIX%d=30\r\nACTIY%d=%d\r\nACTICOLOR%d=14\r\nACTILENGTH%d=30\r\n' \
+      "$n" "$n" $((n + 3)) "$n" "$n"
+  done
+} >"$board/tavlix.ini"
+
+printf '#!/bin/sh\nexec "%s/tavlix" --system-dir "%s" --charset utf8\n' "$TAV_BIN" "$board" \
+  >"$board/monitor"
+chmod +x "$board/monitor"
+
+fail() {
+  echo "FAIL: $*" >&2
+  tmux_capture >&2
+  exit 1
+}
+
+# The text at ROW, COLUMN (both from 1) of the screen, LENGTH characters long.
+screen_at() {
+  local line
+  line=$(tmux_capture | sed -n "$1p")
+  printf '%s' "${line:$(($2 - 1)):$3}"
+}
+
+expect_at() {
+  local row=$1 column=$2 want=$3
+  local got
+  got=$(screen_at "$row" "$column" "${#want}")
+  [ "$got" = "$want" ] || fail "row $row column $column shows '$got', not '$want'"
+}
+
+# Waits until display line 1 (row 4) shows node NUMBER with NAME.
+wait_top_node() {
+  tmux_wait_line 4 "^   $1   $2" 5 || fail "display line 1 does not show node $1"
+}
+
+tmux_start "cd '$board' && env -i HOME='$board' PATH=/usr/bin:/bin TERM=xterm-256color \
+  LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+tmux_wait_for '^\$' 5
+
+# First screen.
+tmux_type "stty -a >before; clear; echo 'before the monitor'; ./monitor; echo \"status \$?\""
+tmux_send Enter
+tmux_wait_for 'Liest Nachrichten' 5
+expect_at 1 1 "before the monitor"
+tmux_wait_line 1 '^before the monitor {41}[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' 3 || fail "no clock at column 60"
+expect_at 4 3 " 1   Anna Berger           Aktivität im Forum"
+expect_at 5 3 " 2   Fake Fünf             Wartet"
+expect_at 6 3 " 3   Carl Dorn             Liest Nachrichten"
+[ -z "$(tmux_capture | sed -n 7p)" ] || fail "more than VISIBLE display lines"
+[[ "$(tmux_capture -e | sed -n 4p)" == *$'\e[33m'* ]] || fail "the activity is not yellow"
+
+# A change from outside shows at the next refresh.
+printf 'Neu: Gr\x81\xe1e\r\n' >"$board/USERDOES.3.new"
+mv "$board/USERDOES.3.new" "$board/USERDOES.3"
+tmux_wait_line 6 '^   3   Carl Dorn +Neu: Grüße' 3 || fail "the new activity does not show"
+
+# Scrolling: down to the last node on the last line and no further, up to node 1.
+tmux_send Down
+wait_top_node 2 "Fake Fünf"
+tmux_send 2
+wait_top_node 3 "Carl Dorn"
+expect_at 6 3 " 5   Emil Faber            Spielt"
+tmux_send Down 8  # the first is beyond the last node and changes nothing
+wait_top_node 2 "Fake Fünf"
+tmux_send Up
+wait_top_node 1 "Anna Berger"
+tmux_send Up 2  # the first is beyond node 1 and changes nothing
+wait_top_node 2 "Fake Fünf"
+
+# Ctrl-Z gives the shell its terminal back; fg resumes in raw mode.
+tmux_send C-z
+tmux_wait_for 'Stopped' 5 || fail "Ctrl-Z did not stop the monitor"
+tmux_type "stty -a >stopped; clear; fg; echo \"status \$?\""
+tmux_send Enter
+tmux_wait_line 1 "^\\./monitor" 5
+tmux_send 8
+wait_top_node 1 "Anna Berger"
+
+# Esc alone ends it.
+tmux_send Escape
+tmux_wait_for 'status 0$' 5 || fail "Esc did not end the monitor with status 0"
+tmux_type "stty -a >after; clear; ./monitor"
+tmux_send Enter
+tmux_wait_for 'Anna Berger' 5
+tmux_send C-c
+tmux_wait_line 7 '^\$' 5 || fail "Ctrl-C did not end the monitor"
+tmux_type "s=\$?; stty -a >after-interrupt; echo \"status \$s\""
+tmux_send Enter
+tmux_wait_for 'status 130$' 5 || fail "Ctrl-C did not end the monitor by its signal"
+
+for settings in stopped after after-interrupt; do
+  diff "$board/before" "$board/$settings" >&2 ||
+    fail "terminal settings differ from those before the monitor ($settings)"
+done
+echo "monitor end-to-end: passed"
