@@ -1,6 +1,6 @@
 // A host for the fuzz targets: configuration lookups from an in-memory file through
-// the suite's own reader, keys from a script that the target feeds, and a screen that
-// only checks where it is asked to draw and what it is asked to show. Anything a fuzz
+// the suite's own reader, keys from a script that the target feeds, a clock on
+// virtual time, and a screen that only checks what it is asked to show. Anything a fuzz
 // input can make the core do to a host is bounded here: positions off the screen are
 // counted, not drawn, and pauses move a virtual clock.
 #pragma once
@@ -10,13 +10,14 @@
 #include <deque>
 #include <string>
 
+#include "host/clock.h"
 #include "host/config_file.h"
 #include "host/host.h"
 #include "tests/memory_files.h"
 
 namespace tav {
 
-class FuzzHost : public Host {
+class FuzzHost : public Host, public Clock {
  public:
   explicit FuzzHost(MemoryFileService& files) : files_(files) {
     values_.config_dir.assign("/cfg/");
@@ -55,12 +56,21 @@ class FuzzHost : public Host {
   void host_install_handler(int, KeyHandler* installed) override { handler = installed; }
   void host_remove_handler(int, KeyHandler*) override { handler = nullptr; }
   void host_announce(int, const char*) override {}
+  LocalTime local_time() override {
+    const std::uint64_t seconds = now_ms / 1000;
+    return LocalTime{int(seconds / 3600 % 24), int(seconds / 60 % 60), int(seconds % 60)};
+  }
+  /// Texts shown, and the most characters shown at once.
+  std::size_t prints = 0;
+  std::size_t longest_print = 0;
 
  protected:
   void show_text(std::string_view text) override {
     if (text.size() > 511) {
       std::abort();  // host_print's own room
     }
+    ++prints;
+    longest_print = text.size() > longest_print ? text.size() : longest_print;
   }
 
  private:

@@ -1,0 +1,63 @@
+// Fuzzes a refresh of the status screen from end to end: the settings from any
+// tavlix.ini, any on-line list, activity files and log for the nodes on screen, and
+// any scroll offset; then the files change and the screen is refreshed again. Each
+// text shown fits host_print's room, every file is closed, and a refresh costs at most
+// the flashes of its fields in virtual time.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/board_files.h"
+#include "monitor/main_loop.h"
+#include "monitor/screen.h"
+#include "tests/fuzz/fuzz_host.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
+
+void fill_board(FuzzedDataProvider& input, tav::MemoryFileService& files, int first, int last) {
+  for (int node = first; node <= last; ++node) {
+    tav::PathText path;
+    tav::activity_file_path(path.sink(), "/board/", node);
+    files.files[path.c_str()] = input.ConsumeRandomLengthString(200);
+  }
+  files.files["/board/ONLINE.PRO"] = input.ConsumeRandomLengthString(700);
+  files.files["/board/node.log"] = input.ConsumeRandomLengthString(1500);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  tav::MemoryFileService files;
+  tav::FuzzHost host(files);
+  host.mutable_values().node_count = input.ConsumeIntegralInRange<std::uint16_t>(0, 40);
+  std::string ini = input.ConsumeRandomLengthString(1500);
+  ini += "\r\nLOGFILE1=/board/node.log\r\nLOGFILE2=/board/node.log\r\n";
+  files.files["/cfg/tavlix.ini"] = ini;
+
+  static tav::MonitorSettings settings;  // large; kept out of the stack frame
+  settings = tav::read_settings(host);
+  static tav::MonitorState state;
+  state = tav::MonitorState();
+  state.scroll_offset = input.ConsumeIntegralInRange<std::int16_t>(0, 40);
+  const int first = 1 + state.scroll_offset;
+  const int last = settings.VISIBLE + state.scroll_offset;
+
+  tav::MonitorServices services{host, files, host};
+  for (int round = 0; round < 2; ++round) {
+    fill_board(input, files, first, last);
+    const std::uint64_t before = host.now_ms;
+    tav::refresh_screen(services, settings, state);
+    const int visible = settings.VISIBLE > 0 ? settings.VISIBLE : 0;
+    require(host.now_ms - before <= std::uint64_t(visible) * 2 * 4 * 75);
+    require(files.open_handles() == 0);
+  }
+  return 0;
+}
