@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# tavfake and tavset run through a shell on a fresh board directory per case: the
+# exit status, the bytes on standard output and the bytes of the activity file are
+# compared exactly (each against printf output). A case that must not write checks
+# that the directory holds what it held before, unchanged.
+set -uo pipefail
+export PATH="$TAV_BIN:$PATH"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+usage='Aufruf: tavfake <Node#> "<Fake-User-Name>" <Aktivit\x84t>\n'
+usage_utf8='Aufruf: tavfake <Node#> "<Fake-User-Name>" <Aktivit\xc3\xa4t>\n'
+no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\n'
+no_board_utf8='Umgebungsvariable PROBOARD mu\xc3\x9f gesetzt sein!\n'
+too_long='Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94chstens 257 Zeichen haben!\n'
+
+# The names and contents of the files in a directory, one line each.
+snapshot() {
+  (cd "$1" && for f in * .[!.]*; do [ -e "$f" ] && printf '%s %s\n' "$f" "$(od -An -tx1 "$f" 2>/dev/null | tr -d ' \n')"; done)
+}
+
+# check NAME SETUP COMMAND STATUS STDOUT FILE CONTENT
+#   SETUP and COMMAND are shell text run with B set to the board directory (no
+#   trailing "/"); STDOUT and CONTENT are printf %b texts; FILE "-" means nothing may
+#   change, else FILE must hold CONTENT and be the only name the run added.
+check() {
+  local name=$1 setup=$2 command=$3 want_status=$4 want_out=$5 file=$6 content=$7
+  local board="$work/board" status
+  rm -rf "$board" && mkdir "$board"
+  B=$board sh -c "$setup"
+  local before
+  before=$(snapshot "$board")
+  B=$board sh -c "$command" >"$work/out" 2>"$work/err"
+  status=$?
+  local why=""
+  [ "$status" -eq "$want_status" ] || why+=" status $status, wanted $want_status;"
+  printf '%b' "${want_out//@B/$board}" >"$work/want_out"
+  cmp -s "$work/out" "$work/want_out" ||
+    why+=" stdout [$(od -An -c "$work/out" | tr -s ' ')] wanted [$(od -An -c "$work/want_out" | tr -s ' ')];"
+  if [ "$file" = - ]; then
+    [ "$(snapshot "$board")" = "$before" ] || why+=" the board changed;"
+  else
+    printf '%b' "$content" >"$work/want_file"
+    cmp -s "$board/$file" "$work/want_file" ||
+      why+=" $file holds [$(od -An -c "$board/$file" 2>&1 | tr -s ' ')];"
+    local added
+    added=$(comm -13 <(echo "$before" | cut -d' ' -f1) <(snapshot "$board" | cut -d' ' -f1))
+    [ -z "$added" ] || [ "$added" = "$file" ] || why+=" added [$added];"
+  fi
+  if [ -n "$why" ]; then
+    echo "FAIL $name:$why $(cat "$work/err")"
+    failures=$((failures + 1))
+  fi
+}
+
+export LC_ALL=C
+check "two arguments: usage with the tool's name" : \
+  'PROBOARD=$B tavfake 3 Guest' 0 "$usage" - ''
+check "usage names the tool as called" : \
+  'PROBOARD=$B "$TAV_BIN/tavfake" 3' 0 "Aufruf: $TAV_BIN/tavfake <Node#> \"<Fake-User-Name>\" <Aktivit\\x84t>\\n" - ''
+check "too few arguments and PROBOARD unset: only the usage" : \
+  'unset PROBOARD; tavfake 3 Guest' 0 "$usage" - ''
+check "PROBOARD unset" : \
+  'unset PROBOARD; tavfake 3 Guest Reading' 1 "$no_board" - ''
+check "PROBOARD empty" : \
+  'PROBOARD= tavfake 3 Guest Reading' 1 "$no_board" - ''
+check "without a trailing separator" : \
+  'PROBOARD=$B tavfake 3 Guest Reading the news' 0 '' USERDOES.3 'Reading the news\r\nGuest\r\n'
+check "with a trailing separator" : \
+  'PROBOARD=$B/ tavfake 3 Guest Reading the news' 0 '' USERDOES.3 'Reading the news\r\nGuest\r\n'
+check "a quoted name with blanks" : \
+  'PROBOARD=$B tavfake 4 "Ann  Other" Chatting' 0 '' USERDOES.4 'Chatting\r\nAnn  Other\r\n'
+check "several blanks between words; a quoted word keeps its blanks" : \
+  'PROBOARD=$B tavfake 5 Guest   Reading     the "news  of" today' 0 '' USERDOES.5 'Reading the news  of today\r\nGuest\r\n'
+check "node 7x is node 7" : 'PROBOARD=$B tavfake 7x Guest Here' 0 '' USERDOES.7 'Here\r\nGuest\r\n'
+check "node x is node 0" : 'PROBOARD=$B tavfake x Guest Here' 0 '' USERDOES.0 'Here\r\nGuest\r\n'
+check "node -2" : 'PROBOARD=$B tavfake -2 Guest Here' 0 '' USERDOES.-2 'Here\r\nGuest\r\n'
+check "an existing one-line file, in lower case, gets two lines" \
+  'printf "Old\r\n" >$B/userdoes.3' \
+  'PROBOARD=$B tavfake 3 Guest New one' 0 '' userdoes.3 'New one\r\nGuest\r\n'
+check "a path longer than 257 is refused" : \
+  'PROBOARD=$B/$(printf "%0300d" 0) tavfake 3 Guest Here' 1 "$too_long" - ''
+check "the file cannot be written: give-up after seven attempts" \
+  'mkdir $B/USERDOES.3' \
+  'PROBOARD=$B tavfake 3 Guest Here' 2 '\xfehler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''
+
+check "tavset replaces two lines by one" \
+  'printf "Old\r\nFake Name\r\n" >$B/USERDOES.3' \
+  'tavset --system-dir $B --node 3 Reading   the news' 0 '' USERDOES.3 'Reading the news\r\n'
+check "tavset: PROBOARD as the system directory, node from DOOR.SYS" \
+  'printf "COM1:\r\n19200\r\n8\r\n12\r\n" >$B/DOOR.SYS' \
+  'PROBOARD=$B tavset --dropfile $B/DOOR.SYS Chatting' 0 '' USERDOES.12 'Chatting\r\n'
+check "tavset: options end at the first word" : \
+  'tavset --system-dir=$B --node=2 Reading --node 4 -- x' 0 '' USERDOES.2 'Reading --node 4 -- x\r\n'
+check "tavset: -- lets a word begin with a dash" : \
+  'tavset --system-dir $B --node 2 -- -x-' 0 '' USERDOES.2 '-x-\r\n'
+check "tavset without a node" : 'tavset --system-dir $B Reading' 1 '' - ''
+check "tavset without words leaves the file" 'printf "Old\r\n" >$B/USERDOES.3' \
+  'tavset --system-dir $B --node 3' 1 '' - ''
+check "tavset with a bad node" : 'tavset --system-dir $B --node 3x Reading' 1 '' - ''
+
+export LC_ALL=C.UTF-8
+check "UTF-8 locale: the usage line" : 'PROBOARD=$B tavfake 3' 0 "$usage_utf8" - ''
+check "UTF-8 locale: the PROBOARD message" : 'PROBOARD= tavfake 3 a b' 1 "$no_board_utf8" - ''
+check "UTF-8 locale: tavset's give-up message" \
+  'mkdir $B/USERDOES.3' \
+  'tavset --system-dir $B --node 3 Here' 2 '\xe2\x96\xa0hler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''
+
+[ "$failures" -eq 0 ] || exit 1
