@@ -7,7 +7,7 @@ ENTRY(_start)
 
 /* Room kept free for the stack between the end of the program's data and the top of
    the segment; the start-up refuses to run when DOS gives less. */
-STACK_ROOM = 0x3000;
+STACK_ROOM = 0x5000;
 
 SECTIONS
 {

@@ -6,7 +6,7 @@
 #include "platform/dos/dos_pause.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/program.h"
-#include "platform/dos/standard_output.h"
+#include "platform/dos/standard_streams.h"
 
 namespace tav::dos {
 

@@ -3,7 +3,7 @@
 #include "host/format.h"
 #include "platform/dos/interrupt_vector.h"
 #include "platform/dos/program.h"
-#include "platform/dos/standard_output.h"
+#include "platform/dos/standard_streams.h"
 
 namespace tav::dos {
 

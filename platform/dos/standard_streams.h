@@ -18,10 +18,23 @@ void write_standard_output_raw(std::string_view bytes);
 /// device such as a serial line).
 bool standard_output_is_console();
 
+/// Writes `text` to standard error (handle 2, which "> file" leaves on the screen),
+/// each "\n" as CR LF.
+void write_standard_error(std::string_view text);
+
 /// True when standard input is the console device.
 bool standard_input_is_console();
 
-/// Reads one byte of a redirected standard input; -1 at its end or on an error.
+enum class InputState {
+  waiting,  ///< a device with nothing to read yet
+  ready,    ///< a byte can be read
+  ended,    ///< a file read to its end, or an input DOS cannot read
+};
+
+/// Whether standard input has a byte to read now (INT 21h 4406h).
+InputState standard_input_state();
+
+/// Reads one byte of standard input; -1 at its end or on an error.
 int read_standard_input_byte();
 
 /// The tool's messages on standard output.

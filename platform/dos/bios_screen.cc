@@ -1,0 +1,100 @@
+#include "platform/dos/bios_screen.h"
+
+#include "platform/dos/far_memory.h"
+#include "platform/dos/interrupt_call.h"
+
+namespace tav::dos {
+namespace {
+
+// The BIOS data area keeps the screen's columns (a word at 4Ah), the rows less one
+// (a byte at 84h, EGA and later; 0 before) and the active page (62h).
+constexpr std::uint16_t kBiosDataSegment = 0x40;
+constexpr int kTabWidth = 8;
+
+CpuRegisters video_call(CpuRegisters in) {
+  return interrupt_call<0x10>(in);
+}
+
+int clamp(int value, int low, int high) {
+  return value < low ? low : value > high ? high : value;
+}
+
+}  // namespace
+
+BiosScreen::BiosScreen() {
+  const int columns = far_word(kBiosDataSegment, 0x4a);
+  const int last_row = far_byte(kBiosDataSegment, 0x84);
+  columns_ = columns >= 40 ? columns : 80;
+  rows_ = last_row >= 24 ? last_row + 1 : 25;
+  page_ = far_byte(kBiosDataSegment, 0x62);
+  // INT 10h 03h: the cursor's row in DH, column in DL, from 0.
+  CpuRegisters cursor = video_call({.ax = 0x0300, .bx = std::uint16_t(page_ << 8)});
+  column_ = clamp((cursor.dx & 0xff) + 1, 1, columns_);
+  row_ = clamp((cursor.dx >> 8) + 1, 1, rows_);
+}
+
+void BiosScreen::move_to(int column, int row) {
+  column_ = clamp(column, 1, columns_);
+  row_ = clamp(row, 1, rows_);
+}
+
+void BiosScreen::text(std::string_view cp437, TextControls controls) {
+  for (char c : cp437) {
+    if (controls == TextControls::for_layout &&
+        (c == '\a' || c == '\t' || c == '\r' || c == '\n')) {
+      switch (c) {
+        case '\a':
+          video_call({.ax = 0x0e07, .bx = std::uint16_t(page_ << 8)});  // the BIOS beeps
+          break;
+        case '\t':
+          do {
+            put_glyph(' ');
+          } while ((column_ - 1) % kTabWidth != 0);
+          break;
+        case '\r':
+          column_ = 1;
+          break;
+        default:  // a newline of a DOS text: carriage return and line feed
+          column_ = 1;
+          next_row();
+          break;
+      }
+      continue;
+    }
+    put_glyph(c);
+  }
+  show_cursor();
+}
+
+void BiosScreen::put_glyph(char c) {
+  show_cursor();
+  // INT 10h 09h writes the glyph and attribute at the cursor without moving it, so
+  // every byte, a control byte too, is shown as its glyph.
+  video_call({.ax = std::uint16_t(0x0900 | static_cast<unsigned char>(c)),
+              .bx = std::uint16_t((page_ << 8) | attribute_),
+              .cx = 1});
+  if (++column_ > columns_) {
+    column_ = 1;
+    next_row();
+  }
+}
+
+void BiosScreen::next_row() {
+  if (row_ < rows_) {
+    ++row_;
+    return;
+  }
+  // INT 10h 06h: scroll the whole screen up one row, the new row in grey on black.
+  video_call({.ax = 0x0601,
+              .bx = 0x0700,
+              .cx = 0,
+              .dx = std::uint16_t(((rows_ - 1) << 8) | (columns_ - 1))});
+}
+
+void BiosScreen::show_cursor() const {
+  video_call({.ax = 0x0200,
+              .bx = std::uint16_t(page_ << 8),
+              .dx = std::uint16_t(((row_ - 1) << 8) | (column_ - 1))});
+}
+
+}  // namespace tav::dos

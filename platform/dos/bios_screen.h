@@ -1,0 +1,40 @@
+// The local screen through the video BIOS (INT 10h): characters with their PC
+// attributes written straight into the active page, the cursor kept by this class
+// and shown at the end of each text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/terminal_output.h"
+
+namespace tav::dos {
+
+class BiosScreen {
+ public:
+  /// Starts at the BIOS cursor, with the width and height the BIOS reports.
+  BiosScreen();
+
+  /// The next text starts at `column`, `row` (from 1; kept on the screen).
+  void move_to(int column, int row);
+  void set_attribute(std::uint8_t attribute) { attribute_ = attribute; }
+  /// Shows `cp437` from the cursor on, each byte as its glyph; with `controls` for
+  /// layout, bell, tab, CR and LF act as on a DOS console instead. A text that runs
+  /// past the last column goes on in the next row; past the last row the screen
+  /// scrolls up.
+  void text(std::string_view cp437, TextControls controls);
+
+ private:
+  void put_glyph(char c);
+  void next_row();
+  void show_cursor() const;
+
+  int columns_ = 80;
+  int rows_ = 25;
+  std::uint8_t page_ = 0;
+  int column_ = 1;
+  int row_ = 1;
+  std::uint8_t attribute_ = 7;
+};
+
+}  // namespace tav::dos

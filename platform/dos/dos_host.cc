@@ -1,0 +1,139 @@
+#include "platform/dos/dos_host.h"
+
+#include "host/config_file.h"
+#include "platform/dos/dos_pause.h"
+#include "platform/dos/standard_streams.h"
+
+namespace tav::dos {
+namespace {
+
+TerminalStyle stream_style(TextControls controls) {
+  TerminalStyle style;
+  style.charset = Charset::cp437;
+  style.controls = controls;
+  style.columns = 80;
+  return style;
+}
+
+}  // namespace
+
+DosHost::DosHost(const HostValues& values, TextControls controls, FileService& files)
+    : values_(values),
+      controls_(controls),
+      files_(files),
+      to_console_(standard_output_is_console()),
+      from_console_(standard_input_is_console()),
+      stream_(stream_style(controls), *this) {}
+
+void DosHost::finish() {
+  if (!to_console_) {
+    stream_.reset_attributes();
+    flush();
+  }
+}
+
+void DosHost::host_goto(int column, int row) {
+  if (to_console_) {
+    screen_.move_to(column, row);
+  } else {
+    stream_.move_to(column, row);
+  }
+}
+
+void DosHost::host_colour(std::uint8_t attribute) {
+  if (to_console_) {
+    screen_.set_attribute(attribute);
+  } else {
+    stream_.set_attribute(attribute);
+  }
+}
+
+void DosHost::show_text(std::string_view text) {
+  if (to_console_) {
+    screen_.text(text, controls_);
+  } else {
+    stream_.text(text);
+  }
+}
+
+std::uint16_t DosHost::local_key() {
+  while (bios_key_waiting()) {
+    const BiosKey key = bios_read_key();
+    if (!key.extended || local_key_handler_ == nullptr ||
+        local_key_handler_->handle_key(key.code) == 0) {
+      return key.code;
+    }
+  }
+  return 0;
+}
+
+std::uint16_t DosHost::host_poll_key() {
+  flush();
+  return from_console_ ? local_key() : input_.poll();
+}
+
+std::uint16_t DosHost::host_get_key() {
+  flush();
+  if (!from_console_) {
+    return input_.wait();
+  }
+  for (;;) {
+    const std::uint16_t code = local_key();
+    if ((code & 0xff) != 0) {
+      return code;
+    }
+    wait_milliseconds(1);
+  }
+}
+
+void DosHost::host_pause(std::uint32_t milliseconds) {
+  flush();
+  wait_milliseconds(milliseconds);
+}
+
+bool DosHost::host_config_value(const char* file, const char* key, TextSink value,
+                                std::size_t max_length) {
+  PathText path(values_.config_dir.view());
+  path.append(file);
+  if (path.size() != values_.config_dir.size() + std::string_view(file).size()) {
+    value.clear();
+    return false;
+  }
+  return find_config_value(files_, path.c_str(), key, value, max_length);
+}
+
+void DosHost::host_install_handler(int kind, KeyHandler* handler) {
+  if (kind == kLocalKeyHandler) {
+    local_key_handler_ = handler;
+  }
+}
+
+void DosHost::host_remove_handler(int kind, KeyHandler* handler) {
+  if (kind == kLocalKeyHandler && local_key_handler_ == handler) {
+    local_key_handler_ = nullptr;
+  }
+}
+
+void DosHost::host_announce(int, const char*) {}
+
+void DosHost::write(std::string_view bytes) {
+  for (char byte : bytes) {
+    // Room for a CR LF pair, as a line end of a DOS text is written.
+    if (buffered_ + 2 > sizeof output_) {
+      flush();
+    }
+    if (byte == '\n') {
+      output_[buffered_++] = '\r';
+    }
+    output_[buffered_++] = byte;
+  }
+}
+
+void DosHost::flush() {
+  if (buffered_ > 0) {
+    write_standard_output_raw({output_, buffered_});
+    buffered_ = 0;
+  }
+}
+
+}  // namespace tav::dos

@@ -1,0 +1,72 @@
+// The BBS host's services for a DOS program that runs in its place (TAVLIX.COM and
+// TAVSET.COM started from a menu entry). When standard output is the console, the
+// screen is drawn through the video BIOS with its attributes; otherwise (a file, or a
+// caller's line through a redirecting BBS) as the same code page 437 ANSI stream the
+// POSIX host writes. Keys come from the BIOS keyboard, an extended key offered first
+// to the installed kind-6 handler, as the BBS host does; from a redirected standard
+// input they are its bytes. Pauses wait on the BIOS; the configuration lookup reads
+// files of the configuration directory.
+#pragma once
+
+#include <cstdint>
+
+#include "host/file_service.h"
+#include "host/host.h"
+#include "host/terminal_output.h"
+#include "platform/dos/bios_screen.h"
+#include "platform/dos/keyboard.h"
+
+namespace tav::dos {
+
+class DosHost : public Host, private ByteWriter {
+ public:
+  /// `controls` says what the control bytes of a text do (TextControls::for_layout for a
+  /// program's own messages).
+  DosHost(const HostValues& values, TextControls controls, FileService& files);
+  DosHost(const DosHost&) = delete;
+  DosHost& operator=(const DosHost&) = delete;
+
+  /// Ends the run: on redirected output the colour is reset and what is buffered
+  /// written.
+  void finish();
+
+  const HostValues& values() const override { return values_; }
+  void host_goto(int column, int row) override;
+  void host_colour(std::uint8_t attribute) override;
+  /// A character in the low byte, 0 when none waits. A local extended key goes to the
+  /// kind-6 handler first; when the handler leaves it, it comes back as its scan code
+  /// in the high byte with the low byte 0.
+  std::uint16_t host_poll_key() override;
+  std::uint16_t host_get_key() override;
+  /// Writes buffered output first.
+  void host_pause(std::uint32_t milliseconds) override;
+  bool host_config_value(const char* file, const char* key, TextSink value,
+                         std::size_t max_length) override;
+  void host_install_handler(int kind, KeyHandler* handler) override;
+  void host_remove_handler(int kind, KeyHandler* handler) override;
+  /// Does nothing: a DOS session has no status line of the host to show the name in.
+  void host_announce(int kind, const char* text) override;
+
+ protected:
+  void show_text(std::string_view text) override;
+
+ private:
+  void write(std::string_view bytes) override;
+  void flush();
+  /// The next local key, after the kind-6 handler had its say.
+  std::uint16_t local_key();
+
+  HostValues values_;
+  TextControls controls_;
+  FileService& files_;
+  bool to_console_;
+  bool from_console_;
+  BiosScreen screen_;
+  TerminalOutput stream_;
+  RedirectedInput input_;
+  KeyHandler* local_key_handler_ = nullptr;
+  char output_[256] = {};
+  std::size_t buffered_ = 0;
+};
+
+}  // namespace tav::dos

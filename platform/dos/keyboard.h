@@ -1,0 +1,36 @@
+// Keys of a DOS program: the BIOS keyboard (INT 16h) when standard input is the
+// console, else the bytes of the redirected standard input (a file, or a caller's
+// line through a redirecting BBS), read through DOS.
+#pragma once
+
+#include <cstdint>
+
+namespace tav::dos {
+
+/// A key from the keyboard: a character, or an extended key (cursor keys, function
+/// keys) as its scan code in the high byte with the low byte 0.
+struct BiosKey {
+  std::uint16_t code = 0;
+  bool extended = false;
+};
+
+/// True when a key waits in the BIOS keyboard buffer.
+bool bios_key_waiting();
+
+/// The next key of the BIOS keyboard buffer, waiting for one.
+BiosKey bios_read_key();
+
+/// Bytes of a redirected standard input.
+class RedirectedInput {
+ public:
+  /// The next byte, or 0 when none waits yet. Once the input has ended, every call
+  /// gives Enter (13), so a program waiting for Enter or Esc ends.
+  std::uint16_t poll();
+  /// The next byte, waiting for one (Enter once the input has ended).
+  std::uint16_t wait();
+
+ private:
+  bool ended_ = false;
+};
+
+}  // namespace tav::dos

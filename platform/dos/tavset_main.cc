@@ -1,0 +1,113 @@
+// TAVSET.COM: the activity setter as a DOS program, run from a menu entry of the BBS
+// with the node number and the words of the activity, e.g. TAVSET /N:3 Reading mail.
+// Options end at the first word that is not one, or at "--".
+#include <string_view>
+
+#include "faketool/command_line.h"
+#include "host/format.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_host.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/host_options.h"
+#include "platform/dos/program.h"
+#include "platform/dos/standard_streams.h"
+#include "setter/setter.h"
+
+namespace tav::dos {
+namespace {
+
+constexpr int kWritten = 0;
+constexpr int kBadCall = 1;  // also a path that does not fit: nothing was tried
+constexpr int kGaveUp = 2;
+
+constexpr const char* kUsage =
+    "Usage: TAVSET /N:node [option]... [--] word...\n"
+    "\n"
+    "Records the words, joined by single blanks, as what the caller on the node is\n"
+    "doing: the one line of USERDOES.<node> in the board's system directory, which\n"
+    "TAVLIX shows beside the caller's name. A fake name TAVFAKE left for the node is\n"
+    "removed.\n"
+    "\n"
+    "  /N:node, --node N         the node, 1-65535\n";
+
+constexpr const char* kUsageEnd =
+    "\n"
+    "Options end at the first word or at \"--\". ERRORLEVEL: 0 written, 1 bad call\n"
+    "(nothing written), 2 the file could not be written in seven attempts.\n";
+
+int bad_call(std::string_view error) {
+  Text<256> message;
+  format_text(message.sink(), "TAVSET: %s\nTry \"TAVSET /?\".\n", Text<200>(error).c_str());
+  write_standard_error(message.view());
+  return kBadCall;
+}
+
+bool is_option(std::string_view argument) {
+  return argument.size() >= 2 && (argument[0] == '-' || argument[0] == '/');
+}
+
+}  // namespace
+
+int program_main(int count, const char* const* arguments) {
+  DosHostOptions options;
+  MessageText error;
+  int first_word = 1;
+  while (first_word < count) {
+    const std::string_view argument = arguments[first_word];
+    if (argument == "--") {
+      ++first_word;
+      break;
+    }
+    if (!is_option(argument)) {
+      break;
+    }
+    const int used = parse_dos_host_option(count, arguments, first_word, true, options, error);
+    if (used < 0) {
+      return bad_call(error.view());
+    }
+    if (used == 0) {
+      format_text(error.sink(), "unknown option \"%s\" (use \"--\" before such a word)",
+                  Text<48>(argument).c_str());
+      return bad_call(error.view());
+    }
+    first_word += used;
+  }
+  if (options.help) {
+    write_standard_output(kUsage);
+    write_standard_output(dos_host_options_usage());
+    write_standard_output(kUsageEnd);
+    return kWritten;
+  }
+  if (options.node == 0) {
+    return bad_call("which node? give /N:node");
+  }
+  DosFileService files;
+  PathText proboard;
+  environment_value("PROBOARD", proboard.sink());
+  HostValues values;
+  if (!resolve_dos_host_values(options, proboard.view(), files, values, error)) {
+    return bad_call(error.view());
+  }
+  if (first_word >= count) {
+    return bad_call("no words of an activity given; the activity file is left as it was");
+  }
+  // The entry sees argument 0 and the words, as the BBS host would pass them.
+  const char* entry_arguments[CommandLine::kMaxArguments + 1] = {arguments[0]};
+  int entry_count = 1;
+  for (int i = first_word; i < count; ++i) {
+    entry_arguments[entry_count++] = arguments[i];
+  }
+  DosHost host(values, TextControls::for_layout, files);
+  const SetterResult result = set_activity(host, files, entry_count, entry_arguments);
+  host.finish();
+  switch (result) {
+    case SetterResult::written:
+      return kWritten;
+    case SetterResult::gave_up:
+      return kGaveUp;
+    default:
+      return kBadCall;
+  }
+}
+
+}  // namespace tav::dos
