@@ -26,6 +26,7 @@ constexpr const char* kConfigName = "TAVLIX.INI";
 
 constexpr std::string_view kWaiting = "Waiting for a call";
 constexpr std::string_view kLoggingOn = "Logging on";
+constexpr int kCallersAtStart = 6;
 
 const std::vector<std::string_view>& events() {
   static const std::vector<std::string_view> names = {
@@ -99,9 +100,6 @@ bool BoardSimulator::set_up(std::string& error) {
     return false;
   }
   nodes_.assign(demo::kNodeCount, Node{});
-  if (!write_online_list(error)) {
-    return false;
-  }
   for (int node = 1; node <= demo::kNodeCount; ++node) {
     if (!write_history(node, error)) {
       return false;
@@ -110,7 +108,19 @@ bool BoardSimulator::set_up(std::string& error) {
       return false;
     }
   }
-  return set_fake_activity(error);
+  // Some callers are on line from the start, so the board looks busy at once.
+  for (int caller = 0; caller < kCallersAtStart; ++caller) {
+    const int node = 1 + int(pick(demo::kNodeCount));
+    if (node == demo::kFakeNode || nodes_[node - 1].phase != Phase::free) {
+      continue;
+    }
+    if (!play({Action::connect, node, 0}, error) ||
+        !play({Action::complete_logon, node, 0}, error) ||
+        !play({Action::change_activity, node, 0}, error)) {
+      return false;
+    }
+  }
+  return write_online_list(error) && set_fake_activity(error);
 }
 
 bool BoardSimulator::write_history(int node, std::string& error) {

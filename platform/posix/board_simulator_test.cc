@@ -134,10 +134,16 @@ TEST(BoardSimulator, ItsConfigurationScrollsDisguisesAndShowsFreeNodesFromTheirL
   EXPECT_EQ(settings.HIDEUSER.view(), demo::kHiddenCaller);
   EXPECT_EQ(settings.LOGNAME.view(), kNoUserOnline);
   EXPECT_EQ(settings.log_key_count, int(demo::log_keywords().size()));
+  // A free node's log ends waiting; a caller's node log ends with the caller's CONNECT.
+  const std::vector<std::string> names = names_on_line(board.read_file("ONLINE.PRO"));
   NodeActivity activity;
   for (int node = 1; node <= settings.LINES; ++node) {
     derive_log_activity(settings, board.files(), node, activity.sink());
-    EXPECT_EQ(activity.view(), "Waiting for a caller") << "node " << node;
+    if (names[node - 1].empty()) {
+      EXPECT_EQ(activity.view(), "Waiting for a caller") << "node " << node;
+    } else {
+      EXPECT_EQ(activity.view().substr(0, 19), "Answering: CONNECT ") << "node " << node;
+    }
   }
 }
 

@@ -63,9 +63,11 @@ const std::vector<std::string_view>& connect_speeds() {
 
 const std::vector<LogKeyword>& log_keywords() {
   static const std::vector<LogKeyword> keywords = {
-      {"CONNECT", "Answering: %l"},     {"RING", "The phone rings"},
-      {"NO CARRIER", "Caller hung up"}, {"Waiting", "Waiting for a caller"},
-      {"Event", "Running %l"},
+      {"CONNECT", "Answering: %l"},
+      {"RING", "The phone rings"},
+      {"NO CARRIER", "Caller hung up"},
+      {"Waiting", "Waiting for a caller"},
+      {"Event", "%l"},
   };
   return keywords;
 }

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Shows the monitor on a live demo board: builds everything, lets tavsim play the BBS
+# host on the board directory in the background, and runs tavlix on it in this
+# terminal. When the monitor ends (Esc or Enter), the simulator is stopped.
+#
+#   scripts/demo.sh [BOARD_DIR]     default: demo-board in the repository's root
+#
+# The board directory keeps its TAVLIX.INI between runs, so edits to it stay; every
+# other file in it is rewritten at each start. With TAV_BIN set to a directory that
+# holds the programs, nothing is built and those programs run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+board=${1:-$root/demo-board}
+
+if [ -z "${TAV_BIN:-}" ]; then
+  "$root/scripts/ensure_packages.sh"
+  (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default)
+  TAV_BIN=$root/build/bin
+fi
+
+# Sets the board up in the foreground, so that a refused directory stops the demo with
+# tavsim's message before the monitor takes the screen.
+"$TAV_BIN/tavsim" --board "$board" --events 0
+
+simulator=""
+stop_simulator() {
+  if [ -n "$simulator" ]; then
+    kill -TERM "$simulator" 2>/dev/null || true
+    wait "$simulator" 2>/dev/null || true
+    simulator=""
+  fi
+}
+trap stop_simulator EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+"$TAV_BIN/tavsim" --board "$board" &
+simulator=$!
+
+# The monitor draws only its fields and never clears the screen, as under the BBS
+# host; the frame around them is the host's part, drawn here for the demo board's
+# layout (display lines on rows 4 to 11).
+at() { printf '\033[%d;%dH%s' "$1" "$2" "$3"; }
+clear_screen() { printf '\033[0m\033[H\033[2J'; }
+clear_screen
+at 2 2 "tavlix - live demo board"
+at 3 2 "Nd  Caller                      Activity"
+at 13 2 "Esc or Enter: end     cursor keys, 2 and 8: scroll through all 12 nodes"
+at 14 2 "Board: $board"
+at 15 2 "tavsim plays the BBS host there; TAVLIX.INI there may be edited."
+
+status=0
+"$TAV_BIN/tavlix" --system-dir "$board" || status=$?
+clear_screen
+exit "$status"

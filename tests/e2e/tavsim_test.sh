@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# tavsim as a process: its command line, a clean end on SIGTERM and SIGINT with no
+# half-made file left, and its end when the process that started it dies.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tavsim=$TAV_BIN/tavsim
+
+"$tavsim" --help | grep -q -- "--rate" || { echo "--help does not describe --rate"; exit 1; }
+while read -r expected arguments; do
+  status=0
+  # shellcheck disable=SC2086
+  "$tavsim" $arguments 2>/dev/null || status=$?
+  [ "$status" = "$expected" ] || { echo "tavsim $arguments: status $status, not $expected"; exit 1; }
+done <<CASES
+2
+2 --board
+2 --board $work/a --rate 0
+2 --board $work/a --seed x
+2 --board $work/a --frobnicate 1
+0 --board $work/b --events 3 --rate 1000
+1 --board /proc
+CASES
+
+# Polls until `$1` is true, for at most ten seconds.
+eventually() {
+  for _ in $(seq 200); do
+    eval "$1" && return 0
+    sleep 0.05
+  done
+  echo "never came true: $1"
+  return 1
+}
+
+for signal in TERM INT; do
+  board=$work/$signal
+  "$tavsim" --board "$board" --rate 200 &
+  pid=$!
+  eventually "grep -q 'logged on' $board/NODE*.LOG 2>/dev/null"
+  kill -s "$signal" "$pid"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] || { echo "SIG$signal ended tavsim with status $status"; exit 1; }
+  leftovers=$(find "$board" -name '.*' -type f)
+  [ -z "$leftovers" ] || { echo "left behind after SIG$signal: $leftovers"; exit 1; }
+done
+
+# The parent is killed without a chance to stop its child.
+bash -c "\"$tavsim\" --board \"$work/orphan\" & echo \$! >\"$work/pid\"; wait" &
+parent=$!
+eventually "[ -s $work/pid ]"
+child=$(cat "$work/pid")
+eventually "kill -0 $child 2>/dev/null"
+kill -KILL "$parent"
+wait "$parent" 2>/dev/null || true
+# Gone, or a zombie where nobody reaps orphans.
+eventually "[ ! -e /proc/$child ] || grep -q '^[0-9]* (.*) Z' /proc/$child/stat"
