@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "platform/posix/board_simulator.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/sleeping_pause.h"
 
 namespace {
 
@@ -39,24 +41,6 @@ volatile std::sig_atomic_t stop_requested = 0;
 void request_stop(int) {
   stop_requested = 1;
 }
-
-class SleepingPause : public tav::Pause {
- public:
-  void pause(std::uint32_t milliseconds) override {
-    timespec wait{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
-    ::nanosleep(&wait, nullptr);
-  }
-};
-
-class LocalClock : public tav::Clock {
- public:
-  tav::LocalTime local_time() override {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    ::localtime_r(&now, &parts);
-    return {parts.tm_hour, parts.tm_min, parts.tm_sec};
-  }
-};
 
 struct Options {
   std::string board;
@@ -116,7 +100,7 @@ bool parse_options(int argc, char** argv, Options& options, bool& help) {
 void wait_for_next_event(double seconds) {
   const double slice = 0.1;
   while (seconds > 0 && !stop_requested) {
-    SleepingPause().pause(std::uint32_t((seconds < slice ? seconds : slice) * 1000));
+    tav::SleepingPause().pause(std::uint32_t((seconds < slice ? seconds : slice) * 1000));
     seconds -= slice;
   }
 }
@@ -157,8 +141,8 @@ int main(int argc, char** argv) {
     board += '/';
   }
   tav::PosixFileService files;
-  SleepingPause pause;
-  LocalClock clock;
+  tav::SleepingPause pause;
+  tav::PosixClock clock;
   tav::BoardSimulator simulator(files, pause, clock, board, options.seed);
   std::string error;
   if (!simulator.set_up(error)) {
