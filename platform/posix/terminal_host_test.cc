@@ -1,0 +1,246 @@
+#include "platform/posix/terminal_host.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "tests/fixture_board.h"
+
+namespace tav {
+namespace {
+
+/// The settings of the terminal that matter for a restore, comparable as a whole.
+std::string settings_of(int fd) {
+  termios settings{};
+  EXPECT_EQ(::tcgetattr(fd, &settings), 0);
+  std::string bytes;
+  bytes.append(reinterpret_cast<const char*>(&settings.c_iflag), sizeof settings.c_iflag);
+  bytes.append(reinterpret_cast<const char*>(&settings.c_oflag), sizeof settings.c_oflag);
+  bytes.append(reinterpret_cast<const char*>(&settings.c_cflag), sizeof settings.c_cflag);
+  bytes.append(reinterpret_cast<const char*>(&settings.c_lflag), sizeof settings.c_lflag);
+  bytes.append(reinterpret_cast<const char*>(settings.c_cc), sizeof settings.c_cc);
+  return bytes;
+}
+
+bool is_raw(int fd) {
+  termios settings{};
+  ::tcgetattr(fd, &settings);
+  return !(settings.c_lflag & (ICANON | ECHO)) && (settings.c_lflag & ISIG) &&
+         !(settings.c_iflag & ICRNL) && settings.c_cc[VMIN] == 0 && settings.c_cc[VTIME] == 0;
+}
+
+/// A pseudo terminal: the host works on its slave side, the test plays the user's
+/// terminal on the master side.
+class TerminalHostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    values_.system_dir.assign(board_.dir());
+    values_.config_dir.assign(board_.dir());
+    cooked_ = settings_of(slave_);
+  }
+  void TearDown() override {
+    ::close(master_);
+    if (slave_ >= 0) {
+      ::close(slave_);
+    }
+  }
+
+  /// What the host has sent to the terminal so far, waiting up to `ms` for the first
+  /// byte.
+  std::string screen_bytes(int ms = 0) {
+    std::string bytes;
+    pollfd readable{master_, POLLIN, 0};
+    while (::poll(&readable, 1, bytes.empty() ? ms : 0) > 0) {
+      char chunk[256];
+      const ssize_t count = ::read(master_, chunk, sizeof chunk);
+      if (count <= 0) {
+        break;
+      }
+      bytes.append(chunk, static_cast<std::size_t>(count));
+    }
+    return bytes;
+  }
+
+  /// Reads until `wanted` shows up in what the host sent, for at most about 5 s.
+  bool screen_shows(const std::string& wanted) {
+    std::string bytes;
+    for (int tries = 0; tries < 100 && bytes.find(wanted) == std::string::npos; ++tries) {
+      bytes += screen_bytes(50);
+    }
+    return bytes.find(wanted) != std::string::npos;
+  }
+
+  void type(std::string_view keys) {
+    ASSERT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size()));
+  }
+
+  FixtureBoard board_;
+  HostValues values_;
+  TerminalStyle style_;
+  int master_ = -1;
+  int slave_ = -1;
+  std::string cooked_;
+};
+
+TEST_F(TerminalHostTest, RawModeIsEnteredOnlyWhenAskedAndRestoredAtTheEnd) {
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  host.host_goto(3, 2);
+  host.host_print("cooked");
+  host.host_pause(0);
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  EXPECT_EQ(screen_bytes(1000), "\x1b[2;3Hcooked");
+
+  ASSERT_TRUE(host.enter_raw_mode());
+  EXPECT_TRUE(is_raw(slave_));
+  EXPECT_EQ(screen_bytes(1000), "\x1b[?1l");
+  EXPECT_FALSE(TerminalHost(values_, style_, board_.files(), slave_, slave_).enter_raw_mode())
+      << "a second host in raw mode";
+
+  host.host_colour(0x1F);
+  host.host_print("%s", "x");
+  host.finish();
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  EXPECT_EQ(screen_bytes(1000), "\x1b[0;1;37;44mx\x1b[0m");
+  host.finish();
+  EXPECT_EQ(screen_bytes(), "");
+}
+
+TEST_F(TerminalHostTest, InputThatIsNoTerminalIsLeftAsItIs) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  TerminalHost host(values_, style_, board_.files(), pipe_ends[0], slave_);
+  EXPECT_FALSE(host.enter_raw_mode());
+  ASSERT_EQ(::write(pipe_ends[1], "q", 1), 1);
+  ::close(pipe_ends[1]);
+  EXPECT_EQ(host.host_get_key(), 'q');
+  EXPECT_EQ(host.host_poll_key(), 13) << "the end of input reads as Enter";
+  EXPECT_EQ(host.host_get_key(), 13);
+  ::close(pipe_ends[0]);
+}
+
+TEST_F(TerminalHostTest, KeysArriveByteByByteAndPollingNeverWaits) {
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  ASSERT_TRUE(host.enter_raw_mode());
+  EXPECT_EQ(host.host_poll_key(), 0);
+  type(std::string("\x1b[A\0x\r", 6));
+  EXPECT_EQ(host.host_get_key(), 27);
+  EXPECT_EQ(host.host_poll_key(), '[');
+  EXPECT_EQ(host.host_poll_key(), 'A');
+  EXPECT_EQ(host.host_poll_key(), 'x') << "a zero byte is no key";
+  EXPECT_EQ(host.host_poll_key(), 13) << "Enter stays a carriage return";
+  EXPECT_EQ(host.host_poll_key(), 0);
+  type("\xe4");
+  EXPECT_EQ(host.host_get_key(), 0xe4);
+}
+
+TEST_F(TerminalHostTest, EndOfTheTerminalReadsAsEnter) {
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  ASSERT_TRUE(host.enter_raw_mode());
+  ::close(master_);
+  master_ = ::open("/dev/null", O_RDONLY);
+  EXPECT_EQ(host.host_get_key(), 13);
+  EXPECT_EQ(host.host_poll_key(), 13);
+}
+
+TEST_F(TerminalHostTest, ConfigurationValuesAndKeyHandler) {
+  board_.write_file("tavlix.ini", "; comment\r\nDELAY = 200\r\n");
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  Text<16> value;
+  EXPECT_TRUE(host.host_config_value(board_.path("tavlix.ini").c_str(), "delay", value.sink(), 10));
+  EXPECT_EQ(value.view(), "200");
+  EXPECT_FALSE(
+      host.host_config_value(board_.path("tavlix.ini").c_str(), "LINES", value.sink(), 10));
+  EXPECT_FALSE(host.host_config_value(board_.path("none.ini").c_str(), "DELAY", value.sink(), 10));
+
+  struct Handler : KeyHandler {
+    int handle_key(std::uint16_t) override { return 1; }
+  } handler, other;
+  host.host_install_handler(kLocalKeyHandler, &handler);
+  EXPECT_EQ(host.local_key_handler(), &handler);
+  host.host_remove_handler(kLocalKeyHandler, &other);
+  EXPECT_EQ(host.local_key_handler(), &handler);
+  host.host_remove_handler(kLocalKeyHandler, &handler);
+  EXPECT_EQ(host.local_key_handler(), nullptr);
+}
+
+/// Runs a host in raw mode in a child process that draws "x" in colour 7 every few
+/// milliseconds until a signal ends it. Its id; the child writes one byte to `ready`
+/// once raw mode is on.
+pid_t start_drawing_child(const HostValues& values, FileService& files, int terminal, int ready) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);  // a process group of its own, so that Ctrl-Z may stop it
+    TerminalStyle style;
+    TerminalHost host(values, style, files, terminal, terminal);
+    if (!host.enter_raw_mode() || ::write(ready, "r", 1) != 1) {
+      ::_exit(3);
+    }
+    for (;;) {
+      host.host_colour(0x07);
+      host.host_print("x");
+      host.host_pause(5);
+    }
+  }
+  return child;
+}
+
+TEST_F(TerminalHostTest, EndingSignalsRestoreTheTerminal) {
+  for (int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = start_drawing_child(values_, board_.files(), slave_, ready[1]);
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(is_raw(slave_));
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // Under a sanitizer its crash handler ends the process instead of the signal.
+    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+    EXPECT_EQ(settings_of(slave_), cooked_);
+    EXPECT_TRUE(screen_shows("\x1b[0m")) << "colours reset";
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+}
+
+TEST_F(TerminalHostTest, StopRestoresTheTerminalAndContinueResendsTheColour) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = start_drawing_child(values_, board_.files(), slave_, ready[1]);
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_TRUE(screen_shows("\x1b[0;37;40mx"));
+
+  ::kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  EXPECT_TRUE(screen_shows("\x1b[0m"));
+
+  ::kill(child, SIGCONT);
+  EXPECT_TRUE(screen_shows("\x1b[?1l"));
+  EXPECT_TRUE(screen_shows("\x1b[0;37;40mx")) << "the colour is sent again";
+  EXPECT_TRUE(is_raw(slave_));
+
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+}  // namespace
+}  // namespace tav
