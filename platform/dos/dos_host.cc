@@ -93,13 +93,7 @@ void DosHost::host_pause(std::uint32_t milliseconds) {
 
 bool DosHost::host_config_value(const char* file, const char* key, TextSink value,
                                 std::size_t max_length) {
-  PathText path(values_.config_dir.view());
-  path.append(file);
-  if (path.size() != values_.config_dir.size() + std::string_view(file).size()) {
-    value.clear();
-    return false;
-  }
-  return find_config_value(files_, path.c_str(), key, value, max_length);
+  return find_config_value(files_, file, key, value, max_length);
 }
 
 void DosHost::host_install_handler(int kind, KeyHandler* handler) {

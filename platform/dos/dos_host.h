@@ -5,7 +5,7 @@
 // POSIX host writes. Keys come from the BIOS keyboard, an extended key offered first
 // to the installed kind-6 handler, as the BBS host does; from a redirected standard
 // input they are its bytes. Pauses wait on the BIOS; the configuration lookup reads
-// files of the configuration directory.
+// the file it is given (the monitor names it in config_dir).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,7 @@ class DosHost : public Host, private ByteWriter {
   std::uint16_t host_get_key() override;
   /// Writes buffered output first.
   void host_pause(std::uint32_t milliseconds) override;
+  /// Looks `key` up in the file `file` (syntax of host/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
   void host_install_handler(int kind, KeyHandler* handler) override;
