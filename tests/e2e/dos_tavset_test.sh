@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# TAVSET.COM in DOSBox, run as a BBS menu entry would run it, from one batch file:
+# the node and the directories from DOS-style and long options or PROBOARD, the words
+# joined by single blanks, the file replaced whole, the calls it refuses, and the
+# give-up message (through the host's redirected output stream) when the file never
+# opens. Each case's ERRORLEVEL and board directory are checked.
+set -euo pipefail
+source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+dos_copy_programs "$dir"
+
+give_up='\xfehler bei der Datei "C:\\B10\\USERDOES.1"... \x07[ENTER]\t\r\n'
+
+# Each case runs with PROBOARD=C:\B<n> unless its tail names another directory.
+# Expected bytes and output are printf %b escapes.
+# name | command tail | file written (- none) | its bytes | output | level
+cases=(
+  'slash option|/N:3 Reading the news|USERDOES.3|Reading the news\r\n||0'
+  'long option and blanks|--node 12 Reading    mail|USERDOES.12|Reading mail\r\n||0'
+  'option letters in any case, =|/n=4 Chat|USERDOES.4|Chat\r\n||0'
+  'two-line file replaced by one line|/N:5 Playing|USERDOES.5|Playing\r\n||0'
+  'system directory option|/S:C:\B5\SUB /N:1 Files|SUB\USERDOES.1|Files\r\n||0'
+  'words after --|/N:2 -- /join now|USERDOES.2|/join now\r\n||0'
+  'no node|Reading|-|||1'
+  'node out of range|/N:0 Reading|-|||1'
+  'no words|/N:1|-|||1'
+  'file never opens|/N:1 Chat|-||'"$give_up"'|2'
+  'missing system directory|/S:C:\NOWHERE /N:1 Chat|-|||1'
+)
+
+mkdir "$dir"/B{1..11} "$dir/B5/SUB"
+printf 'Wartet\r\nFake Name\r\n' >"$dir/B4/USERDOES.5"
+mkdir "$dir/B10/USERDOES.1"
+
+batch=$dir/TEST.BAT
+: >"$batch"
+for i in "${!cases[@]}"; do
+  IFS='|' read -r name tail file bytes output level <<<"${cases[$i]}"
+  n=$((i + 1))
+  printf 'SET PROBOARD=C:\\B%d\r\nTAVSET %s > C%d.OUT\r\n' "$n" "$tail" "$n" >>"$batch"
+  dos_level_lines "C$n" >>"$batch"
+done
+dosbox_run "$dir" TEST.BAT 60
+
+failed=0
+for i in "${!cases[@]}"; do
+  IFS='|' read -r name tail file bytes output level <<<"${cases[$i]}"
+  n=$((i + 1))
+  dos_expect_file "$dir/C$n.OUT" "$output" "$name (output)" || failed=1
+  dos_expect_file "$dir/C$n.LVL" "$level\r\n" "$name (ERRORLEVEL)" || failed=1
+  board=$dir/B$n
+  if [ "$file" = - ]; then
+    actual=$(cd "$board" && find . -type f | sort | tr '\n' ' ')
+    [ -z "$actual" ] || { echo "FAIL $name: the board holds $actual"; failed=1; }
+  else
+    dos_expect_file "$board/${file//\\//}" "$bytes" "$name (file)" || failed=1
+  fi
+done
+exit $failed
