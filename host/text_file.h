@@ -14,6 +14,10 @@ namespace tav {
 
 class TextFileReader {
  public:
+  /// Bytes read from the file at a time: one DOS sector, so a 4 KB log tail takes
+  /// eight reads.
+  static constexpr int kBlockSize = 512;
+
   /// Opens `path` for reading; is_open() tells whether that worked.
   TextFileReader(FileService& files, const char* path);
   ~TextFileReader();
@@ -45,7 +49,7 @@ class TextFileReader {
 
   FileService& files_;
   FileHandle file_;
-  char buffer_[128];
+  char buffer_[kBlockSize];
   int buffered_ = 0;
   int position_ = 0;
   bool at_end_ = false;

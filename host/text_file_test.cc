@@ -48,8 +48,9 @@ TEST(TextFileReader, LongLineContinuesInTheNextRead) {
 }
 
 TEST(TextFileReader, CrLfAcrossTheBlockBufferIsOneNewline) {
-  const std::string first(127, 'a');
-  EXPECT_EQ(lines_of<300>(first + "\r\nb\r\n"), (Lines{first + "\n", "b\n"}));
+  const std::string first(TextFileReader::kBlockSize - 1, 'a');
+  EXPECT_EQ(lines_of<TextFileReader::kBlockSize + 1>(first + "\r\nb\r\n"),
+            (Lines{first + "\n", "b\n"}));
 }
 
 TEST(TextFileReader, MissingFileIsNotOpenAndReadsNothing) {
