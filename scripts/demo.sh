@@ -33,6 +33,7 @@ stop_simulator() {
 trap stop_simulator EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 "$TAV_BIN/tavsim" --board "$board" &
 simulator=$!
 

@@ -17,7 +17,7 @@ simulator=$(pgrep -f "tavsim --board $board\$")
 tmux_send Down Down Down Down
 tmux_wait_for "^ 12  "
 tmux_send Escape
-[ "$(tmux_wait_exit)" = 0 ]
+[ "$(tmux_wait_exit 30)" = 0 ]
 if kill -0 "$simulator" 2>/dev/null; then
   echo "the simulator still runs after the monitor ended"
   exit 1
