@@ -49,7 +49,8 @@ bool board_directory(PathText& out, std::string_view proboard, char separator) {
 int fake_tool_main(FakeToolServices& services, int count, const char* const* arguments,
                    const char* proboard) {
   if (count < 4) {
-    print(services.console, kUsageFormat, arguments[0]);
+    // A program started with no arguments at all has no name to show either.
+    print(services.console, kUsageFormat, count > 0 ? arguments[0] : "tavfake");
     return kFakeToolUsage;
   }
   if (proboard == nullptr || proboard[0] == '\0') {

@@ -81,6 +81,13 @@ TEST_F(FakeToolTest, EarlyEndsTouchNeitherFilesNorTheHook) {
     EXPECT_EQ(files.replacements_begun, 0);
     EXPECT_TRUE(hook.log.empty());
   }
+
+  // Started with no arguments at all, not even its name.
+  console.output.clear();
+  const char* none[] = {nullptr};
+  FakeToolServices services{console, files, pause, hook, '/'};
+  EXPECT_EQ(fake_tool_main(services, 0, none, dir.c_str()), 0);
+  EXPECT_EQ(console.output, usage);
 }
 
 TEST_F(FakeToolTest, WritesActivityThenNameWithTheHookInstalledMeanwhile) {

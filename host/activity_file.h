@@ -35,11 +35,12 @@ void join_words(ActivityText& out, const char* const* words, int count);
 
 enum class WriteResult { written, gave_up };
 
-/// Replaces the file `path` by one line, `activity` (cut to 127 characters). An attempt opens the
-/// file, writes it and puts it in place; one that fails at any of these leaves the old file as it
-/// was and is followed by a pause of 500 ms (the last one too). After seven failed
-/// attempts the result is gave_up and nothing has changed on disk. A CR, LF or Ctrl-Z
-/// in the text is written as a blank, so the line stays one line.
+/// Replaces the file `path` by one line, `activity` (cut to 127 characters). An
+/// attempt opens the file, writes it and puts it in place; one that fails at any of
+/// these leaves the old file as it was and is followed by a pause of 500 ms (the last
+/// one too). After seven failed attempts the result is gave_up and nothing has changed
+/// on disk. A CR, LF or Ctrl-Z in the text is written as a blank, so the line stays
+/// one line.
 WriteResult write_activity_file(FileService& files, Pause& pause, const char* path,
                                 std::string_view activity);
 
