@@ -57,14 +57,17 @@ void DosHost::show_text(std::string_view text) {
 }
 
 std::uint16_t DosHost::local_key() {
-  while (bios_key_waiting()) {
-    const BiosKey key = bios_read_key();
-    if (!key.extended || local_key_handler_ == nullptr ||
-        local_key_handler_->handle_key(key.code) == 0) {
-      return key.code;
-    }
+  if (!bios_key_waiting()) {
+    return 0;
   }
-  return 0;
+  const BiosKey key = bios_read_key();
+  // A key the handler took is used up: this call has none, the next key waits for
+  // the next call, so the key taken is seen before any later one.
+  if (key.extended && local_key_handler_ != nullptr &&
+      local_key_handler_->handle_key(key.code) != 0) {
+    return 0;
+  }
+  return key.code;
 }
 
 std::uint16_t DosHost::host_poll_key() {

@@ -34,8 +34,8 @@ class DosHost : public Host, private ByteWriter {
   void host_goto(int column, int row) override;
   void host_colour(std::uint8_t attribute) override;
   /// A character in the low byte, 0 when none waits. A local extended key goes to the
-  /// kind-6 handler first; when the handler leaves it, it comes back as its scan code
-  /// in the high byte with the low byte 0.
+  /// kind-6 handler first: when the handler takes it, the call gives 0; when it leaves
+  /// it, the key comes back as its scan code in the high byte with the low byte 0.
   std::uint16_t host_poll_key() override;
   std::uint16_t host_get_key() override;
   /// Writes buffered output first.

@@ -1,0 +1,48 @@
+// KEYSTUFF.COM, a test helper: puts keys into the BIOS keyboard buffer (INT 16h 05h),
+// as if typed, for the program the batch file runs next. Each argument is one key:
+// UP, DOWN, LEFT, RIGHT (extended keys), ENTER, ESC, or a single character.
+// ERRORLEVEL 1 when a key is unknown or the buffer is full.
+#include <cstdint>
+#include <string_view>
+
+#include "host/text.h"
+#include "platform/dos/interrupt_call.h"
+#include "platform/dos/program.h"
+
+namespace tav::dos {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  std::uint16_t scan_and_character;  ///< scan code in the high byte, character low
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"UP", 0x4800},    {"DOWN", 0x5000},  {"LEFT", 0x4b00},
+    {"RIGHT", 0x4d00}, {"ENTER", 0x1c0d}, {"ESC", 0x011b},
+};
+
+/// The key an argument names; 0 when it names none.
+std::uint16_t key_of(std::string_view argument) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (equals_ignoring_case(argument, key.name)) {
+      return key.scan_and_character;
+    }
+  }
+  return argument.size() == 1 ? static_cast<unsigned char>(argument[0]) : 0;
+}
+
+}  // namespace
+
+int program_main(int count, const char* const* arguments) {
+  for (int i = 1; i < count; ++i) {
+    const std::uint16_t key = key_of(arguments[i]);
+    // INT 16h 05h takes the scan code in CH and the character in CL; AL 1: buffer full.
+    if (key == 0 || (interrupt_call<0x16>({.ax = 0x0500, .cx = key}).ax & 0xff) != 0) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tav::dos

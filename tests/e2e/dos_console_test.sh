@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# TAVLIX.COM on DOSBox's own screen: drawn through the video BIOS with its colours,
+# and read back from video memory by SCRDUMP.COM. Its first screen shows the same text
+# as the POSIX monitor's on the same board, each field in the attribute tavlix.ini
+# gives it. Then keys typed into the BIOS keyboard buffer (KEYSTUFF.COM): cursor down,
+# an extended key that goes through the key handler, scrolls one node; Enter ends.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+dos_copy_programs "$dir"
+board=$dir/BOARD
+mkdir "$board"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+record() {
+  printf '%s' "$1"
+  head -c $((64 - ${#1})) /dev/zero
+}
+{
+  record "Anna Berger"
+  record "Bert Clausen"
+  record $'J\x81rgen M\x81ller'
+  record ""
+  record "Emil Faber"
+} >"$board/ONLINE.PRO"
+printf 'Liest die Zeitung\r\n' >"$board/USERDOES.1"
+printf 'L\x84dt Datei\r\n' >"$board/USERDOES.3"
+printf 'Wartet\r\nFake Vier\r\n' >"$board/USERDOES.4"
+
+# Three display lines of five nodes at rows 3 to 5; each field its own colour.
+{
+  printf 'LINES=5\r\nVISIBLE=3\r\nDELAY=50\r\nTIMEX=70\r\nTIMEY=1\r\nTIMECOLOR=11\r\n'
+  for n in 1 2 3; do
+    printf 'NODEX%d=2\r\nNODEY%d=%d\r\nNODECOLOR%d=15\r\n' "$n" "$n" $((n + 2)) "$n"
+    printf 'NAMEX%d=6\r\nNAMEY%d=%d\r\nNAMECOLOR%d=10\r\nNAMELENGTH%d=20\r\n' \
+      "$n" "$n" $((n + 2)) "$n" "$n"
+    printf 'ACTIX%d=30\r\nACTIY%d=%d\r\nACTICOLOR%d=30\r\nACTILENGTH%d=30\r\n' \
+      "$n" "$n" $((n + 2)) "$n" "$n"
+  done
+} >"$board/TAVLIX.INI"
+printf '\r' >"$dir/ENTER.TXT"
+
+printf '%s\r\n' \
+  '@ECHO OFF' \
+  'SET PROBOARD=C:\BOARD' \
+  'CLS' \
+  'TAVLIX < ENTER.TXT' \
+  'SCRDUMP > FIRST.BIN' \
+  'CLS' \
+  'KEYSTUFF DOWN ENTER' \
+  'TAVLIX' \
+  'SCRDUMP > SCROLLED.BIN' >"$dir/TEST.BAT"
+dosbox_run "$dir" TEST.BAT 60
+
+# The screen text of a dump (character bytes in code page 437), row by row, trailing
+# blanks removed.
+dump_text() {
+  od -An -v -tu1 -w160 "$1" | awk '{ line = ""; for (i = 1; i <= NF; i += 2) line = line sprintf("%c", $i); print line }' |
+    iconv -f CP437 -t UTF-8 | sed -E 's/ +$//'
+}
+# The attribute byte of the cell at COLUMN, ROW (from 1) of a dump.
+dump_attribute() {
+  od -An -v -tu1 -j $((($3 - 1) * 160 + ($2 - 1) * 2 + 1)) -N 1 "$1" | tr -d ' '
+}
+
+[ "$(stat -c %s "$dir/FIRST.BIN")" = 4000 ] || fail "SCRDUMP.COM wrote no screen"
+dos_text=$(dump_text "$dir/FIRST.BIN" | sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/hh:mm:ss/')
+
+# The POSIX monitor's first screen, from a cleared tmux pane.
+tmux_start "printf '\033[H\033[2J'; '$TAV_BIN/tavlix' --system-dir '$board' --charset utf8 </dev/null; printf '\033[25;1HSHOWN'; read x"
+tmux_wait_for '^SHOWN' 10
+posix_text=$(tmux_capture | sed -E -e 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/hh:mm:ss/' -e '/^SHOWN/d' -e 's/ +$//')
+# Empty lines at the bottom do not count: tmux leaves them out.
+drop_bottom_blanks() { printf '%s\n' "$1" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+if [ "$(drop_bottom_blanks "$dos_text")" != "$(drop_bottom_blanks "$posix_text")" ]; then
+  diff <(printf '%s\n' "$dos_text") <(printf '%s\n' "$posix_text") >&2 || true
+  fail "TAVLIX.COM's screen text differs from the POSIX monitor's"
+fi
+grep -q 'Anna Berger' <<<"$dos_text" || fail "no names on TAVLIX.COM's screen: $dos_text"
+
+# field | column | row | attribute
+cells=(
+  "clock|70|1|11"
+  "node number|2|3|15"
+  "name|6|3|10"
+  "activity (yellow on blue)|30|3|30"
+  "last line's activity|30|5|30"
+)
+for cell in "${cells[@]}"; do
+  IFS='|' read -r field column row attribute <<<"$cell"
+  actual=$(dump_attribute "$dir/FIRST.BIN" "$column" "$row")
+  [ "$actual" = "$attribute" ] || fail "the $field at $column,$row has attribute $actual, not $attribute"
+done
+
+# After cursor down the three lines show nodes 2 to 4 (node 4 free, with its fake
+# user), and Enter ended the run.
+scrolled=$(dump_text "$dir/SCROLLED.BIN")
+for expected in '^ +2 +Bert Clausen +zur Zeit keine Info' '^ +3 +Jürgen Müller +Lädt Datei' \
+  '^ +4 +Fake Vier +Wartet'; do
+  grep -Eq "$expected" <<<"$scrolled" || fail "after cursor down no line matches '$expected': $scrolled"
+done
