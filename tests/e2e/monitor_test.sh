@@ -108,16 +108,18 @@ tmux_send C-z
 tmux_wait_for 'Stopped' 5 || fail "Ctrl-Z did not stop the monitor"
 tmux_type "stty -a >stopped; clear; fg; echo \"status \$?\""
 tmux_send Enter
-tmux_wait_line 1 "^\\./monitor" 5
+# The clock shows again once the monitor runs on (the fields are unchanged: not redrawn).
+tmux_wait_line 1 '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' 5 || fail "the monitor did not go on"
 tmux_send 8
 wait_top_node 1 "Anna Berger"
 
 # Esc alone ends it.
 tmux_send Escape
 tmux_wait_for 'status 0$' 5 || fail "Esc did not end the monitor with status 0"
-tmux_type "stty -a >after; clear; ./monitor"
+tmux_type "stty -a >after; clear; echo 'second run'; ./monitor"
 tmux_send Enter
-tmux_wait_for 'Anna Berger' 5
+tmux_wait_line 1 '^second run' 5
+tmux_wait_line 4 'Anna Berger' 5
 tmux_send C-c
 tmux_wait_line 7 '^\$' 5 || fail "Ctrl-C did not end the monitor"
 tmux_type "s=\$?; stty -a >after-interrupt; echo \"status \$s\""

@@ -17,7 +17,7 @@
 #   tmux_wait_gone REGEX [SECONDS]              waits until no line matches any more
 #   tmux_wait_line ROW REGEX [SECONDS]          waits until line ROW (from 1) matches
 #   tmux_wait_exit [SECONDS]                    waits until COMMAND has ended; prints its
-#                                               exit status
+#                                               exit status (128 + N after signal N)
 #   tmux_stop                                   kills the server (also done at exit)
 #
 # Every wait polls the screen every 50 ms; on a timeout it prints what it waited for
@@ -29,11 +29,11 @@
 # scroll the screen up by one line: read the screen for checks before that.
 
 TMUX_SOCKET=""
-TMUX_CONF=/dev/null
+TMUX_DIR=""
 TMUX_PANE_TARGET="tav:0.0"
 
 tmux_cmd() {
-  tmux -u -L "$TMUX_SOCKET" -f "$TMUX_CONF" "$@"
+  tmux -u -L "$TMUX_SOCKET" -f "${TMUX_DIR:-/dev/null}${TMUX_DIR:+/tmux.conf}" "$@"
 }
 
 tmux_start() {
@@ -58,15 +58,20 @@ tmux_start() {
     trap tmux_stop EXIT
   fi
   unset TMUX
-  TMUX_CONF=$(mktemp)
-  cat >"$TMUX_CONF" <<CONF
+  TMUX_DIR=$(mktemp -d)
+  cat >"$TMUX_DIR/tmux.conf" <<CONF
 set-option -g default-size ${columns}x${rows}
 set-option -g remain-on-exit on
 set-option -g status off
 set-option -g history-limit 0
 CONF
+  printf '%s\n' "$1" >"$TMUX_DIR/command"
+  # tmux does not always learn the exit status of a pane's command, so a shell around
+  # it writes the status down. It outlives Ctrl-C and Ctrl-\ (a trap, not an ignored
+  # signal, so the command gets them as usual).
   LANG=${LANG:-C.UTF-8} tmux_cmd \
-    new-session -d -s tav -x "$columns" -y "$rows" -e TERM=xterm-256color "$1" \; \
+    new-session -d -s tav -x "$columns" -y "$rows" -e TERM=xterm-256color \
+    "bash -c 'trap : INT QUIT; bash \"\$1/command\"; echo \$? >\"\$1/status\"' tmux-run '$TMUX_DIR'" \; \
     set-option -g window-size manual
 }
 
@@ -132,17 +137,17 @@ tmux_wait_line() {
 tmux_wait_exit() {
   local seconds=${1:-10}
   local deadline=$((SECONDS + seconds))
-  while [ "$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_dead}')" != 1 ]; do
+  while [ ! -s "$TMUX_DIR/status" ]; do
     if [ "$SECONDS" -ge "$deadline" ]; then
       {
-        echo "tmux: the command still runs after ${seconds}s; screen:"
+        echo "tmux: the command has not ended after ${seconds}s; screen:"
         tmux_capture
       } >&2
       return 1
     fi
     sleep 0.05
   done
-  tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_dead_status}'
+  cat "$TMUX_DIR/status"
 }
 
 tmux_stop() {
@@ -150,8 +155,8 @@ tmux_stop() {
     tmux_cmd kill-server 2>/dev/null || true
     TMUX_SOCKET=""
   fi
-  if [ "$TMUX_CONF" != /dev/null ]; then
-    rm -f "$TMUX_CONF"
-    TMUX_CONF=/dev/null
+  if [ -n "$TMUX_DIR" ]; then
+    rm -rf "$TMUX_DIR"
+    TMUX_DIR=""
   fi
 }
