@@ -17,7 +17,9 @@ too_long='Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94chstens 257 Zeichen
 
 # The names and contents of the files in a directory, one line each.
 snapshot() {
-  (cd "$1" && for f in * .[!.]*; do [ -e "$f" ] && printf '%s %s\n' "$f" "$(od -An -tx1 "$f" 2>/dev/null | tr -d ' \n')"; done)
+  (cd "$1" && for f in * .[!.]*; do
+    [ -e "$f" ] && printf '%s %s\n' "$f" "$(od -An -tx1 "$f" 2>/dev/null | tr -d ' \n')"
+  done) | sort
 }
 
 # check NAME SETUP COMMAND STATUS STDOUT FILE CONTENT
