@@ -3,7 +3,8 @@
 #
 # Use (bash, with TAV_BIN and TAV_SOURCE set as ctest sets them):
 #   source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
-#   dos_copy_programs DIR          copies every .COM file of the build into DIR
+#   dos_copy_programs DIR          copies the .COM files of the build, programs and
+#                                  test helpers, into DIR
 #   dos_level_lines NAME           batch lines that write the ERRORLEVEL to NAME.LVL
 #   dos_expect_file PATH BYTES WHAT   fails the test unless PATH holds exactly BYTES,
 #                                     given as printf %b escapes (\r\n, \x84, \\)
@@ -15,7 +16,7 @@ DOS_PROGRAMS_DIR=$TAV_BIN/../dos
 
 dos_copy_programs() {
   local com
-  for com in "$DOS_PROGRAMS_DIR"/*.COM; do
+  for com in "$DOS_PROGRAMS_DIR"/*.COM "$DOS_PROGRAMS_DIR"/test_helpers/*.COM; do
     [ -e "$com" ] || { echo "no DOS programs in $DOS_PROGRAMS_DIR" >&2; return 1; }
     cp "$com" "$1/"
   done
