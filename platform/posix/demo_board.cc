@@ -92,7 +92,8 @@ void add(std::string& config, const std::string& key, int number, int value) {
 std::string monitor_config(const std::string& board_dir) {
   std::string config;
   add(config, "; The demo board's monitor settings. tavsim writes this file only when it is");
-  add(config, "; missing, so changes made here stay.");
+  add(config, "; missing, so changes made here stay. The LOGFILE paths name this directory:");
+  add(config, "; after moving it, delete this file and tavsim writes it anew.");
   add(config, "LINES=" + std::to_string(kNodeCount));
   add(config, "VISIBLE=" + std::to_string(kVisibleLines));
   add(config, "DELAY=1000");
