@@ -2,7 +2,6 @@
 // the file should be, a full disk or a failing rename; a monitor whose board files
 // vanish and come back, or whose whole system directory goes. The old file always
 // survives a failed write, and nothing is left open or behind.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
