@@ -26,8 +26,17 @@ std::uint32_t bios_ticks() {
   return ticks;
 }
 
+constexpr std::uint32_t kMillisecondsPerTick = 55;
+
+// Milliseconds waited for but not yet served by a whole tick. A tick is far longer than
+// the monitor's 1 ms pauses, so they are added up here: 55 of them cost one tick, not
+// 55 ticks.
+std::uint32_t owed_milliseconds = 0;
+
 void wait_ticks(std::uint32_t milliseconds) {
-  const std::uint32_t ticks = milliseconds / 55 + (milliseconds % 55 != 0 ? 1 : 0);
+  owed_milliseconds += milliseconds;
+  const std::uint32_t ticks = owed_milliseconds / kMillisecondsPerTick;
+  owed_milliseconds %= kMillisecondsPerTick;
   const std::uint32_t start = bios_ticks();
   for (;;) {
     std::uint32_t now = bios_ticks();

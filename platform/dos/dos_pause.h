@@ -8,7 +8,8 @@
 
 namespace tav::dos {
 
-/// Returns after about `milliseconds`.
+/// Returns after about `milliseconds`. On the tick count, short waits are added up
+/// and served a tick at a time, so that many of them take as long as they add up to.
 void wait_milliseconds(std::uint32_t milliseconds);
 
 class DosPause : public Pause {
