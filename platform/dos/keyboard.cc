@@ -12,13 +12,15 @@ constexpr std::uint16_t kEnter = 13;
 }  // namespace
 
 bool bios_key_waiting() {
-  // INT 16h 01h clears the zero flag when a key waits; that flag is all it answers.
+  // INT 16h 01h clears the zero flag when a key waits (and shows it in AX without
+  // taking it from the buffer).
+  std::uint16_t ax = 0x0100;
   std::uint8_t none_waiting;
   asm volatile(
       "int $0x16\n\t"
       "setz %[none]"
-      : [none] "=qm"(none_waiting)
-      : "a"(std::uint16_t(0x0100))
+      : "+a"(ax), [none] "=qm"(none_waiting)
+      :
       : "cc", "memory");
   return none_waiting == 0;
 }
