@@ -11,7 +11,12 @@ LANG=C.UTF-8 tmux_start "TAV_BIN=$TAV_BIN $TAV_SOURCE/scripts/demo.sh $board"
 tmux_wait_for "^ +4  The Sysop's Cat +(Sleeping|Chasing|Purring|Guarding)"
 tmux_wait_for "Waiting for a caller"
 tmux_wait_for "Answering: CONNECT|Logging on" 30
-simulator=$(pgrep -f "tavsim --board $board\$")
+# The simulator's process id, read from /proc (a fresh Debian has no pgrep).
+simulator=""
+for process in /proc/[0-9]*; do
+  command=$({ tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null) || continue
+  [ "$command" = "$TAV_BIN/tavsim --board $board " ] && simulator=${process#/proc/}
+done
 [ -n "$simulator" ] || { echo "no simulator runs"; exit 1; }
 
 tmux_send Down Down Down Down
