@@ -194,6 +194,16 @@ TEST_F(ScreenTest, LogNameTakesTheActivityFromTheLog) {
   EXPECT_EQ(host.text_at(40, 1, 19), "Downloading file 12");  // Anna is not LOGNAME
 }
 
+// Without LOGNAME no name is taken for it, not even an empty fake name.
+TEST_F(ScreenTest, EmptyLogNameTakesNoActivityFromALog) {
+  board.write_activity(2, {"Wartet", ""});
+  host.set_config("TIMEY", "20");
+  host.set_config("LOGDEFAULT", "aus dem Log");
+  start();
+  refresh();
+  EXPECT_EQ(host.row_text(2), " 2                                     Wartet");
+}
+
 TEST_F(ScreenTest, AfterAScrollEverythingIsDrawnPlainlyAgain) {
   board.write_online({"Anna", "", "Sysop", "Kurt"});
   board.write_activity(4, {"Spielt"});
