@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -28,13 +29,11 @@ constexpr std::string_view kWaiting = "Waiting for a call";
 constexpr std::string_view kLoggingOn = "Logging on";
 constexpr int kCallersAtStart = 6;
 
-const std::vector<std::string_view>& events() {
-  static const std::vector<std::string_view> names = {
-      "Event: polling the mail hub",
-      "Event: packing the message base",
-      "Event: sorting the file lists",
-  };
-  return names;
+/// A node log's line for `text` at `time`, with its DOS line end.
+std::string log_line(const LocalTime& time, std::string_view text) {
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d ", time.hours, time.minutes, time.seconds);
+  return stamp + std::string(text) + "\r\n";
 }
 
 std::string system_error(const std::string& what) {
@@ -126,18 +125,21 @@ bool BoardSimulator::set_up(std::string& error) {
 bool BoardSimulator::write_history(int node, std::string& error) {
   // Longer than the tail the monitor scans, whose seek must land inside the file.
   std::string history;
-  int minute = 0;
+  LocalTime time{6, 0, 0};
   while (history.size() < std::size_t(demo::kLogTail) * 2) {
-    const std::string stamp =
-        "06:" + std::string(minute < 10 ? "0" : "") + std::to_string(minute) + ":00 ";
-    history += stamp + std::string(pick_from(events())) + "\r\n";
-    history += stamp + std::string(kWaiting) + "\r\n";
-    minute = (minute + 1 + int(pick(5))) % 60;
+    history += log_line(time, pick_from(demo::events()));
+    history += log_line(time, kWaiting);
+    time.minutes = (time.minutes + 1 + int(pick(5))) % 60;
   }
   return replace_file(files_, board_dir_ + demo::log_file_name(node), history, error);
 }
 
 std::vector<BoardSimulator::Choice> BoardSimulator::choices() const {
+  std::size_t busy_callers = 0;
+  for (const Node& node : nodes_) {
+    busy_callers += node.caller.empty() ? 0 : 1;
+  }
+  const bool caller_waiting = busy_callers < demo::callers().size();
   std::vector<Choice> list;
   for (int node = 1; node <= demo::kNodeCount; ++node) {
     if (node == demo::kFakeNode) {
@@ -155,7 +157,9 @@ std::vector<BoardSimulator::Choice> BoardSimulator::choices() const {
         list.push_back({Action::wait_again, node, 15});
         break;
       case Phase::free:
-        list.push_back({Action::connect, node, 15});
+        if (caller_waiting) {
+          list.push_back({Action::connect, node, 15});
+        }
         list.push_back({Action::run_event, node, 3});
         break;
       case Phase::on_line:
@@ -206,7 +210,7 @@ bool BoardSimulator::play(const Choice& choice, std::string& error) {
              append_log(choice.node, "NO CARRIER", error);
     case Action::run_event:
       node.phase = Phase::running_event;
-      return append_log(choice.node, std::string(pick_from(events())), error);
+      return append_log(choice.node, std::string(pick_from(demo::events())), error);
     case Action::wait_again:
       node.phase = Phase::free;
       node.caller.clear();
@@ -277,11 +281,8 @@ bool BoardSimulator::set_fake_activity(std::string& error) {
 }
 
 bool BoardSimulator::append_log(int node, const std::string& text, std::string& error) {
-  const LocalTime now = clock_.local_time();
-  char stamp[16];
-  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d ", now.hours, now.minutes, now.seconds);
   // One write of a whole line: a reader of the log never sees half of it.
-  const std::string line = stamp + text + "\r\n";
+  const std::string line = log_line(clock_.local_time(), text);
   const std::string path = board_dir_ + demo::log_file_name(node);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {

@@ -64,6 +64,7 @@ class BoardSimulator {
   bool set_activity(int node, std::string_view activity, std::string& error);
   bool set_fake_activity(std::string& error);
   bool append_log(int node, const std::string& text, std::string& error);
+  /// A caller who is on no node; connects are chosen only while there is one.
   std::string free_caller();
 
   std::uint32_t pick(std::uint32_t count) { return random_() % count; }

@@ -54,6 +54,15 @@ const std::vector<std::string_view>& fake_activities() {
   return activities;
 }
 
+const std::vector<std::string_view>& events() {
+  static const std::vector<std::string_view> names = {
+      "Event: polling the mail hub",
+      "Event: packing the message base",
+      "Event: sorting the file lists",
+  };
+  return names;
+}
+
 const std::vector<std::string_view>& connect_speeds() {
   static const std::vector<std::string_view> speeds = {
       "2400", "9600/ARQ", "14400/ARQ/V42BIS", "28800/ARQ/V34/LAPM", "33600/ARQ/V34",

@@ -35,6 +35,8 @@ const std::vector<std::string_view>& callers();
 const std::vector<std::string_view>& caller_activities();
 /// What the fake user is doing.
 const std::vector<std::string_view>& fake_activities();
+/// The events a free node runs, as its log reports them.
+const std::vector<std::string_view>& events();
 /// Connection reports of the modem, as they follow CONNECT in a node's log.
 const std::vector<std::string_view>& connect_speeds();
 
