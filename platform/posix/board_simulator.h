@@ -25,8 +25,8 @@ class BoardSimulator {
                  std::uint32_t seed);
 
   /// Sets the board up: the directory (made when missing), tavlix.ini (only when
-  /// missing, so a user's edits stay), a log with some history for every node, an
-  /// empty on-line list, and every node's activity with the fake user on its node.
+  /// missing, so a user's edits stay), a log with some history for every node, every
+  /// node's activity with the fake user on its node, and a few callers on line.
   /// A directory that holds files but was not made by the simulator is refused, so a
   /// real board is never overwritten. False with `error` set when that fails.
   bool set_up(std::string& error);
@@ -38,7 +38,7 @@ class BoardSimulator {
   enum class Phase { free, connecting, on_line, hanging_up, running_event };
   struct Node {
     Phase phase = Phase::free;
-    std::string caller;  ///< the caller's name while connecting or on line
+    std::string caller;  ///< the caller's name from connecting to hanging up
   };
   enum class Action {
     complete_logon,
