@@ -13,6 +13,8 @@ dos_copy_programs "$dir"
 usage='Aufruf: C:\\TAVFAKE.COM <Node#> "<Fake-User-Name>" <Aktivit\x84t>\r\n'
 no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\r\n'
 give_up='\xfehler bei der Datei "C:\\B13\\USERDOES.5"... \x07[ENTER]\t\r\n'
+too_long='Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94chstens 257 Zeichen haben!\r\n'
+long_directory=C:\\$(printf 'A%.0s' $(seq 260))
 
 # Each case runs against its own board directory C:\B<n>.
 # name | PROBOARD (- unset) | command tail | file written (- none) | its bytes | console | level
@@ -28,14 +30,16 @@ cases=(
   'node with trailing letters|C:\B9|7x Guest Chat|USERDOES.7|Chat\r\nGuest\r\n||0'
   'node without digits|C:\B10|x Guest Chat|USERDOES.0|Chat\r\nGuest\r\n||0'
   'negative node|C:\B11|-2 Guest Chat|USERDOES.-2|Chat\r\nGuest\r\n||0'
-  'longer file replaced|C:\B12|8 Guest Chat|USERDOES.8|Chat\r\nGuest\r\n||0'
+  'longer file in lower case replaced|C:\B12|8 Guest Chat|userdoes.8|Chat\r\nGuest\r\n||0'
   "file never opens|C:\\B13|5 Guest Chat|-||$give_up|2"
+  "path too long|$long_directory|3 Guest Chat|-||$too_long|1"
 )
 
-# Files on the boards before the run: a long activity file that must shrink, and a
-# directory in the way of the activity file, which no open can get past.
-mkdir "$dir"/B{1..13}
-printf 'A much longer old activity line\r\nOld Name\r\nthird line\r\n' >"$dir/B12/USERDOES.8"
+# Files on the boards before the run: a long activity file in lower case that must
+# shrink and keep its name, and a directory in the way of the activity file, which no
+# open can get past.
+mkdir "$dir"/B{1..14}
+printf 'A much longer old activity line\r\nOld Name\r\nthird line\r\n' >"$dir/B12/userdoes.8"
 mkdir "$dir/B13/USERDOES.5"
 
 batch=$dir/TEST.BAT
