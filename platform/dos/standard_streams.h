@@ -1,5 +1,6 @@
-// Standard output and input of a DOS program through DOS handles 1 and 0, so that a
-// batch file's redirection (> file, < file) and a BBS's redirected line reach them.
+// Standard input, output and error of a DOS program through DOS handles 0, 1 and 2,
+// so that a batch file's redirection (> file, < file) and a BBS's redirected line
+// reach them.
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # TAVFAKE.COM in DOSBox, run through DOS's own command line from one batch file: each
 # case's console output, ERRORLEVEL and board directory afterwards, and the INT 24h
-# vector before and after every run. Messages and file lines end in CR LF, as a DOS
+# vector before and after every run; and the tool's critical-error handler's answer. Messages and file lines end in CR LF, as a DOS
 # text stream writes them.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
@@ -56,9 +56,12 @@ for i in "${!cases[@]}"; do
   dos_level_lines "C$n" >>"$batch"
   printf 'VECTOR24 > C%d.V1\r\n' "$n" >>"$batch"
 done
+# The handler itself, raised directly: it answers "fail", and the vector comes back.
+printf 'FAIL24 > FAIL24.OUT\r\n' >>"$batch"
 dosbox_run "$dir" TEST.BAT 90
 
 failed=0
+dos_expect_file "$dir/FAIL24.OUT" 'answer 3\r\nrestored\r\n' "the critical-error handler" || failed=1
 for i in "${!cases[@]}"; do
   IFS='|' read -r name proboard tail file bytes console level <<<"${cases[$i]}"
   n=$((i + 1))
