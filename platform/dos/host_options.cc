@@ -2,6 +2,7 @@
 
 #include "host/board_files.h"
 #include "host/format.h"
+#include "platform/dos/environment.h"
 #include "platform/dos/interrupt_call.h"
 
 namespace tav::dos {
@@ -156,9 +157,11 @@ const char* dos_host_options_usage() {
          "  /?, --help                this text\n";
 }
 
-bool resolve_dos_host_values(const DosHostOptions& options, std::string_view proboard,
-                             FileService& files, HostValues& values, MessageText& error) {
-  if (!take_directory(options.has_system_dir ? options.system_dir : proboard, "system",
+bool resolve_dos_host_values(const DosHostOptions& options, FileService& files, HostValues& values,
+                             MessageText& error) {
+  Text<512> proboard;  // more than a path holds, so that an overlong one is refused
+  environment_value("PROBOARD", proboard.sink());
+  if (!take_directory(options.has_system_dir ? options.system_dir : proboard.view(), "system",
                       values.system_dir, error)) {
     return false;
   }

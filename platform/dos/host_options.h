@@ -42,10 +42,10 @@ int parse_dos_host_option(int count, const char* const* arguments, int index, bo
 /// The lines of a usage text that describe the options above (without --node).
 const char* dos_host_options_usage();
 
-/// The host values for `options`, with `proboard` the value of PROBOARD (empty when
-/// unset): directories end in a backslash (or in ":" for a drive's current
-/// directory). False with `error` when a directory does not exist or is too long.
-bool resolve_dos_host_values(const DosHostOptions& options, std::string_view proboard,
-                             FileService& files, HostValues& values, MessageText& error);
+/// The host values for `options` and the environment's PROBOARD: directories end in a
+/// backslash (or in ":" for a drive's current directory). False with `error` when a
+/// directory does not exist or is too long.
+bool resolve_dos_host_values(const DosHostOptions& options, FileService& files, HostValues& values,
+                             MessageText& error);
 
 }  // namespace tav::dos

@@ -8,7 +8,6 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_interrupts.h"
-#include "platform/dos/environment.h"
 #include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"
@@ -63,10 +62,8 @@ int program_main(int count, const char* const* arguments) {
     return 0;
   }
   DosFileService files;
-  PathText proboard;
-  environment_value("PROBOARD", proboard.sink());
   HostValues values;
-  if (!resolve_dos_host_values(options, proboard.view(), files, values, error)) {
+  if (!resolve_dos_host_values(options, files, values, error)) {
     return usage_error(error.view());
   }
   DosHost host(values, TextControls::as_glyphs, files);

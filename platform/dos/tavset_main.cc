@@ -7,7 +7,6 @@
 #include "host/format.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
-#include "platform/dos/environment.h"
 #include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"
@@ -82,10 +81,8 @@ int program_main(int count, const char* const* arguments) {
     return bad_call("which node? give /N:node");
   }
   DosFileService files;
-  PathText proboard;
-  environment_value("PROBOARD", proboard.sink());
   HostValues values;
-  if (!resolve_dos_host_values(options, proboard.view(), files, values, error)) {
+  if (!resolve_dos_host_values(options, files, values, error)) {
     return bad_call(error.view());
   }
   if (first_word >= count) {

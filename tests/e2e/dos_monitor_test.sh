@@ -55,12 +55,21 @@ printf '%s\r\n' \
   'TAVLIX < ENTER.TXT > SCREEN.ANS' \
   'IDLEKIND > IDLE.TXT' >"$dir/TEST.BAT"
 dos_level_lines TAVLIX >>"$dir/TEST.BAT"
+# Calls it refuses, with ERRORLEVEL 2, before it draws anything.
+printf 'TAVLIX /BOGUS > BOGUS.OUT\r\n' >>"$dir/TEST.BAT"
+dos_level_lines BOGUS >>"$dir/TEST.BAT"
+printf 'TAVLIX /S:C:\\NOWHERE > NOWHERE.OUT\r\n' >>"$dir/TEST.BAT"
+dos_level_lines NOWHERE >>"$dir/TEST.BAT"
 dosbox_run "$dir" TEST.BAT 60
 
 dos_expect_file "$board/USERDOES.1" 'Liest die Zeitung\r\n' "TAVSET.COM's file"
 dos_expect_file "$board/USERDOES.2" 'Wartet lange\r\nFake Zwei\r\n' "TAVFAKE.COM's file"
 dos_expect_file "$dir/TAVLIX.LVL" '0\r\n' "TAVLIX.COM's ERRORLEVEL"
 [ -s "$dir/SCREEN.ANS" ] || fail "TAVLIX.COM wrote no screen"
+for refused in BOGUS NOWHERE; do
+  dos_expect_file "$dir/$refused.LVL" '2\r\n' "TAVLIX.COM's ERRORLEVEL for $refused"
+  dos_expect_file "$dir/$refused.OUT" '' "TAVLIX.COM's screen for $refused"
+done
 
 # Whatever DOSBox answers the detectors is written down here; the release calls must
 # come back, so the line after them is there.
