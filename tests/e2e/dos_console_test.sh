@@ -3,7 +3,8 @@
 # and read back from video memory by SCRDUMP.COM. Its first screen shows the same text
 # as the POSIX monitor's on the same board, each field in the attribute tavlix.ini
 # gives it. Then keys typed into the BIOS keyboard buffer (KEYSTUFF.COM): cursor down,
-# an extended key that goes through the key handler, scrolls one node; Enter ends.
+# an extended key that goes through the key handler, scrolls one node; Enter ends. The
+# same as a caller's bytes (ESC [ B, CR) on redirected standard input.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
@@ -46,6 +47,7 @@ printf 'Wartet\r\nFake Vier\r\n' >"$board/USERDOES.4"
   done
 } >"$board/TAVLIX.INI"
 printf '\r' >"$dir/ENTER.TXT"
+printf '\033[B\r' >"$dir/DOWN.TXT"
 
 printf '%s\r\n' \
   '@ECHO OFF' \
@@ -56,7 +58,10 @@ printf '%s\r\n' \
   'CLS' \
   'KEYSTUFF DOWN ENTER' \
   'TAVLIX' \
-  'SCRDUMP > SCROLLED.BIN' >"$dir/TEST.BAT"
+  'SCRDUMP > SCROLLED.BIN' \
+  'CLS' \
+  'TAVLIX < DOWN.TXT' \
+  'SCRDUMP > REMOTE.BIN' >"$dir/TEST.BAT"
 dosbox_run "$dir" TEST.BAT 60
 
 # The screen text of a dump (character bytes in code page 437), row by row, trailing
@@ -99,10 +104,12 @@ for cell in "${cells[@]}"; do
   [ "$actual" = "$attribute" ] || fail "the $field at $column,$row has attribute $actual, not $attribute"
 done
 
-# After cursor down the three lines show nodes 2 to 4 (node 4 free, with its fake
-# user), and Enter ended the run.
-scrolled=$(dump_text "$dir/SCROLLED.BIN")
-for expected in '^ +2 +Bert Clausen +zur Zeit keine Info' '^ +3 +Jürgen Müller +Lädt Datei' \
-  '^ +4 +Fake Vier +Wartet'; do
-  grep -Eq "$expected" <<<"$scrolled" || fail "after cursor down no line matches '$expected': $scrolled"
+# After cursor down, a local key or a caller's ANSI sequence on redirected input, the
+# three lines show nodes 2 to 4 (node 4 free, with its fake user); Enter ended the run.
+for dump in SCROLLED REMOTE; do
+  scrolled=$(dump_text "$dir/$dump.BIN")
+  for expected in '^ +2 +Bert Clausen +zur Zeit keine Info' '^ +3 +Jürgen Müller +Lädt Datei' \
+    '^ +4 +Fake Vier +Wartet'; do
+    grep -Eq "$expected" <<<"$scrolled" || fail "$dump: no line matches '$expected': $scrolled"
+  done
 done
