@@ -1,9 +1,9 @@
-// The suite's version, as the programs' --version shows it; kept equal to the version
-// in the top-level CMakeLists.txt.
+// The suite's version, as the programs' --version shows it: the project version of the
+// top-level CMakeLists.txt, handed in by the build.
 #pragma once
 
 namespace tav {
 
-inline constexpr char kSuiteVersion[] = "0.1.0";
+inline constexpr char kSuiteVersion[] = TAV_VERSION;
 
 }  // namespace tav
