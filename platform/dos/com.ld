@@ -6,8 +6,10 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* Room kept free for the stack between the end of the program's data and the top of
-   the segment; the start-up refuses to run when DOS gives less. */
-STACK_ROOM = 0x5000;
+   the segment; the start-up refuses to run when DOS gives less. The monitor needs the
+   most: about 18 KB for its settings and state in monitor_main, and 3 KB below that
+   for a refresh (gcc -fstack-usage). */
+STACK_ROOM = 0x6000;
 
 SECTIONS
 {
