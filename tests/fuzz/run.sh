@@ -14,6 +14,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 total=${1:-60}
 build=${2:-$here/../../build-fuzz}
+if ! command -v clang++ >/dev/null; then
+  echo "tests/fuzz/run.sh needs clang++: apt-get install clang libclang-rt-14-dev" >&2
+  exit 1
+fi
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 
