@@ -15,27 +15,6 @@ namespace {
 
 constexpr std::size_t kOnlineRecordSize = 64;
 
-/// The value of option `name` at `arguments[index]`, given as "--name=value" or as the
-/// next argument: the count of arguments used, 0 when the argument is not this option,
-/// -1 when the value is missing.
-int option_value(int count, char** arguments, int index, std::string_view name,
-                 std::string& value) {
-  const std::string_view argument = arguments[index];
-  if (argument == name) {
-    if (index + 1 >= count) {
-      return -1;
-    }
-    value = arguments[index + 1];
-    return 2;
-  }
-  if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-      argument[name.size()] == '=') {
-    value = std::string(argument.substr(name.size() + 1));
-    return 1;
-  }
-  return 0;
-}
-
 std::optional<std::uint16_t> node_count_from(const std::string& text) {
   if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != text.npos) {
     return std::nullopt;
@@ -114,6 +93,25 @@ HostEnvironment HostEnvironment::current() {
   return environment;
 }
 
+int option_value(int count, char** arguments, int index, std::string_view name, std::string& value,
+                 std::string& error) {
+  const std::string_view argument = arguments[index];
+  if (argument == name) {
+    if (index + 1 >= count) {
+      error = std::string(name) + " needs a value";
+      return -1;
+    }
+    value = arguments[index + 1];
+    return 2;
+  }
+  if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+      argument[name.size()] == '=') {
+    value = std::string(argument.substr(name.size() + 1));
+    return 1;
+  }
+  return 0;
+}
+
 int parse_host_option(int count, char** arguments, int index, HostOptions& options,
                       std::string& error) {
   const std::string_view argument = arguments[index];
@@ -127,12 +125,11 @@ int parse_host_option(int count, char** arguments, int index, HostOptions& optio
   }
   std::string value;
   for (const char* name : {"--system-dir", "--config-dir", "--nodes", "--charset"}) {
-    const int used = option_value(count, arguments, index, name, value);
+    const int used = option_value(count, arguments, index, name, value, error);
     if (used == 0) {
       continue;
     }
     if (used < 0) {
-      error = std::string(name) + " needs a value";
       return -1;
     }
     const std::string_view option = name;

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/host.h"
 #include "host/terminal_output.h"
@@ -39,6 +40,12 @@ struct HostEnvironment {
   /// The environment of this process; sets the locale's LC_CTYPE from it.
   static HostEnvironment current();
 };
+
+/// The value of option `name` at `arguments[index]`, given as "--name=value" or as the
+/// next argument: the count of arguments used (1 or 2), 0 when the argument is not this
+/// option, -1 when its value is missing (`error` then says so).
+int option_value(int count, char** arguments, int index, std::string_view name, std::string& value,
+                 std::string& error);
 
 /// Takes the host option at `arguments[index]`, with its value: the count of arguments
 /// used (1 or 2), 0 when it is no host option, -1 when it is one but wrongly given

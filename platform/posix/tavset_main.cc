@@ -41,27 +41,6 @@ struct SetterOptions {
   int first_word = 0;
 };
 
-/// The value of `name` at `arguments[index]`, as the next argument or after "=": the
-/// arguments used, 0 when it is not that option, -1 when its value is missing.
-int own_option(int count, char** arguments, int index, std::string_view name, std::string& value,
-               std::string& error) {
-  const std::string_view argument = arguments[index];
-  if (argument == name) {
-    if (index + 1 >= count) {
-      error = std::string(name) + " needs a value";
-      return -1;
-    }
-    value = arguments[index + 1];
-    return 2;
-  }
-  if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-      argument[name.size()] == '=') {
-    value = std::string(argument.substr(name.size() + 1));
-    return 1;
-  }
-  return 0;
-}
-
 bool parse_options(int count, char** arguments, SetterOptions& options, std::string& error) {
   int index = 1;
   while (index < count) {
@@ -75,10 +54,10 @@ bool parse_options(int count, char** arguments, SetterOptions& options, std::str
     }
     int used = tav::parse_host_option(count, arguments, index, options.host, error);
     if (used == 0) {
-      used = own_option(count, arguments, index, "--node", options.node, error);
+      used = tav::option_value(count, arguments, index, "--node", options.node, error);
     }
     if (used == 0) {
-      used = own_option(count, arguments, index, "--dropfile", options.dropfile, error);
+      used = tav::option_value(count, arguments, index, "--dropfile", options.dropfile, error);
     }
     if (used < 0) {
       return false;
