@@ -25,7 +25,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" >"$build/build.log" || { cat "$build/build.log" >&2; exit 1; }
 
-mapfile -t targets < <(cd "$here" && ls ./*_fuzz.cpp | sed 's|^\./||; s|\.cpp$||')
+mapfile -t targets < <(cd "$here" && ls ./*_fuzz.cc | sed 's|^\./||; s|\.cc$||')
 seconds=$((total / ${#targets[@]}))
 [ "$seconds" -ge 5 ] || seconds=5
 mkdir -p "$build/artifacts"
