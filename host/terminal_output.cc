@@ -73,7 +73,15 @@ void TerminalOutput::send_position() {
   if (wanted_row_ == 0) {
     return;  // no move asked for: text goes where the cursor is
   }
-  if (wanted_column_ != column_ || wanted_row_ != row_) {
+  const bool outside = (style_.columns > 0 && wanted_column_ > style_.columns) ||
+                       (style_.rows > 0 && wanted_row_ > style_.rows);
+  if (outside) {
+    // Nothing is shown there; the terminal's cursor stays where it is.
+    column_ = wanted_column_;
+    row_ = wanted_row_;
+  } else if (wanted_column_ != column_ || wanted_row_ != row_ || off_screen()) {
+    // Past the right edge the terminal's cursor stays on the last column, so a move
+    // from there is sent whatever the remembered column says.
     Text<16> sequence;
     format_text(sequence.sink(), "\x1b[%d;%dH", wanted_row_, wanted_column_);
     out_.write(sequence.view());
@@ -134,6 +142,9 @@ void TerminalOutput::send_byte(unsigned char byte) {
     }
     return;
   }
+  if (off_screen()) {
+    return;
+  }
   char glyph[3];
   std::size_t length = 1;
   if (style_.charset == Charset::utf8) {
@@ -146,13 +157,12 @@ void TerminalOutput::send_byte(unsigned char byte) {
   out_.write(std::string_view(glyph, length));
   if (column_ > 0) {
     ++column_;
-    // At the right edge a terminal keeps the cursor on the last column until the
-    // next glyph wraps it; neither place is worth guessing.
-    if (style_.columns > 0 && column_ > style_.columns) {
-      column_ = 0;
-      row_ = 0;
-    }
   }
+}
+
+bool TerminalOutput::off_screen() const {
+  return column_ > 0 && ((style_.columns > 0 && column_ > style_.columns) ||
+                         (style_.rows > 0 && row_ > style_.rows));
 }
 
 }  // namespace tav

@@ -6,8 +6,11 @@
 // host to redirected output, tests to a string.
 //
 // Every text byte becomes a glyph: data from a file can never act on the terminal as
-// a control character or start an escape sequence. Only the sequences used are those
-// of the oldest ANSI terminals (cursor position and SGR 0, 1, 5, 30-37, 40-47).
+// a control character or start an escape sequence. Where the screen's size is known,
+// text is cut at its edges, as on a PC screen: a glyph past the right edge would wrap
+// into the next row, and on the last row scroll everything the host drew upwards. Only the
+// sequences used are those of the oldest ANSI terminals (cursor position and SGR 0, 1, 5, 30-37,
+// 40-47).
 #pragma once
 
 #include <cstddef>
@@ -39,7 +42,8 @@ struct TerminalStyle {
   Charset charset = Charset::utf8;
   bool colour = true;  ///< false: no SGR at all (NO_COLOR)
   TextControls controls = TextControls::as_glyphs;
-  int columns = 0;  ///< screen width, to know when the cursor stops at the edge; 0 unknown
+  int columns = 0;  ///< screen width, where text is cut; 0 unknown
+  int rows = 0;     ///< screen height, below which nothing is shown; 0 unknown
 };
 
 /// What cp437 output shows in place of a control byte.
@@ -50,7 +54,10 @@ class TerminalOutput {
   TerminalOutput(const TerminalStyle& style, ByteWriter& out) : style_(style), out_(out) {}
 
   const TerminalStyle& style() const { return style_; }
-  void set_columns(int columns) { style_.columns = columns; }
+  void set_screen_size(int columns, int rows) {
+    style_.columns = columns;
+    style_.rows = rows;
+  }
 
   /// The next text starts at `column`, `row` (from 1; smaller values count as 1).
   void move_to(int column, int row);
@@ -70,6 +77,8 @@ class TerminalOutput {
   void send_position();
   void send_attribute();
   void send_byte(unsigned char byte);
+  /// True when the cursor is known to stand past the right edge or below the screen.
+  bool off_screen() const;
 
   TerminalStyle style_;
   ByteWriter& out_;

@@ -25,6 +25,7 @@ constexpr TerminalStyle kCp437{Charset::cp437, true, TextControls::as_glyphs, 0}
 constexpr TerminalStyle kNoColour{Charset::utf8, false, TextControls::as_glyphs, 0};
 constexpr TerminalStyle kMessages{Charset::utf8, true, TextControls::for_layout, 0};
 constexpr TerminalStyle kWidth10{Charset::utf8, true, TextControls::as_glyphs, 10};
+constexpr TerminalStyle kScreen10x3{Charset::utf8, true, TextControls::as_glyphs, 10, 3};
 
 class TerminalOutputTest : public testing::TestWithParam<Case> {};
 
@@ -112,14 +113,32 @@ INSTANTIATE_TEST_SUITE_P(
                            t.text("y");
                          },
                          "\x1b[2;2H\x1b[0;37;40mx\x1b[2;3H\x1b[0;37;40my"},
-                    Case{"at the right edge the cursor is no longer known", kWidth10,
+                    Case{"text is cut at the right edge, so it never wraps", kWidth10,
                          [](TerminalOutput& t) {
                            t.move_to(9, 1);
-                           t.text("ab");
+                           t.text("abcd");
                            t.move_to(11, 1);
-                           t.text("c");
+                           t.text("e");
                          },
-                         "\x1b[1;9Hab\x1b[1;11Hc"},
+                         "\x1b[1;9Hab"},
+                    Case{"after the edge the next move is sent", kWidth10,
+                         [](TerminalOutput& t) {
+                           t.move_to(9, 1);
+                           t.text("abc");
+                           t.move_to(11, 1);
+                           t.text("d");
+                           t.move_to(10, 1);
+                           t.text("e");
+                         },
+                         "\x1b[1;9Hab\x1b[1;10He"},
+                    Case{"nothing below the last row, so the screen never scrolls", kScreen10x3,
+                         [](TerminalOutput& t) {
+                           t.move_to(1, 4);
+                           t.text("hidden");
+                           t.move_to(8, 3);
+                           t.text("last row");
+                         },
+                         "\x1b[3;8Hlas"},
                     Case{"no colour: no SGR at all", kNoColour,
                          [](TerminalOutput& t) {
                            t.move_to(1, 2);

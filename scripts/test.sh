@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test: the unit suites, the freestanding DOS compile
-# check and the end-to-end tests in the release build, then the unit suites again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# check and the end-to-end tests in the release build, a minute of fuzzing shared among
+# the fuzz targets, then the unit suites again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure_packages.sh
@@ -9,6 +10,7 @@ jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+tests/fuzz/run.sh 60
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"

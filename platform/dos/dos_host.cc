@@ -11,7 +11,9 @@ TerminalStyle stream_style(TextControls controls) {
   TerminalStyle style;
   style.charset = Charset::cp437;
   style.controls = controls;
+  // A caller's terminal behind redirected output is taken for a PC screen.
   style.columns = 80;
+  style.rows = 25;
   return style;
 }
 

@@ -156,9 +156,13 @@ termios raw_settings(const termios& saved) {
   return raw;
 }
 
-int terminal_columns(int fd) {
+/// The terminal's size as the kernel knows it; 0 by 0 when it does not (not a terminal).
+winsize terminal_size(int fd) {
   winsize size{};
-  return ::ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) {
+    size = winsize{};
+  }
+  return size;
 }
 
 std::int64_t monotonic_ns() {
@@ -172,7 +176,7 @@ std::int64_t monotonic_ns() {
 TerminalHost::TerminalHost(const HostValues& values, const TerminalStyle& style, FileService& files,
                            int input, int output)
     : values_(values), files_(files), input_(input), output_(output), screen_(style, *this) {
-  screen_.set_columns(terminal_columns(output_));
+  update_screen_size();
 #ifdef __linux__
   // The default slack of 50 us would make every 1 ms pass of the monitor 5 % longer.
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -255,11 +259,16 @@ void TerminalHost::write(std::string_view bytes) {
   }
 }
 
+void TerminalHost::update_screen_size() {
+  const winsize size = terminal_size(output_);
+  screen_.set_screen_size(size.ws_col, size.ws_row);
+}
+
 void TerminalHost::catch_up_after_stop() {
   if (raw_terminal.resumed) {
     raw_terminal.resumed = 0;
     screen_.forget_state();
-    screen_.set_columns(terminal_columns(output_));
+    update_screen_size();
   }
 }
 

@@ -79,6 +79,8 @@ class TerminalHost : public Host, private ByteWriter {
   void write(std::string_view bytes) override;
   /// Notices a resumption after a stop: the terminal may show anything by now.
   void catch_up_after_stop();
+  /// Takes the terminal's present size for where text is cut.
+  void update_screen_size();
   /// Reads what the terminal has sent, waiting up to `timeout_ms` (-1: no limit).
   void read_input(int timeout_ms);
   /// The next waiting byte, 0 when none.

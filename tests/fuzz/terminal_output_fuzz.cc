@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         output.reset_attributes();
         break;
       case 4:
-        output.set_columns(input.ConsumeIntegralInRange<int>(0, 300));
+        output.set_screen_size(input.ConsumeIntegralInRange<int>(0, 300),
+                               input.ConsumeIntegralInRange<int>(0, 100));
         break;
       default:
         output.text(input.ConsumeRandomLengthString(100));
