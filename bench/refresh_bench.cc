@@ -114,8 +114,6 @@ class NullScreenHost : public Host {
                          std::size_t max_length) override {
     return find_config_value(files_.real(), file, key, value, max_length);
   }
-  void host_install_handler(int, KeyHandler*) override {}
-  void host_remove_handler(int, KeyHandler*) override {}
   void host_announce(int, const char*) override {}
 
  protected:

@@ -13,4 +13,16 @@ void Host::host_print(const char* format, ...) {
   show_text(text.view());
 }
 
+void Host::host_install_handler(int kind, KeyHandler* handler) {
+  if (kind == kLocalKeyHandler) {
+    local_key_handler_ = handler;
+  }
+}
+
+void Host::host_remove_handler(int kind, KeyHandler* handler) {
+  if (kind == kLocalKeyHandler && local_key_handler_ == handler) {
+    local_key_handler_ = nullptr;
+  }
+}
+
 }  // namespace tav

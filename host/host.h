@@ -57,14 +57,23 @@ class Host {
   /// `max_length` characters of its value in `value`.
   virtual bool host_config_value(const char* file, const char* key, TextSink value,
                                  std::size_t max_length) = 0;
-  virtual void host_install_handler(int kind, KeyHandler* handler) = 0;
-  virtual void host_remove_handler(int kind, KeyHandler* handler) = 0;
+  /// Offers each local key to `handler` first from now on (kind 6, the only kind of
+  /// handler the suite's hosts offer keys to); one handler at a time.
+  void host_install_handler(int kind, KeyHandler* handler);
+  /// Stops offering keys to `handler`.
+  void host_remove_handler(int kind, KeyHandler* handler);
   /// Tells the host who runs (kind 5: the add-on's name); nothing is read back.
   virtual void host_announce(int kind, const char* text) = 0;
+
+  /// The installed local key handler, null when none.
+  KeyHandler* local_key_handler() const { return local_key_handler_; }
 
  protected:
   /// Shows `text` (code page 437 bytes) at the cursor; host_print ends here.
   virtual void show_text(std::string_view text) = 0;
+
+ private:
+  KeyHandler* local_key_handler_ = nullptr;
 };
 
 }  // namespace tav

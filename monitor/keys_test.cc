@@ -96,9 +96,9 @@ TEST(KeyHook, InstalledAndRemoved) {
   TestHost host;
   KeyReader keys(host);
   keys.install_key_hook();
-  EXPECT_EQ(host.installed_handler(), &keys);
+  EXPECT_EQ(host.local_key_handler(), &keys);
   keys.remove_key_hook();
-  EXPECT_EQ(host.installed_handler(), nullptr);
+  EXPECT_EQ(host.local_key_handler(), nullptr);
 }
 
 }  // namespace

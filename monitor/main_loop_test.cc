@@ -62,7 +62,7 @@ TEST_F(MonitorRun, RefreshesAtOnceThenEveryDelayPassesUntilEnter) {
   EXPECT_EQ(host.row_text(1), " 1  Anna                               Aktivitaet 1");
   EXPECT_EQ(host.row_text(4), "");
   EXPECT_TRUE(host.announced());
-  EXPECT_EQ(host.installed_handler(), nullptr);
+  EXPECT_EQ(host.local_key_handler(), nullptr);
 }
 
 TEST_F(MonitorRun, EscEndsAfterItsWait) {

@@ -39,7 +39,7 @@ void TestHost::keys_at(std::uint32_t at_ms, const std::string& text) {
 
 void TestHost::local_key_at(std::uint32_t at_ms, std::uint16_t code) {
   script_.push_back({at_ms, code, true});
-  if (handler_ != nullptr) {
+  if (local_key_handler() != nullptr) {
     offer_due_local_keys();  // a key pressed now reaches the hook now, as an interrupt would
   }
 }
@@ -146,7 +146,7 @@ void TestHost::offer_due_local_keys() {
     if (key.done || !key.local || key.at_ms > now_ms_) {
       continue;
     }
-    if (handler_ != nullptr && handler_->handle_key(key.code) == 1) {
+    if (local_key_handler() != nullptr && local_key_handler()->handle_key(key.code) == 1) {
       key.done = true;
     } else {
       key.local = false;  // the host handles it: it arrives as a key like any other
@@ -232,18 +232,6 @@ bool TestHost::host_config_value(const char* file, const char* key, TextSink val
   }
   value.assign(std::string_view(found->second).substr(0, max_length));
   return true;
-}
-
-void TestHost::host_install_handler(int kind, KeyHandler* handler) {
-  if (kind == kLocalKeyHandler) {
-    handler_ = handler;
-  }
-}
-
-void TestHost::host_remove_handler(int kind, KeyHandler* handler) {
-  if (kind == kLocalKeyHandler && handler_ == handler) {
-    handler_ = nullptr;
-  }
 }
 
 void TestHost::host_announce(int /*kind*/, const char* /*text*/) {

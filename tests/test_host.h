@@ -86,7 +86,6 @@ class TestHost : public Host, public Clock {
   /// Writes to cells made after `since_ms`, over the whole screen.
   int writes_since(std::uint32_t since_ms) const;
   bool announced() const { return announced_; }
-  KeyHandler* installed_handler() const { return handler_; }
 
   // --- Host ----------------------------------------------------------------------
   void host_goto(int column, int row) override;
@@ -96,8 +95,6 @@ class TestHost : public Host, public Clock {
   void host_pause(std::uint32_t milliseconds) override;
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
-  void host_install_handler(int kind, KeyHandler* handler) override;
-  void host_remove_handler(int kind, KeyHandler* handler) override;
   void host_announce(int kind, const char* text) override;
 
  protected:
@@ -133,7 +130,6 @@ class TestHost : public Host, public Clock {
   std::vector<ScriptedAction> actions_;
   std::uint32_t time_limit_ms_ = 600000;
   bool ran_out_ = false;
-  KeyHandler* handler_ = nullptr;
   bool announced_ = false;
   std::map<std::string, std::string> config_;
   FileService* config_files_ = nullptr;

@@ -65,8 +65,8 @@ std::uint16_t DosHost::local_key() {
   const BiosKey key = bios_read_key();
   // A key the handler took is used up: this call has none, the next key waits for
   // the next call, so the key taken is seen before any later one.
-  if (key.extended && local_key_handler_ != nullptr &&
-      local_key_handler_->handle_key(key.code) != 0) {
+  if (key.extended && local_key_handler() != nullptr &&
+      local_key_handler()->handle_key(key.code) != 0) {
     return 0;
   }
   return key.code;
@@ -99,18 +99,6 @@ void DosHost::host_pause(std::uint32_t milliseconds) {
 bool DosHost::host_config_value(const char* file, const char* key, TextSink value,
                                 std::size_t max_length) {
   return find_config_value(files_, file, key, value, max_length);
-}
-
-void DosHost::host_install_handler(int kind, KeyHandler* handler) {
-  if (kind == kLocalKeyHandler) {
-    local_key_handler_ = handler;
-  }
-}
-
-void DosHost::host_remove_handler(int kind, KeyHandler* handler) {
-  if (kind == kLocalKeyHandler && local_key_handler_ == handler) {
-    local_key_handler_ = nullptr;
-  }
 }
 
 void DosHost::host_announce(int, const char*) {}

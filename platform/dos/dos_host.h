@@ -43,8 +43,6 @@ class DosHost : public Host, private ByteWriter {
   /// Looks `key` up in the file `file` (syntax of host/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
-  void host_install_handler(int kind, KeyHandler* handler) override;
-  void host_remove_handler(int kind, KeyHandler* handler) override;
   /// Does nothing: a DOS session has no status line of the host to show the name in.
   void host_announce(int kind, const char* text) override;
 
@@ -65,7 +63,6 @@ class DosHost : public Host, private ByteWriter {
   BiosScreen screen_;
   TerminalOutput stream_;
   RedirectedInput input_;
-  KeyHandler* local_key_handler_ = nullptr;
   char output_[256] = {};
   std::size_t buffered_ = 0;
 };

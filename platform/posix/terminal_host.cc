@@ -360,18 +360,6 @@ bool TerminalHost::host_config_value(const char* file, const char* key, TextSink
   return find_config_value(files_, file, key, value, max_length);
 }
 
-void TerminalHost::host_install_handler(int kind, KeyHandler* handler) {
-  if (kind == kLocalKeyHandler) {
-    local_key_handler_ = handler;
-  }
-}
-
-void TerminalHost::host_remove_handler(int kind, KeyHandler* handler) {
-  if (kind == kLocalKeyHandler && local_key_handler_ == handler) {
-    local_key_handler_ = nullptr;
-  }
-}
-
 void TerminalHost::host_announce(int, const char*) {}
 
 }  // namespace tav

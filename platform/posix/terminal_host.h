@@ -44,10 +44,6 @@ class TerminalHost : public Host, private ByteWriter {
   /// Writes the buffered output.
   void flush();
 
-  /// The kind-6 handler last installed; the terminal has no local keyboard of its own
-  /// (every key arrives as bytes through host_poll_key), so it is kept, not called.
-  KeyHandler* local_key_handler() const { return local_key_handler_; }
-
   const HostValues& values() const override { return values_; }
   void host_goto(int column, int row) override;
   void host_colour(std::uint8_t attribute) override;
@@ -65,8 +61,6 @@ class TerminalHost : public Host, private ByteWriter {
   /// configuration directory followed by "tavlix.ini"; syntax of host/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
-  void host_install_handler(int kind, KeyHandler* handler) override;
-  void host_remove_handler(int kind, KeyHandler* handler) override;
   /// Does nothing: the only place a terminal could show the name is its title, and
   /// not every terminal can give the old title back, so showing it would leave the
   /// terminal changed after the run.
@@ -99,7 +93,6 @@ class TerminalHost : public Host, private ByteWriter {
   bool in_raw_mode_ = false;
   bool finished_ = false;
   std::int64_t pause_deadline_ns_ = 0;  ///< 0: no pause yet
-  KeyHandler* local_key_handler_ = nullptr;
 };
 
 }  // namespace tav

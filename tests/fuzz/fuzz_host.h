@@ -32,7 +32,6 @@ class FuzzHost : public Host, public Clock {
   /// Keys host_get_key hands out once `keys` is empty (it never blocks here).
   std::uint16_t waited_key = 0;
   std::uint64_t now_ms = 0;
-  KeyHandler* handler = nullptr;
 
   void host_goto(int, int) override {}
   void host_colour(std::uint8_t) override {}
@@ -53,8 +52,6 @@ class FuzzHost : public Host, public Clock {
                          std::size_t max_length) override {
     return find_config_value(files_, file, key, value, max_length);
   }
-  void host_install_handler(int, KeyHandler* installed) override { handler = installed; }
-  void host_remove_handler(int, KeyHandler*) override { handler = nullptr; }
   void host_announce(int, const char*) override {}
   LocalTime local_time() override {
     const std::uint64_t seconds = now_ms / 1000;

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t reads = 0;
   while (input.remaining_bytes() > 0) {
     const std::uint8_t step = input.ConsumeIntegral<std::uint8_t>();
-    if (step < 32 && host.handler != nullptr) {
-      host.handler->handle_key(input.ConsumeIntegral<std::uint16_t>());
+    if (step < 32 && host.local_key_handler() != nullptr) {
+      host.local_key_handler()->handle_key(input.ConsumeIntegral<std::uint16_t>());
     } else if (step < 200) {
       host.keys.push_back(input.ConsumeIntegral<std::uint8_t>());
     } else {
