@@ -8,14 +8,11 @@
 
 #include "monitor/keys.h"
 #include "tests/fuzz/fuzz_host.h"
+#include "tests/fuzz/require.h"
+
+using tav::fuzz::require;
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 bool is_key_code(int key) {
   return key == tav::kNoKey || (key >= 1 && key <= 255) || key == tav::kKeyUp ||

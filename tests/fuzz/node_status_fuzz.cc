@@ -9,17 +9,10 @@
 #include "host/board_files.h"
 #include "host/host.h"
 #include "monitor/node_status.h"
+#include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
 
-namespace {
-
-void require(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
-
-}  // namespace
+using tav::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

@@ -12,14 +12,11 @@
 #include "monitor/main_loop.h"
 #include "monitor/screen.h"
 #include "tests/fuzz/fuzz_host.h"
+#include "tests/fuzz/require.h"
+
+using tav::fuzz::require;
 
 namespace {
-
-void require(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 void fill_board(FuzzedDataProvider& input, tav::MemoryFileService& files, int first, int last) {
   for (int node = first; node <= last; ++node) {
