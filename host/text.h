@@ -80,9 +80,16 @@ class TextSink {
     }
   }
 
+  /// Replaces the text by as much of `text` as fits. `text` may be a part of this very
+  /// text (say, its view shortened): the copy runs front to back, and such a part never
+  /// starts before the buffer does, so no character is overwritten before it is read.
   void assign(std::string_view text) {
-    clear();
-    append(text);
+    const std::size_t length = text.size() < capacity_ ? text.size() : capacity_;
+    for (std::size_t i = 0; i < length; ++i) {
+      chars_[i] = text[i];
+    }
+    length_ = length;
+    chars_[length_] = '\0';
   }
 
   /// Appends blanks until the text is `length` characters long (or full).
