@@ -7,23 +7,25 @@
 namespace tav {
 namespace {
 
-struct Spec {
+/// The flags, width and length of one conversion, such as "%-20s" or "%02d".
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool is_long = false;
   std::size_t width = 0;
 };
 
-void append_padded(TextSink out, const Spec& spec, std::string_view text, bool numeric) {
-  const std::size_t pad = spec.width > text.size() ? spec.width - text.size() : 0;
-  if (spec.left) {
+void append_padded(TextSink out, const Conversion& conversion, std::string_view text,
+                   bool numeric) {
+  const std::size_t pad = conversion.width > text.size() ? conversion.width - text.size() : 0;
+  if (conversion.left) {
     out.append(text);
     for (std::size_t i = 0; i < pad; ++i) {
       out.push_back(' ');
     }
     return;
   }
-  const bool zero_fill = spec.zero && numeric;
+  const bool zero_fill = conversion.zero && numeric;
   std::size_t start = 0;
   if (zero_fill && !text.empty() && text[0] == '-') {
     out.push_back('-');
@@ -35,8 +37,8 @@ void append_padded(TextSink out, const Spec& spec, std::string_view text, bool n
   out.append(text.substr(start));
 }
 
-void append_number(TextSink out, const Spec& spec, std::uint32_t magnitude, bool negative,
-                   unsigned base) {
+void append_number(TextSink out, const Conversion& conversion, std::uint32_t magnitude,
+                   bool negative, unsigned base) {
   char digits[12];
   std::size_t count = 0;
   do {
@@ -52,7 +54,7 @@ void append_number(TextSink out, const Spec& spec, std::uint32_t magnitude, bool
   while (count > 0) {
     text[length++] = digits[--count];
   }
-  append_padded(out, spec, std::string_view(text, length), true);
+  append_padded(out, conversion, std::string_view(text, length), true);
 }
 
 }  // namespace
@@ -63,49 +65,49 @@ void append_formatted_v(TextSink out, const char* format, va_list values) {
       out.push_back(*p);
       continue;
     }
-    Spec spec;
+    Conversion conversion;
     ++p;
     for (;; ++p) {
       if (*p == '-') {
-        spec.left = true;
+        conversion.left = true;
       } else if (*p == '0') {
-        spec.zero = true;
+        conversion.zero = true;
       } else {
         break;
       }
     }
     while (*p >= '0' && *p <= '9') {
-      spec.width = spec.width * 10 + std::size_t(*p - '0');
+      conversion.width = conversion.width * 10 + std::size_t(*p - '0');
       ++p;
     }
     if (*p == 'l') {
-      spec.is_long = true;
+      conversion.is_long = true;
       ++p;
     }
     switch (*p) {
       case 'd': {
-        const std::int32_t value = spec.is_long ? va_arg(values, long) : va_arg(values, int);
+        const std::int32_t value = conversion.is_long ? va_arg(values, long) : va_arg(values, int);
         const bool negative = value < 0;
         const std::uint32_t magnitude =
             negative ? std::uint32_t(0) - std::uint32_t(value) : std::uint32_t(value);
-        append_number(out, spec, magnitude, negative, 10);
+        append_number(out, conversion, magnitude, negative, 10);
         break;
       }
       case 'u':
       case 'x': {
         const std::uint32_t value =
-            spec.is_long ? va_arg(values, unsigned long) : va_arg(values, unsigned);
-        append_number(out, spec, value, false, *p == 'x' ? 16 : 10);
+            conversion.is_long ? va_arg(values, unsigned long) : va_arg(values, unsigned);
+        append_number(out, conversion, value, false, *p == 'x' ? 16 : 10);
         break;
       }
       case 's': {
         const char* text = va_arg(values, const char*);
-        append_padded(out, spec, text != nullptr ? std::string_view(text) : "(null)", false);
+        append_padded(out, conversion, text != nullptr ? std::string_view(text) : "(null)", false);
         break;
       }
       case 'c': {
         const char c = char(va_arg(values, int));
-        append_padded(out, spec, std::string_view(&c, 1), false);
+        append_padded(out, conversion, std::string_view(&c, 1), false);
         break;
       }
       case '%':

@@ -1,5 +1,5 @@
 // printf-style formatting into a bounded text, for the few formats the suite uses
-// ("%s", "%d", "%2d", "%02d", "%ld", "%u", "%c", "%%"). The result is cut at the room
+// ("%s", "%d", "%2d", "%02d", "%ld", "%u", "%x", "%c", "%%"). The result is cut at the room
 // of the sink; nothing is ever written past it.
 #pragma once
 
