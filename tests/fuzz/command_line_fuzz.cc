@@ -4,7 +4,6 @@
 // holds the CR that ends a DOS tail.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 

@@ -4,12 +4,14 @@
 // never overflow.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/config_file.h"
 #include "host/number.h"
+#include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
+
+using tav::fuzz::require;
 
 namespace {
 
@@ -19,12 +21,8 @@ void check_lookup(tav::MemoryFileService& files, std::string_view key, std::size
   tav::Text<256> value("untouched");
   const bool found =
       tav::find_config_value(files, "/cfg/tavlix.ini", key, value.sink(), max_length);
-  if (found && value.size() > max_length) {
-    std::abort();
-  }
-  if (!found && value.view() != "untouched") {
-    std::abort();  // a lookup that finds nothing leaves the value alone
-  }
+  require(!found || value.size() <= max_length);
+  require(found || value.view() == "untouched");  // a lookup that finds nothing leaves it
   tav::read_int16(value.view());
   tav::read_int32(value.view());
 }
@@ -41,8 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_lookup(files, key, max_length);
   }
   check_lookup(files, own_key, max_length);
-  if (files.open_handles() != 0) {
-    std::abort();  // every lookup closes its file
-  }
+  require(files.open_handles() == 0);  // every lookup closes its file
   return 0;
 }

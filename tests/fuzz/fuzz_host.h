@@ -1,18 +1,17 @@
 // A host for the fuzz targets: configuration lookups from an in-memory file through
 // the suite's own reader, keys from a script that the target feeds, a clock on
 // virtual time, and a screen that only checks what it is asked to show. Anything a fuzz
-// input can make the core do to a host is bounded here: positions off the screen are
-// counted, not drawn, and pauses move a virtual clock.
+// input can make the core do to a host is bounded here: nothing is drawn (so no
+// position is off the screen), and pauses move a virtual clock.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
-#include <string>
 
 #include "host/clock.h"
 #include "host/config_file.h"
 #include "host/host.h"
+#include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
 
 namespace tav {
@@ -29,7 +28,7 @@ class FuzzHost : public Host, public Clock {
 
   /// Bytes host_poll_key hands out, one per poll, then 0.
   std::deque<std::uint16_t> keys;
-  /// Keys host_get_key hands out once `keys` is empty (it never blocks here).
+  /// The key host_get_key hands out once `keys` is empty (it never blocks here).
   std::uint16_t waited_key = 0;
   std::uint64_t now_ms = 0;
 
@@ -57,17 +56,10 @@ class FuzzHost : public Host, public Clock {
     const std::uint64_t seconds = now_ms / 1000;
     return LocalTime{int(seconds / 3600 % 24), int(seconds / 60 % 60), int(seconds % 60)};
   }
-  /// Texts shown, and the most characters shown at once.
-  std::size_t prints = 0;
-  std::size_t longest_print = 0;
 
  protected:
   void show_text(std::string_view text) override {
-    if (text.size() > 511) {
-      std::abort();  // host_print's own room
-    }
-    ++prints;
-    longest_print = text.size() > longest_print ? text.size() : longest_print;
+    fuzz::require(text.size() <= 511);  // host_print's own room
   }
 
  private:

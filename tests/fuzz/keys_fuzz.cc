@@ -4,8 +4,6 @@
 // escape sequence may take; and the input is used up in a bounded number of reads.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
-
 #include "monitor/keys.h"
 #include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/require.h"

@@ -3,11 +3,13 @@
 // 79 characters and the log is closed afterwards.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "monitor/log_activity.h"
+#include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
+
+using tav::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
@@ -32,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tav::Text<80> activity;
   tav::derive_log_activity(settings, files, node, activity.sink());
-  if (activity.size() > 79 || files.open_handles() != 0) {
-    std::abort();
-  }
+  require(activity.size() <= 79);
+  require(files.open_handles() == 0);
   return 0;
 }

@@ -4,8 +4,6 @@
 // closed again.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
-
 #include "host/board_files.h"
 #include "host/host.h"
 #include "monitor/node_status.h"

@@ -5,7 +5,6 @@
 // the flashes of its fields in virtual time.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/board_files.h"

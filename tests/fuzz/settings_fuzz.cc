@@ -4,8 +4,6 @@
 // within their rooms, and a tail size that is never 0.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
-
 #include "monitor/settings.h"
 #include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/require.h"

@@ -5,11 +5,13 @@
 // bell, tab, CR and LF. UTF-8 output is valid UTF-8 with no C1 control in it.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/terminal_output.h"
+#include "tests/fuzz/require.h"
 #include "tests/terminal_safety.h"
+
+using tav::fuzz::require;
 
 namespace {
 
@@ -56,8 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const tav::TerminalSafety rules{style.charset == tav::Charset::utf8,
                                   style.controls == tav::TextControls::for_layout};
-  if (!tav::terminal_safety_fault(writer.bytes, rules).empty()) {
-    std::abort();
-  }
+  require(tav::terminal_safety_fault(writer.bytes, rules).empty());
   return 0;
 }

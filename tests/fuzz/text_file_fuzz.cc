@@ -3,11 +3,13 @@
 // ends a line, and the reader always comes to an end.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "host/text_file.h"
+#include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
+
+using tav::fuzz::require;
 
 namespace {
 
@@ -16,9 +18,8 @@ bool read_one(tav::TextFileReader& reader) {
   tav::Text<Room> line;
   const bool read = reader.read_line(line.sink());
   const std::size_t newline = line.view().find('\n');
-  if (line.size() > Room - 1 || (newline != std::string_view::npos && newline + 1 != line.size())) {
-    std::abort();
-  }
+  require(line.size() <= Room - 1);
+  require(newline == std::string_view::npos || newline + 1 == line.size());
   return read;
 }
 
@@ -54,16 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t reads = 0;
     while (read_one<80>(reader)) {
-      if (++reads > size + 1) {
-        std::abort();
-      }
+      require(++reads <= size + 1);
     }
-    if (!reader.at_end()) {
-      std::abort();
-    }
+    require(reader.at_end());
   }
-  if (files.open_handles() != 0) {
-    std::abort();
-  }
+  require(files.open_handles() == 0);
   return 0;
 }
