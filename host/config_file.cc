@@ -19,17 +19,6 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
-std::string_view without_newline(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-bool ends_line(std::string_view piece) {
-  return !piece.empty() && piece.back() == '\n';
-}
-
 }  // namespace
 
 bool find_config_value(FileService& files, const char* path, std::string_view key, TextSink value,

@@ -9,13 +9,8 @@ TextFileReader::TextFileReader(FileService& files, const char* path)
     : files_(files), file_(files.open_read(path)) {}
 
 TextFileReader::~TextFileReader() {
-  close();
-}
-
-void TextFileReader::close() {
   if (file_ != kNoFile) {
     files_.close(file_);
-    file_ = kNoFile;
   }
 }
 

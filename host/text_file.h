@@ -6,11 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "host/file_service.h"
 #include "host/text.h"
 
 namespace tav {
+
+/// True when `piece`, as read_line gave it, is the end of its line: its newline fitted.
+constexpr bool ends_line(std::string_view piece) {
+  return !piece.empty() && piece.back() == '\n';
+}
+
+/// `piece` without the newline read_line kept in it.
+constexpr std::string_view without_newline(std::string_view piece) {
+  return ends_line(piece) ? piece.substr(0, piece.size() - 1) : piece;
+}
 
 class TextFileReader {
  public:
@@ -37,9 +48,6 @@ class TextFileReader {
   /// Moves to `offset` bytes from the start or the end of the file, dropping what was
   /// buffered; the new position, or -1 when the move failed.
   std::int32_t seek(std::int32_t offset, SeekFrom from);
-
-  /// Closes the file now; later reads find nothing.
-  void close();
 
  private:
   /// The next byte of the file, or -1 at its end.

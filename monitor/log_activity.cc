@@ -66,12 +66,6 @@ void expand_message(std::string_view message, std::string_view line, TextSink ou
   }
 }
 
-void remove_trailing_newline(LogLine& line) {
-  if (!line.empty() && line[line.size() - 1] == '\n') {
-    line.cut_to(line.size() - 1);
-  }
-}
-
 /// Moves `log` to the start of its last `size` bytes: the position from the start, or
 /// -1 when a seek failed. A log shorter than that is read from its first byte.
 std::int32_t seek_to_tail(TextFileReader& log, std::int32_t size) {
@@ -104,7 +98,6 @@ void derive_log_activity(const MonitorSettings& settings, FileService& files, in
   }
   const std::int32_t start = seek_to_tail(log, settings.LOGSIZE);
   if (start < 0) {
-    log.close();
     format_text(activity.sink(), "error seeking \"%s\"...", path);
     out.assign(activity.view());
     return;
@@ -119,17 +112,16 @@ void derive_log_activity(const MonitorSettings& settings, FileService& files, in
   LogLine last_match;
   while (!log.at_end()) {
     log.read_line(line.sink());
-    remove_trailing_newline(line);
-    if (line.empty()) {
+    const std::string_view text = without_newline(line.view());
+    if (text.empty()) {
       continue;
     }
-    const int keyword = find_keyword(settings, line.view());
+    const int keyword = find_keyword(settings, text);
     if (keyword >= 0) {
       activity.assign(settings.LOGMSG[keyword].view());
-      last_match = line;
+      last_match.assign(text);
     }
   }
-  log.close();
 
   Activity expanded;
   expand_message(activity.view(), last_match.view(), expanded.sink());

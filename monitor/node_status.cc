@@ -11,16 +11,6 @@ namespace {
 /// A text read of at most 79 characters, as the activity file's lines are read.
 using LinePiece = Text<80>;
 
-void remove_newline(LinePiece& line) {
-  if (!line.empty() && line[line.size() - 1] == '\n') {
-    line.cut_to(line.size() - 1);
-  }
-}
-
-bool ends_line(const LinePiece& piece) {
-  return !piece.empty() && piece[piece.size() - 1] == '\n';
-}
-
 /// Reads the whole of the current line, however long, and keeps its first piece in
 /// `first`. False when nothing could be read.
 bool read_whole_line(TextFileReader& reader, LinePiece& first) {
@@ -28,9 +18,9 @@ bool read_whole_line(TextFileReader& reader, LinePiece& first) {
     return false;
   }
   LinePiece rest;
-  bool more = !ends_line(first);
+  bool more = !ends_line(first.view());
   while (more && reader.read_line(rest.sink())) {
-    more = !ends_line(rest);
+    more = !ends_line(rest.view());
   }
   return true;
 }
@@ -83,9 +73,7 @@ void NodeStatus::read_fake_name(int node, NodeName& out) {
   if (!read_whole_line(reader, activity) || !reader.read_line(name.sink())) {
     return;
   }
-  remove_newline(name);
-  name.cut_to(kFakeNameLength);
-  out.assign(name.view());
+  out.assign(without_newline(name.view()).substr(0, kFakeNameLength));
 }
 
 void NodeStatus::read_node_name(int node, NodeName& out) {
@@ -106,8 +94,7 @@ void NodeStatus::read_node_activity(int node, NodeActivity& out) {
   if (!reader.is_open() || !reader.read_line(line.sink())) {
     return;
   }
-  remove_newline(line);
-  out.assign(line.view());
+  out.assign(without_newline(line.view()));
 }
 
 }  // namespace tav
