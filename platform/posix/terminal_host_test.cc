@@ -70,13 +70,20 @@ class TerminalHostTest : public testing::Test {
     return bytes;
   }
 
-  /// Reads until `wanted` shows up in what the host sent, for at most about 5 s.
+  /// Reads until `wanted` shows up in what the host sent, for at most about 5 s. What
+  /// came after it is kept for the next call: one read may bring two awaited sequences.
   bool screen_shows(const std::string& wanted) {
-    std::string bytes;
+    std::string bytes = std::move(unmatched_);
+    unmatched_.clear();
     for (int tries = 0; tries < 100 && bytes.find(wanted) == std::string::npos; ++tries) {
       bytes += screen_bytes(50);
     }
-    return bytes.find(wanted) != std::string::npos;
+    const std::size_t found = bytes.find(wanted);
+    if (found == std::string::npos) {
+      return false;
+    }
+    unmatched_ = bytes.substr(found + wanted.size());
+    return true;
   }
 
   void type(std::string_view keys) {
@@ -89,6 +96,7 @@ class TerminalHostTest : public testing::Test {
   int master_ = -1;
   int slave_ = -1;
   std::string cooked_;
+  std::string unmatched_;  ///< bytes after the last match of screen_shows
 };
 
 TEST_F(TerminalHostTest, RawModeIsEnteredOnlyWhenAskedAndRestoredAtTheEnd) {
