@@ -33,6 +33,8 @@ class KeyHandler {
 };
 
 inline constexpr int kLocalKeyHandler = 6;
+/// The announcement kind that tells the host the add-on's name.
+inline constexpr int kAnnounceAddOnName = 5;
 
 class Host {
  public:

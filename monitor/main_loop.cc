@@ -1,6 +1,7 @@
 #include "monitor/main_loop.h"
 
 #include "monitor/idle.h"
+#include "monitor/keys.h"
 #include "monitor/monitor.h"
 #include "monitor/screen.h"
 
@@ -10,20 +11,10 @@ namespace {
 /// Makes the next pass refresh at once, every field drawn plainly.
 void redraw_now(const MonitorSettings& settings, MonitorState& state) {
   state.pass_counter = settings.DELAY + 1;
-  reset_signatures(state);
+  forget_drawn_fields(state);
 }
 
-}  // namespace
-
-void reset_signatures(MonitorState& state) {
-  for (DrawnField& field : state.name_drawn) {
-    field.drawn = false;
-  }
-  for (DrawnField& field : state.activity_drawn) {
-    field.drawn = false;
-  }
-}
-
+/// Reads at most one key and carries out its command.
 void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& state) {
   switch (keys.read_key()) {
     case kKeyEnter:
@@ -49,6 +40,17 @@ void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& s
   }
 }
 
+}  // namespace
+
+void forget_drawn_fields(MonitorState& state) {
+  for (DrawnField& field : state.name_drawn) {
+    field.drawn = false;
+  }
+  for (DrawnField& field : state.activity_drawn) {
+    field.drawn = false;
+  }
+}
+
 int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arguments*/) {
   Host& host = services.host;
   IdleRelease idle(services.interrupts);
@@ -57,9 +59,8 @@ int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arg
   keys.install_key_hook();
   const MonitorSettings settings = read_settings(host);
   MonitorState state;
-  reset_signatures(state);
-  host.host_announce(5, "tavlix");
-  state.pass_counter = settings.DELAY + 1;  // the first pass refreshes at once
+  host.host_announce(kAnnounceAddOnName, "tavlix");
+  redraw_now(settings, state);  // the first pass refreshes at once
 
   while (!state.quit_requested) {
     poll_keys(keys, settings, state);

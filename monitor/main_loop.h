@@ -1,13 +1,13 @@
 // The monitor's run: start-up, the polling loop that reads keys, gives idle time back
 // and refreshes the screen every DELAY passes, and the key commands (Enter or Esc
-// end, "2"/"8" and the cursor keys scroll).
+// end, "2"/"8" and the cursor keys scroll). Declared here is the state the loop keeps
+// between passes, which the screen reads and updates.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "host/text.h"
-#include "monitor/keys.h"
 #include "monitor/settings.h"
 
 namespace tav {
@@ -30,9 +30,6 @@ struct MonitorState {
 
 /// Marks every display line's name and activity as never drawn, so that the next
 /// refresh draws them all plainly.
-void reset_signatures(MonitorState& state);
-
-/// Reads at most one key and carries out its command.
-void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& state);
+void forget_drawn_fields(MonitorState& state);
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/keys.h"
 #include "monitor/monitor.h"
 #include "tests/fixture_board.h"
 #include "tests/test_host.h"
