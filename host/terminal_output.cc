@@ -133,7 +133,7 @@ void TerminalOutput::send_attribute() {
 }
 
 void TerminalOutput::send_byte(unsigned char byte) {
-  if (is_control(byte) && style_.controls == TextControls::for_layout && is_layout_control(byte)) {
+  if (style_.controls == TextControls::for_layout && is_layout_control(byte)) {
     const char control = static_cast<char>(byte);
     out_.write(std::string_view(&control, 1));
     if (byte != '\a') {
