@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <string>
 
-#include "host/text.h"
 #include "platform/posix/host_options.h"
 
 namespace tav {
@@ -34,10 +33,7 @@ void write_all(const std::string& bytes) {
 }  // namespace
 
 Charset locale_charset() {
-  const std::string codeset = HostEnvironment::current().codeset;
-  return equals_ignoring_case(codeset, "UTF-8") || equals_ignoring_case(codeset, "utf8")
-             ? Charset::utf8
-             : Charset::cp437;
+  return charset_of_codeset(HostEnvironment::current().codeset);
 }
 
 void Cp437Console::write(std::string_view text) {

@@ -1,21 +1,10 @@
 #include "platform/posix/door_sys.h"
 
-#include <cstdlib>
 #include <fstream>
 
-namespace tav {
+#include "platform/posix/node_number.h"
 
-bool parse_node_number(const std::string& text, std::uint16_t& node) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != text.npos) {
-    return false;
-  }
-  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
-  if (value < 1 || value > 65535) {
-    return false;
-  }
-  node = std::uint16_t(value);
-  return true;
-}
+namespace tav {
 
 bool node_from_door_sys(const std::string& path, std::uint16_t& node, std::string& error) {
   std::ifstream in(path, std::ios::binary);

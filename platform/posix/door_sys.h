@@ -12,7 +12,4 @@ namespace tav {
 /// lines, not a number from 1 to 65535).
 bool node_from_door_sys(const std::string& path, std::uint16_t& node, std::string& error);
 
-/// `text` as a node number from 1 to 65535, all of it decimal digits; false otherwise.
-bool parse_node_number(const std::string& text, std::uint16_t& node);
-
 }  // namespace tav

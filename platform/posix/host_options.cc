@@ -8,23 +8,12 @@
 #include <limits>
 #include <string_view>
 
+#include "host/board_files.h"
+#include "platform/posix/node_number.h"
 #include "platform/posix/posix_files.h"
 
 namespace tav {
 namespace {
-
-constexpr std::size_t kOnlineRecordSize = 64;
-
-std::optional<std::uint16_t> node_count_from(const std::string& text) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != text.npos) {
-    return std::nullopt;
-  }
-  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
-  if (value < 1 || value > std::numeric_limits<std::uint16_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint16_t>(value);
-}
 
 std::optional<Charset> charset_from(const std::string& text) {
   if (equals_ignoring_case(text, "utf8") || equals_ignoring_case(text, "utf-8")) {
@@ -65,7 +54,7 @@ bool directory_value(const char* what, std::string directory, PathText& value, s
 
 /// Whole records in the on-line list of `system_dir`, at least 1, at most 65535.
 std::uint16_t counted_nodes(const std::string& system_dir) {
-  const std::string online = find_ignoring_case(system_dir + "ONLINE.PRO");
+  const std::string online = find_ignoring_case(system_dir + std::string(kOnlineListName));
   struct stat status;
   if (online.empty() || ::stat(online.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return 1;
@@ -91,6 +80,12 @@ HostEnvironment HostEnvironment::current() {
   std::setlocale(LC_CTYPE, "");
   environment.codeset = ::nl_langinfo(CODESET);
   return environment;
+}
+
+Charset charset_of_codeset(std::string_view codeset) {
+  return equals_ignoring_case(codeset, "UTF-8") || equals_ignoring_case(codeset, "utf8")
+             ? Charset::utf8
+             : Charset::cp437;
 }
 
 int option_value(int count, char** arguments, int index, std::string_view name, std::string& value,
@@ -138,11 +133,12 @@ int parse_host_option(int count, char** arguments, int index, HostOptions& optio
     } else if (option == "--config-dir") {
       options.config_dir = value;
     } else if (option == "--nodes") {
-      options.nodes = node_count_from(value);
-      if (!options.nodes) {
+      std::uint16_t nodes = 0;
+      if (!parse_node_number(value, nodes)) {
         error = "--nodes wants a number from 1 to 65535, not \"" + value + "\"";
         return -1;
       }
+      options.nodes = nodes;
     } else {
       options.charset = charset_from(value);
       if (!options.charset) {
@@ -181,9 +177,7 @@ bool resolve_host_setup(const HostOptions& options, const HostEnvironment& envir
   setup.values.node_count =
       options.nodes.value_or(counted_nodes(std::string(setup.values.system_dir.view())));
 
-  const bool utf8_locale = equals_ignoring_case(environment.codeset, "UTF-8") ||
-                           equals_ignoring_case(environment.codeset, "utf8");
-  setup.style.charset = options.charset.value_or(utf8_locale ? Charset::utf8 : Charset::cp437);
+  setup.style.charset = options.charset.value_or(charset_of_codeset(environment.codeset));
   setup.style.colour = !environment.no_colour;
   return true;
 }

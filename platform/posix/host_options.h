@@ -41,6 +41,10 @@ struct HostEnvironment {
   static HostEnvironment current();
 };
 
+/// The character set a terminal of the locale codeset `codeset` takes: utf8 for UTF-8
+/// (in any letter case, with or without the dash), else cp437.
+Charset charset_of_codeset(std::string_view codeset);
+
 /// The value of option `name` at `arguments[index]`, given as "--name=value" or as the
 /// next argument: the count of arguments used (1 or 2), 0 when the argument is not this
 /// option, -1 when its value is missing (`error` then says so).

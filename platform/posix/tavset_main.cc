@@ -9,8 +9,10 @@
 
 #include "platform/posix/door_sys.h"
 #include "platform/posix/host_options.h"
+#include "platform/posix/node_number.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/terminal_host.h"
+#include "platform/posix/version.h"
 #include "setter/setter.h"
 
 namespace {
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
     return kWritten;
   }
   if (options.host.version) {
-    std::printf("tavset 0.1.0\n");
+    std::printf("tavset %s\n", tav::kSuiteVersion);
     return kWritten;
   }
   tav::HostSetup setup;
