@@ -110,7 +110,6 @@ TEST_F(ScreenTest, AChangedFieldFlashesAndSettles) {
       {"Otto", "Ott", "Chat", "Chat "},
   };
   for (const Change& c : changes) {
-    TestHost& h = host;
     board.write_online({c.name_before});
     board.write_activity(1, {c.activity_before});
     host.set_config("TIMEY", "20");
@@ -119,15 +118,15 @@ TEST_F(ScreenTest, AChangedFieldFlashesAndSettles) {
     refresh();
     board.write_online({c.name_after});
     board.write_activity(1, {c.activity_after});
-    h.clear_write_logs();
+    host.clear_write_logs();
     EXPECT_EQ(refresh(), 600u) << c.name_after;  // two fields, 300 ms each
-    EXPECT_EQ(h.attribute_history(5, 1), kFlashThen15) << c.name_after;
-    EXPECT_EQ(h.attribute_history(40, 1), kFlashThen15) << c.activity_after;
-    EXPECT_EQ(h.text_at(5, 1, int(c.name_after.size())), c.name_after);
-    EXPECT_EQ(h.text_at(40, 1, int(c.activity_after.size())), c.activity_after);
-    h.clear_write_logs();
+    EXPECT_EQ(host.attribute_history(5, 1), kFlashThen15) << c.name_after;
+    EXPECT_EQ(host.attribute_history(40, 1), kFlashThen15) << c.activity_after;
+    EXPECT_EQ(host.text_at(5, 1, int(c.name_after.size())), c.name_after);
+    EXPECT_EQ(host.text_at(40, 1, int(c.activity_after.size())), c.activity_after);
+    host.clear_write_logs();
     EXPECT_EQ(refresh(), 0u);  // settled: the next refresh leaves it alone
-    EXPECT_EQ(h.attribute_history(5, 1), Attributes{});
+    EXPECT_EQ(host.attribute_history(5, 1), Attributes{});
   }
 }
 

@@ -282,6 +282,16 @@ const DataCase kHostileData[] = {
 
 class HostileData : public ::testing::TestWithParam<DataCase> {};
 
+/// Node 1's log at `path`, with one keyword: CONNECT gives "Online: %l".
+MonitorSettings connect_log_settings(const std::string& path) {
+  MonitorSettings settings;
+  settings.LOGFILE[0].assign(path);
+  settings.LOGKEY[0].assign("CONNECT");
+  settings.LOGMSG[0].assign("Online: %l");
+  settings.log_key_count = 1;
+  return settings;
+}
+
 TEST_P(HostileData, ActivityFileReachesTheTerminalOnlyAsGlyphs) {
   FixtureBoard board;
   board.write_online({""});
@@ -298,11 +308,7 @@ TEST_P(HostileData, ActivityFileReachesTheTerminalOnlyAsGlyphs) {
 }
 
 TEST_P(HostileData, LogLineReachesTheTerminalOnlyAsGlyphs) {
-  MonitorSettings settings;
-  settings.LOGFILE[0].assign("/logs/1.log");
-  settings.LOGKEY[0].assign("CONNECT");
-  settings.LOGMSG[0].assign("Online: %l");
-  settings.log_key_count = 1;
+  const MonitorSettings settings = connect_log_settings("/logs/1.log");
   MemoryFileService files;
   files.files["/logs/1.log"] = "start\r\n12:01 CONNECT " + GetParam().line;
   Text<80> activity;
@@ -334,11 +340,7 @@ TEST(HostileLog, OfAGigabyteOnlyTheTailIsRead) {
   ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(1) << 30), ssize_t(tail.size()));
   ::close(fd);
 
-  MonitorSettings settings;
-  settings.LOGFILE[0].assign(path);
-  settings.LOGKEY[0].assign("CONNECT");
-  settings.LOGMSG[0].assign("Online: %l");
-  settings.log_key_count = 1;
+  MonitorSettings settings = connect_log_settings(path);
   settings.LOGSIZE = 1000;
   CountingFileService files;
   Text<80> activity;
@@ -349,11 +351,7 @@ TEST(HostileLog, OfAGigabyteOnlyTheTailIsRead) {
 
 TEST(HostileLog, TenMegabyteLinesAreNeverReadWhole) {
   const std::string ten_megabytes(10 << 20, 'y');
-  MonitorSettings settings;
-  settings.LOGFILE[0].assign("/logs/1.log");
-  settings.LOGKEY[0].assign("CONNECT");
-  settings.LOGMSG[0].assign("Online: %l");
-  settings.log_key_count = 1;
+  const MonitorSettings settings = connect_log_settings("/logs/1.log");
   MemoryFileService files;
   Text<80> activity;
 
