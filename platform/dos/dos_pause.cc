@@ -13,16 +13,17 @@ constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 // Longest wait handed to the BIOS at once, so that the microseconds fit 32 bits.
 constexpr std::uint32_t kLongestBiosWait = 60000;
 
+/// The tick count as two word reads, between which the timer interrupt may change it.
+std::uint32_t read_tick_count() {
+  return far_word(kBiosDataSegment, 0x6c) | (std::uint32_t(far_word(kBiosDataSegment, 0x6e)) << 16);
+}
+
 std::uint32_t bios_ticks() {
-  // The timer interrupt may change the count between the two reads; read until stable.
-  std::uint32_t ticks;
-  std::uint32_t again;
-  do {
-    ticks =
-        far_word(kBiosDataSegment, 0x6c) | (std::uint32_t(far_word(kBiosDataSegment, 0x6e)) << 16);
-    again =
-        far_word(kBiosDataSegment, 0x6c) | (std::uint32_t(far_word(kBiosDataSegment, 0x6e)) << 16);
-  } while (ticks != again);
+  // Read until two reads agree, so that a count changed between the words is not used.
+  std::uint32_t ticks = read_tick_count();
+  for (std::uint32_t again = read_tick_count(); again != ticks; again = read_tick_count()) {
+    ticks = again;
+  }
   return ticks;
 }
 

@@ -9,6 +9,7 @@ struct FarAddress {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
   bool is_null() const { return segment == 0 && offset == 0; }
+  bool operator==(const FarAddress&) const = default;
 };
 
 /// The handler address of interrupt `number`.

@@ -45,9 +45,10 @@ std::uint16_t RedirectedInput::poll() {
     case InputState::waiting:
       return 0;
     case InputState::ready: {
+      // A zero byte reads as no key, like a poll with none waiting.
       const int byte = read_standard_input_byte();
       if (byte >= 0) {
-        return byte == 0 ? 0 : std::uint16_t(byte);
+        return std::uint16_t(byte);
       }
       break;
     }

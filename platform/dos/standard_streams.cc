@@ -47,12 +47,15 @@ std::uint16_t device_information(std::uint16_t handle) {
   return out.carry ? 0 : out.dx;
 }
 
+constexpr std::uint16_t kIsDevice = 0x80;
+
 bool is_device(std::uint16_t handle) {
-  return (device_information(handle) & 0x80) != 0;
+  return (device_information(handle) & kIsDevice) != 0;
 }
 
 bool is_console(std::uint16_t handle, std::uint16_t console_bit) {
-  return is_device(handle) && (device_information(handle) & console_bit) != 0;
+  const std::uint16_t information = device_information(handle);
+  return (information & kIsDevice) != 0 && (information & console_bit) != 0;
 }
 
 }  // namespace

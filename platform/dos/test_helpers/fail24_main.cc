@@ -22,8 +22,7 @@ int program_main(int, const char* const*) {
   Text<32> line;
   format_text(line.sink(), "answer %u\n", unsigned(ax & 0xff));
   write_standard_output(line.view());
-  const FarAddress after = interrupt_vector(0x24);
-  if (after.segment == before.segment && after.offset == before.offset) {
+  if (interrupt_vector(0x24) == before) {
     write_standard_output("restored\n");
   }
   return 0;
