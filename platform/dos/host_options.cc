@@ -70,9 +70,9 @@ bool finish_directory(PathText& directory) {
 
 /// True when `directory` (ending in a separator, or empty) names an existing one.
 bool directory_exists(const PathText& directory) {
-  // A drive's root or current directory ("C:\", "C:") and the current one ("") have
-  // no attributes to ask for.
-  if (directory.empty() || directory.view().back() == ':' ||
+  // The root of a drive ("C:\", or "\" on the current one), a drive's current
+  // directory ("C:") and the current one ("") have no attributes to ask for.
+  if (directory.empty() || directory.view().back() == ':' || directory.size() == 1 ||
       (directory.size() == 3 && directory[1] == ':')) {
     return true;
   }

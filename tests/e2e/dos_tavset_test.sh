@@ -27,9 +27,13 @@ cases=(
   'no words|/N:1|-|||1'
   'file never opens|/N:1 Chat|-||'"$give_up"'|2'
   'missing system directory|/S:C:\NOWHERE /N:1 Chat|-|||1'
+  'root of the current drive|/S:\ /N:6 Root|..\USERDOES.6|Root\r\n||0'
 )
 
-mkdir "$dir"/B{1..11} "$dir/B5/SUB"
+for n in $(seq ${#cases[@]}); do
+  mkdir "$dir/B$n"
+done
+mkdir "$dir/B5/SUB"
 printf 'Wartet\r\nFake Name\r\n' >"$dir/B4/USERDOES.5"
 mkdir "$dir/B10/USERDOES.1"
 
