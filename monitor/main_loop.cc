@@ -11,7 +11,7 @@ namespace {
 /// Makes the next pass refresh at once, every field drawn plainly.
 void redraw_now(const MonitorSettings& settings, MonitorState& state) {
   state.pass_counter = settings.DELAY + 1;
-  forget_drawn_fields(state);
+  reset_signatures(state);
 }
 
 /// Reads at most one key and carries out its command.
@@ -42,7 +42,7 @@ void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& s
 
 }  // namespace
 
-void forget_drawn_fields(MonitorState& state) {
+void reset_signatures(MonitorState& state) {
   for (DrawnField& field : state.name_drawn) {
     field.drawn = false;
   }

@@ -30,6 +30,6 @@ struct MonitorState {
 
 /// Marks every display line's name and activity as never drawn, so that the next
 /// refresh draws them all plainly.
-void forget_drawn_fields(MonitorState& state);
+void reset_signatures(MonitorState& state);
 
 }  // namespace tav

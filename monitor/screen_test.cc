@@ -28,7 +28,7 @@ class ScreenTest : public ::testing::Test {
 
   void start() {
     settings = read_settings(host);
-    forget_drawn_fields(state);
+    reset_signatures(state);
   }
 
   /// Refreshes and tells how many virtual ms it took.
@@ -212,7 +212,7 @@ TEST_F(ScreenTest, AfterAScrollEverythingIsDrawnPlainlyAgain) {
   start();
   refresh();
   state.scroll_offset = 1;
-  forget_drawn_fields(state);
+  reset_signatures(state);
   host.clear_write_logs();
   EXPECT_EQ(refresh(), 0u);
   // Nothing is cleared: a shorter text leaves the rest of the longer one.

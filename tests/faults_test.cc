@@ -170,7 +170,7 @@ class MonitorFiles : public ::testing::Test {
       host.set_config(std::string("ACTILENGTH") + line, "19");
     }
     settings = read_settings(host);
-    forget_drawn_fields(state);
+    reset_signatures(state);
   }
 
   void write_board() {
