@@ -1,8 +1,9 @@
 // The monitor's key input: plain characters as they are, cursor keys as PC extended
 // codes (scan code x 256), whether they come as an ANSI escape sequence from a remote
 // terminal or as a local cursor key the host offers to the installed key hook.
-// Reading never waits for a key; it waits at most half a second for the rest of an
-// escape sequence.
+// Reading never waits for a key to begin with. After Esc it waits at most half a
+// second for the next character; after Esc [ 1 it waits for the letter that ends the
+// sequence, however long that takes.
 #pragma once
 
 #include <cstdint>
