@@ -69,7 +69,11 @@ int MemoryFileService::read(FileHandle file, char* buffer, int size) {
   if (reader == readers_.end() || reader->second.directory || size < 0) {
     return -1;
   }
-  const std::string& content = files[reader->second.path];
+  const auto stored = files.find(reader->second.path);
+  if (stored == files.end()) {
+    return -1;  // removed while open
+  }
+  const std::string& content = stored->second;
   std::size_t& position = reader->second.position;
   if (position >= content.size()) {
     return 0;
@@ -85,7 +89,15 @@ std::int32_t MemoryFileService::seek(FileHandle file, std::int32_t offset, SeekF
   if (reader == readers_.end()) {
     return -1;
   }
-  const long base = from == SeekFrom::end ? long(files[reader->second.path].size()) : 0;
+  long size = 0;  // a directory seeks like an empty file
+  if (!reader->second.directory) {
+    const auto stored = files.find(reader->second.path);
+    if (stored == files.end()) {
+      return -1;  // removed while open
+    }
+    size = long(stored->second.size());
+  }
+  const long base = from == SeekFrom::end ? size : 0;
   const long position = base + long(offset);
   if (position < 0) {
     return -1;
