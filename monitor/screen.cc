@@ -37,7 +37,7 @@ void draw_if_changed(Host& host, DrawnField& last, const FieldText& text, int co
     host.host_colour(colour);
     host.host_goto(column, row);
     host.host_print("%s", text.c_str());
-  } else if (!(last.text == text)) {
+  } else if (last.text != text) {
     flash_text(host, column, row, text.c_str(), colour);
   } else {
     return;
