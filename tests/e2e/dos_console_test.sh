@@ -7,6 +7,7 @@
 # same as a caller's bytes (ESC [ B, CR) on redirected standard input.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 dir=$(mktemp -d)
@@ -20,17 +21,8 @@ fail() {
   exit 1
 }
 
-record() {
-  printf '%s' "$1"
-  head -c $((64 - ${#1})) /dev/zero
-}
-{
-  record "Anna Berger"
-  record "Bert Clausen"
-  record $'J\x81rgen M\x81ller'
-  record ""
-  record "Emil Faber"
-} >"$board/ONLINE.PRO"
+online_list "Anna Berger" "Bert Clausen" $'J\x81rgen M\x81ller' "" "Emil Faber" \
+  >"$board/ONLINE.PRO"
 printf 'Liest die Zeitung\r\n' >"$board/USERDOES.1"
 printf 'L\x84dt Datei\r\n' >"$board/USERDOES.3"
 printf 'Wartet\r\nFake Vier\r\n' >"$board/USERDOES.4"

@@ -7,6 +7,7 @@
 # rendered by tmux, show the same screen apart from the clock.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 dir=$(mktemp -d)
@@ -20,18 +21,8 @@ fail() {
   exit 1
 }
 
-# ONLINE.PRO: five 64-byte records, the names zero-filled; nodes 2 and 4 are free.
-record() {
-  printf '%s' "$1"
-  head -c $((64 - ${#1})) /dev/zero
-}
-{
-  record "Anna Berger"
-  record ""
-  record $'J\x81rgen M\x81ller'
-  record ""
-  record "Emil Faber"
-} >"$board/ONLINE.PRO"
+# Five nodes; nodes 2 and 4 are free.
+online_list "Anna Berger" "" $'J\x81rgen M\x81ller' "" "Emil Faber" >"$board/ONLINE.PRO"
 printf 'Old activity of node one, longer than the new one\r\n' >"$board/USERDOES.1"
 printf 'L\x84dt Datei\r\n' >"$board/USERDOES.3"
 printf 'Wartet\r\nNiemand\r\n' >"$board/USERDOES.5"

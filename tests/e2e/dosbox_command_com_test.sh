@@ -3,24 +3,14 @@
 # free node's activity with a fake name in two), under names it makes upper case, in
 # code page 437; the POSIX monitor shows them beside the callers of the on-line list.
 set -euo pipefail
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
 # The on-line list: six nodes, callers on 3 and 6.
-record() {
-  printf '%s' "$1"
-  head -c $((64 - ${#1})) /dev/zero
-}
-{
-  record ""
-  record ""
-  record $'J\x81rgen M\x81ller'
-  record ""
-  record ""
-  record "ANNA SCHMIDT"
-} >"$dir/ONLINE.PRO"
+online_list "" "" $'J\x81rgen M\x81ller' "" "" "ANNA SCHMIDT" >"$dir/ONLINE.PRO"
 
 printf '%s\r\n' \
   '@ECHO OFF' \

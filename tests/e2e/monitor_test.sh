@@ -7,22 +7,14 @@
 # fg, and that Esc and Ctrl-C end it with the terminal settings as they were.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-# ONLINE.PRO: one 64-byte record per node, the name zero-filled; node 2 is free.
-online_record() {
-  printf '%s' "$1" | dd of="$board/ONLINE.PRO" bs=64 seek="$2" conv=notrunc status=none
-  dd if=/dev/zero of="$board/ONLINE.PRO" bs=1 count=$((64 - ${#1})) seek=$((64 * $2 + ${#1})) \
-    conv=notrunc status=none
-}
-online_record "Anna Berger" 0
-online_record "" 1
-online_record "Carl Dorn" 2
-online_record "Dora Eck" 3
-online_record "Emil Faber" 4
+# Five nodes; node 2 is free.
+online_list "Anna Berger" "" "Carl Dorn" "Dora Eck" "Emil Faber" >"$board/ONLINE.PRO"
 printf 'Aktivit\x84t im Forum\r\n' >"$board/USERDOES.1"
 printf 'Wartet\r\nFake F\x81nf\r\n' >"$board/USERDOES.2"
 printf 'Liest Nachrichten\r\n' >"$board/USERDOES.3"

@@ -5,14 +5,14 @@
 # while its node is free, and tavset removes it.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-# ONLINE.PRO: node 1 "Anna Berger", node 2 free; 64-byte zero-filled records.
-head -c 128 /dev/zero >"$board/ONLINE.PRO"
-printf 'Anna Berger' | dd of="$board/ONLINE.PRO" conv=notrunc status=none
+# Node 1 "Anna Berger", node 2 free.
+online_list "Anna Berger" "" >"$board/ONLINE.PRO"
 printf 'Im Forum\r\n' >"$board/USERDOES.1"
 
 # Display line n at row n + 1: number at column 3, name at 8, activity at 30.
