@@ -25,5 +25,6 @@ tmux_send Escape
 [ "$(tmux_wait_exit 30)" = 0 ]
 if kill -0 "$simulator" 2>/dev/null; then
   echo "the simulator still runs after the monitor ended"
+  kill "$simulator"
   exit 1
 fi

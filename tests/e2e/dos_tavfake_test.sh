@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # TAVFAKE.COM in DOSBox, run through DOS's own command line from one batch file: each
 # case's console output, ERRORLEVEL and board directory afterwards, and the INT 24h
-# vector before and after every run; and the tool's critical-error handler's answer. Messages and file lines end in CR LF, as a DOS
-# text stream writes them.
+# vector before and after every run; and the tool's critical-error handler's answer.
+# Messages and file lines end in CR LF, as a DOS text stream writes them.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
 dir=$(mktemp -d)
@@ -38,9 +38,17 @@ cases=(
 # Files on the boards before the run: a long activity file in lower case that must
 # shrink and keep its name, and a directory in the way of the activity file, which no
 # open can get past.
-mkdir "$dir"/B{1..14}
+for n in $(seq ${#cases[@]}); do
+  mkdir "$dir/B$n"
+done
 printf 'A much longer old activity line\r\nOld Name\r\nthird line\r\n' >"$dir/B12/userdoes.8"
 mkdir "$dir/B13/USERDOES.5"
+# What each board holds; a case that writes nothing leaves it so.
+listing() { (cd "$1" && find . -mindepth 1 | sort | tr '\n' ' '); }
+before=()
+for n in $(seq ${#cases[@]}); do
+  before[n]=$(listing "$dir/B$n")
+done
 
 batch=$dir/TEST.BAT
 : >"$batch"
@@ -73,12 +81,8 @@ for i in "${!cases[@]}"; do
   fi
   board=$dir/B$n
   if [ "$file" = - ]; then
-    case $n in
-      13) expected="USERDOES.5" ;;
-      *) expected="" ;;
-    esac
-    actual=$(ls "$board" | tr '\n' ' ' | sed 's/ $//')
-    [ "$actual" = "$expected" ] || { echo "FAIL $name: board holds '$actual'"; failed=1; }
+    actual=$(listing "$board")
+    [ "$actual" = "${before[n]}" ] || { echo "FAIL $name: the board holds '$actual'"; failed=1; }
   else
     dos_expect_file "$board/$file" "$bytes" "$name (file)" || failed=1
   fi

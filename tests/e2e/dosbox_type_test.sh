@@ -5,7 +5,18 @@
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+dosbox=""
+# When a check fails while DOSBox runs in the background, its batch is let go on and
+# DOSBox waited for (its own time bound ends it at the latest), so that no emulator
+# outlives the test.
+cleanup() {
+  if [ -n "$dosbox" ]; then
+    printf 'SET GO=1\r\n' >"$dir/FLAG.BAT"
+    wait "$dosbox" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 
 "$TAV_BIN/tavset" --system-dir "$dir" --node 3 Reading the news
 PROBOARD=$dir "$TAV_BIN/tavfake" 5 $'J\x81rgen M\x81ller' $'L\x84dt' DOOM2.ZIP herunter
@@ -31,11 +42,13 @@ for _ in $(seq 200); do
   [ -s "$dir/BEFORE.TXT" ] && break
   sleep 0.1
 done
+[ -s "$dir/BEFORE.TXT" ] || { echo "DOSBox read no file within 20 s"; exit 1; }
 cp "$dir/USERDOES.7" "$dir/old7"
 PROBOARD=$dir "$TAV_BIN/tavfake" 7 "New Name" A newer and longer activity
 printf 'SET GO=1\r\n' >"$dir/flag.new"
 mv "$dir/flag.new" "$dir/FLAG.BAT"
 wait "$dosbox"
+dosbox=""
 
 same() {
   cmp "$1" "$2" || { echo "DOS read $(basename "$1") as:"; od -c "$1"; exit 1; }

@@ -6,6 +6,7 @@
 set -euo pipefail
 bin=${TAV_BIN:?TAV_BIN names the directory of the built programs}
 source "${TAV_SOURCE:?TAV_SOURCE names the source tree}/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
@@ -17,11 +18,7 @@ fail() {
 }
 
 # Node 1 has a caller; node 2 is free and has a log.
-{
-  printf 'Anna Schmidt'
-  head -c 52 /dev/zero
-  head -c 64 /dev/zero
-} >"$board/ONLINE.PRO"
+online_list "Anna Schmidt" "" >"$board/ONLINE.PRO"
 printf 'Liest Nachrichten\r\n' >"$board/USERDOES.1"
 printf 'aus der Aktivitaetsdatei\r\n' >"$board/USERDOES.2"
 printf '12:00 Mailer up\r\n12:01 CONNECT 33600/V34\r\n12:02 Session 1\r\n' >"$board/NODE2.LOG"
@@ -45,8 +42,13 @@ tmux_wait_for '^ 1  Anna Schmidt +Liest Nachrichten *$' 1
 
 printf '12:05 Waiting for a caller\r\n' >>"$board/NODE2.LOG"
 tmux_wait_for '^ 2  No User OnLine +wartet auf Anruf *$'
-sleep 0.5  # the flash settles in the field's own colour after about 300 ms
-draws=$(grep -aoF "wartet auf Anruf" "$board/raw.out" | wc -l)
+# The flash settles in the field's own colour after about 300 ms; its draws reach the
+# raw output a little later.
+for _ in $(seq 100); do
+  draws=$(grep -aoF "wartet auf Anruf" "$board/raw.out" | wc -l)
+  [ "$draws" -lt 5 ] || break
+  sleep 0.05
+done
 [ "$draws" -eq 5 ] || fail "the new activity was drawn $draws times, not flashed (5)"
 
 tmux_send Enter

@@ -8,6 +8,7 @@
 # as they were.
 set -euo pipefail
 export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 
 work=$(mktemp -d)
@@ -30,7 +31,7 @@ fail() {
 }
 
 write_board() {
-  printf 'Anna\0' | dd of="$board/ONLINE.PRO" bs=64 conv=sync status=none
+  online_list "Anna" >"$board/ONLINE.PRO"
   printf 'Lesen \x1b]0;OWNED\x07 \x1b[2J\x1b[H weiter\r\n' >"$board/USERDOES.1"
   printf '\x1b]52;c;cm0gLXJmIH4=\x07\x01\x07\x08\x7f\x9b2J\r\nFake \x1b[31mRot\r\n' \
     >"$board/USERDOES.2"
@@ -66,9 +67,23 @@ monitor_pid() {
   cat "$work/pid"
 }
 
+# Waits until the shell in the pane has written the terminal settings to FILE.
+wait_for_settings() {
+  for _ in $(seq 100); do
+    [ -s "$work/$1" ] && return 0
+    sleep 0.05
+  done
+  fail "the shell did not write $1"
+}
+
+# Waits until display line 1 shows one of the changer's activities: the field flashes.
+wait_for_changes() {
+  tmux_wait_line 2 'Lesen [0-9]+' 5 || fail "the changed activity does not show"
+}
+
 # --- Hostile bytes reach the screen as glyphs only -----------------------------------
 start_monitor before
-sleep 1
+sleep 1  # some refreshes, so that the data had every chance to act on the terminal
 screen=$(tmux_capture)
 grep -q '^marker line' <<<"$screen" || fail "the screen was cleared by data"
 grep -q 'Lesen ←]0;OWNED• ←\[2J←\[H weiter' <<<"$screen" ||
@@ -95,24 +110,24 @@ tmux_wait_line 2 'Anna' 5 || fail "the directory's return is not shown"
   sleep 0.05
 done) &
 changer=$!
-sleep 1
+wait_for_changes
 kill -TERM "$(monitor_pid)"
 tmux_wait_for 'status 143' 5 || fail "SIGTERM did not end the monitor"
 tmux_type "stty -a >after-term"
 tmux_send Enter
-sleep 0.3
+wait_for_settings after-term
 diff "$work/before" "$work/after-term" >&2 || fail "terminal settings differ after SIGTERM"
 
 # --- SIGHUP while a field flashes -----------------------------------------------------
 tmux_type "clear"
 tmux_send Enter
 start_monitor before-hup
-sleep 1
+wait_for_changes
 kill -HUP "$(monitor_pid)"
 tmux_wait_for 'status 129' 5 || fail "SIGHUP did not end the monitor"
 tmux_type "stty -a >after-hup"
 tmux_send Enter
-sleep 0.3
+wait_for_settings after-hup
 diff "$work/before" "$work/after-hup" >&2 || fail "terminal settings differ after SIGHUP"
 kill "$changer"
 wait "$changer" 2>/dev/null || true
@@ -122,7 +137,7 @@ changer=""
 tmux_type "clear; ./monitor | true; echo \"pipe \${PIPESTATUS[0]}\"; stty -a >after-pipe"
 tmux_send Enter
 tmux_wait_for 'pipe [0-9]+' 5 || fail "the monitor did not end on a closed pipe"
-sleep 0.3
+wait_for_settings after-pipe
 diff "$work/before" "$work/after-pipe" >&2 || fail "terminal settings differ after a closed pipe"
 
 # --- The terminal hangs up -------------------------------------------------------------
@@ -136,5 +151,8 @@ for _ in $(seq 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "the monitor still runs after its terminal hung up"
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  fail "the monitor still runs after its terminal hung up"
+fi
 echo "monitor reliability end-to-end: passed"

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# tavsim as a process: its command line, a clean end on SIGTERM and SIGINT with no
-# half-made file left, and its end when the process that started it dies.
+# tavsim as a process: its command line, a clean end on SIGTERM, SIGINT and SIGHUP
+# with no half-made file left, and its end when the process that started it dies.
 set -euo pipefail
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pid=""
+parent=""
+child=""
+# A simulator that a failed check leaves running would play on forever.
+cleanup() {
+  local running
+  for running in $pid $parent $child; do
+    kill -KILL "$running" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 tavsim=$TAV_BIN/tavsim
 
 "$tavsim" --help | grep -q -- "--rate" || { echo "--help does not describe --rate"; exit 1; }
@@ -32,7 +43,7 @@ eventually() {
   return 1
 }
 
-for signal in TERM INT; do
+for signal in TERM INT HUP; do
   board=$work/$signal
   "$tavsim" --board "$board" --rate 200 &
   pid=$!
@@ -40,6 +51,7 @@ for signal in TERM INT; do
   kill -s "$signal" "$pid"
   status=0
   wait "$pid" || status=$?
+  pid=""
   [ "$status" = 0 ] || { echo "SIG$signal ended tavsim with status $status"; exit 1; }
   leftovers=$(find "$board" -name '.*' -type f)
   [ -z "$leftovers" ] || { echo "left behind after SIG$signal: $leftovers"; exit 1; }
@@ -53,5 +65,7 @@ child=$(cat "$work/pid")
 eventually "kill -0 $child 2>/dev/null"
 kill -KILL "$parent"
 wait "$parent" 2>/dev/null || true
+parent=""
 # Gone, or a zombie where nobody reaps orphans.
 eventually "[ ! -e /proc/$child ] || grep -q '^[0-9]* (.*) Z' /proc/$child/stat"
+child=""

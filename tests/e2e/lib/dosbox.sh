@@ -8,9 +8,9 @@
 # DIR is mounted as drive C: and made current; BATCH (a file name such as TEST.BAT in
 # DIR, in 8.3 form) is run with CALL, then DOSBox exits. SECONDS (default 60) bounds
 # the whole run: DOSBox gets SIGTERM after it and SIGKILL 5 seconds later (a busy
-# batch loop ignores SIGTERM), so a hanging batch fails the test instead of blocking it. The status is that of DOSBox
-# (124 or 137 after a timeout); DOS's ERRORLEVEL does not come back, so a batch reports
-# its results through files in DIR.
+# batch loop ignores SIGTERM), so a hanging batch fails the test instead of blocking
+# it. The status is that of DOSBox (124 or 137 after a timeout); DOS's ERRORLEVEL does
+# not come back, so a batch reports its results through files in DIR.
 #
 # DOSBox caches the directory listing of a mounted drive when it starts: every file a
 # batch reads must exist before dosbox_run is called. A file that a POSIX program
