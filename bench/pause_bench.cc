@@ -7,14 +7,13 @@
 //
 //   pause_bench [--refresh-us N]   (the work of one refresh, default 300 us)
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 #include "platform/posix/posix_files.h"
 #include "platform/posix/terminal_host.h"

@@ -87,13 +87,16 @@ int main(int argc, char** argv) {
   int runs = 300;
   std::string compiler = "cc";
   std::string bin = std::filesystem::path(argv[0]).parent_path().string();
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--runs") == 0) {
-      runs = std::max(1, std::atoi(argv[i + 1]));
-    } else if (std::strcmp(argv[i], "--bin") == 0) {
-      bin = argv[i + 1];
-    } else if (std::strcmp(argv[i], "--cc") == 0) {
-      compiler = argv[i + 1];
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--bin") == 0 && i + 1 < argc) {
+      bin = argv[++i];
+    } else if (std::strcmp(argv[i], "--cc") == 0 && i + 1 < argc) {
+      compiler = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--runs N] [--bin DIR] [--cc COMPILER]\n", argv[0]);
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
   if (bin.empty()) {
