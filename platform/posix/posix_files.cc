@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "host/text.h"
 
@@ -32,11 +32,20 @@ std::string upper_case(std::string text) {
   return text;
 }
 
-/// The permission bits a newly created file gets under the process's umask.
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+/// Makes a new empty file in `directory` under a name nobody else uses, into `path`,
+/// with the permission bits any new file gets there (0666 less the umask); its
+/// descriptor, or -1. The process's umask is never changed to learn it, as that would
+/// race with another thread making a file.
+int create_temporary(const std::string& directory, std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  for (int tries = 0; tries < 100; ++tries) {
+    path = directory + ".tav-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;  // EEXIST: a crashed run of a process with this id left the name
+    }
+  }
+  return -1;
 }
 
 }  // namespace
@@ -104,7 +113,7 @@ void PosixFileService::close(FileHandle file) {
 
 FileHandle PosixFileService::begin_replacement(const char* path) {
   std::string target = find_ignoring_case(path);
-  mode_t mode = new_file_mode();
+  bool keeps_old_mode = false;
   struct stat status;
   if (target.empty()) {
     target = directory_of(path) + upper_case(name_of(path));
@@ -113,16 +122,16 @@ FileHandle PosixFileService::begin_replacement(const char* path) {
       errno = EISDIR;
       return kNoFile;
     }
-    mode = status.st_mode & 07777;
+    keeps_old_mode = true;
   }
-  std::string temporary = directory_of(target) + ".tav-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = create_temporary(directory_of(target), temporary);
   if (fd < 0) {
     return kNoFile;
   }
-  // mkostemp makes the file 0600; without the old file's bits the board's other
-  // programs might no longer read it, so a file that cannot have them is not used.
-  if (::fchmod(fd, mode) != 0) {
+  // Without the old file's bits the board's other programs might no longer read it,
+  // so a file that cannot have them is not used.
+  if (keeps_old_mode && ::fchmod(fd, status.st_mode & 07777) != 0) {
     ::close(fd);
     ::unlink(temporary.c_str());
     return kNoFile;
