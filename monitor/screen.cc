@@ -29,14 +29,29 @@ void fit_to_length(FieldText& text, int length) {
   }
 }
 
+/// Shows `text` at `column`, `row` in `colour`.
+void show_at(Host& host, int column, int row, std::uint8_t colour, const char* text) {
+  host.host_colour(colour);
+  host.host_goto(column, row);
+  host.host_print("%s", text);
+}
+
+/// Shows `text` at `column`, `row` in blue, light blue, cyan and light cyan, 75 ms
+/// each, then in `final_colour`.
+void flash_text(Host& host, int column, int row, const char* text, std::uint8_t final_colour) {
+  for (std::uint8_t colour : kFlashColours) {
+    show_at(host, column, row, colour, text);
+    host.host_pause(kFlashStepMs);
+  }
+  show_at(host, column, row, final_colour, text);
+}
+
 /// Draws `text` plainly when the field was never drawn, flashes it when it differs
 /// from the text last drawn, and leaves the screen alone otherwise.
 void draw_if_changed(Host& host, DrawnField& last, const FieldText& text, int column, int row,
                      std::uint8_t colour) {
   if (!last.drawn) {
-    host.host_colour(colour);
-    host.host_goto(column, row);
-    host.host_print("%s", text.c_str());
+    show_at(host, column, row, colour, text.c_str());
   } else if (last.text != text) {
     flash_text(host, column, row, text.c_str(), colour);
   } else {
@@ -87,18 +102,6 @@ void refresh_line(MonitorServices& services, const MonitorSettings& settings, Mo
 }
 
 }  // namespace
-
-void flash_text(Host& host, int column, int row, const char* text, std::uint8_t final_colour) {
-  for (std::uint8_t colour : kFlashColours) {
-    host.host_colour(colour);
-    host.host_goto(column, row);
-    host.host_print("%s", text);
-    host.host_pause(kFlashStepMs);
-  }
-  host.host_colour(final_colour);
-  host.host_goto(column, row);
-  host.host_print("%s", text);
-}
 
 void refresh_screen(MonitorServices& services, const MonitorSettings& settings,
                     MonitorState& state) {

@@ -16,8 +16,4 @@ namespace tav {
 void refresh_screen(MonitorServices& services, const MonitorSettings& settings,
                     MonitorState& state);
 
-/// Shows `text` at `column`, `row` in blue, light blue, cyan and light cyan, 75 ms
-/// each, then in `final_colour`.
-void flash_text(Host& host, int column, int row, const char* text, std::uint8_t final_colour);
-
 }  // namespace tav
