@@ -34,8 +34,9 @@ BiosScreen::BiosScreen() {
 }
 
 void BiosScreen::move_to(int column, int row) {
-  column_ = clamp(column, 1, columns_);
-  row_ = clamp(row, 1, rows_);
+  // One past an edge is as far off the screen as any further place.
+  column_ = clamp(column, 1, columns_ + 1);
+  row_ = clamp(row, 1, rows_ + 1);
 }
 
 void BiosScreen::text(std::string_view cp437, TextControls controls) {
@@ -48,8 +49,8 @@ void BiosScreen::text(std::string_view cp437, TextControls controls) {
           break;
         case '\t':
           do {
-            put_glyph(' ');
-          } while ((column_ - 1) % kTabWidth != 0);
+            put_glyph(' ', controls);
+          } while (on_screen() && (column_ - 1) % kTabWidth != 0);
           break;
         case '\r':
           column_ = 1;
@@ -61,19 +62,22 @@ void BiosScreen::text(std::string_view cp437, TextControls controls) {
       }
       continue;
     }
-    put_glyph(c);
+    put_glyph(c, controls);
   }
   show_cursor();
 }
 
-void BiosScreen::put_glyph(char c) {
+void BiosScreen::put_glyph(char c, TextControls controls) {
+  if (!on_screen()) {
+    return;
+  }
   show_cursor();
   // INT 10h 09h writes the glyph and attribute at the cursor without moving it, so
   // every byte, a control byte too, is shown as its glyph.
   video_call({.ax = std::uint16_t(0x0900 | static_cast<unsigned char>(c)),
               .bx = std::uint16_t((page_ << 8) | attribute_),
               .cx = 1});
-  if (++column_ > columns_) {
+  if (++column_ > columns_ && controls == TextControls::for_layout) {
     column_ = 1;
     next_row();
   }
@@ -84,6 +88,7 @@ void BiosScreen::next_row() {
     ++row_;
     return;
   }
+  row_ = rows_;
   // INT 10h 06h: scroll the whole screen up one row, the new row in grey on black.
   video_call({.ax = 0x0601,
               .bx = 0x0700,
@@ -92,9 +97,12 @@ void BiosScreen::next_row() {
 }
 
 void BiosScreen::show_cursor() const {
+  // Off the screen the cursor waits at its edge.
+  const int column = column_ < columns_ ? column_ : columns_;
+  const int row = row_ < rows_ ? row_ : rows_;
   video_call({.ax = 0x0200,
               .bx = std::uint16_t(page_ << 8),
-              .dx = std::uint16_t(((row_ - 1) << 8) | (column_ - 1))});
+              .dx = std::uint16_t(((row - 1) << 8) | (column - 1))});
 }
 
 }  // namespace tav::dos

@@ -1,6 +1,8 @@
 // The local screen through the video BIOS (INT 10h): characters with their PC
 // attributes written straight into the active page, the cursor kept by this class
-// and shown at the end of each text.
+// and shown at the end of each text. Fields are cut at the screen's edges, as the
+// terminal encoder cuts them: a glyph past the right edge would otherwise wrap into
+// the next row, and on the last row scroll everything the host drew upwards.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +17,19 @@ class BiosScreen {
   /// Starts at the BIOS cursor, with the width and height the BIOS reports.
   BiosScreen();
 
-  /// The next text starts at `column`, `row` (from 1; kept on the screen).
+  /// The next text starts at `column`, `row` (from 1; smaller values count as 1). A
+  /// place past the right edge or below the last row shows nothing.
   void move_to(int column, int row);
   void set_attribute(std::uint8_t attribute) { attribute_ = attribute; }
-  /// Shows `cp437` from the cursor on, each byte as its glyph; with `controls` for
-  /// layout, bell, tab, CR and LF act as on a DOS console instead. A text that runs
-  /// past the last column goes on in the next row; past the last row the screen
-  /// scrolls up.
+  /// Shows `cp437` from the cursor on, each byte as its glyph, cut at the right edge.
+  /// With `controls` for layout (a program's own messages) it runs as on a DOS
+  /// console instead: bell, tab, CR and LF act as such, a text that runs past the last
+  /// column goes on in the next row, and past the last row the screen scrolls up.
   void text(std::string_view cp437, TextControls controls);
 
  private:
-  void put_glyph(char c);
+  bool on_screen() const { return column_ <= columns_ && row_ <= rows_; }
+  void put_glyph(char c, TextControls controls);
   void next_row();
   void show_cursor() const;
 

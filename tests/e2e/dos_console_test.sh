@@ -4,7 +4,8 @@
 # as the POSIX monitor's on the same board, each field in the attribute tavlix.ini
 # gives it. Then keys typed into the BIOS keyboard buffer (KEYSTUFF.COM): cursor down,
 # an extended key that goes through the key handler, scrolls one node; Enter ends. The
-# same as a caller's bytes (ESC [ B, CR) on redirected standard input.
+# same as a caller's bytes (ESC [ B, CR) on redirected standard input. Fields that run
+# past the right edge, on the last row too, are cut there: nothing wraps or scrolls.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -38,6 +39,14 @@ printf 'Wartet\r\nFake Vier\r\n' >"$board/USERDOES.4"
       "$n" "$n" $((n + 2)) "$n" "$n"
   done
 } >"$board/TAVLIX.INI"
+# Fields that reach and pass the right edge: an activity on row 3, the clock ending in
+# the last column of row 24, a name on the last row.
+mkdir "$dir/EDGE"
+{
+  printf 'LINES=5\r\nVISIBLE=2\r\nDELAY=50\r\nTIMEX=73\r\nTIMEY=24\r\n'
+  printf 'NODEY1=3\r\nNAMEY1=3\r\nACTIX1=70\r\nACTIY1=3\r\nACTILENGTH1=30\r\n'
+  printf 'NODEY2=25\r\nNAMEX2=70\r\nNAMEY2=25\r\nNAMELENGTH2=20\r\nACTIX2=1\r\nACTIY2=23\r\n'
+} >"$dir/EDGE/TAVLIX.INI"
 printf '\r' >"$dir/ENTER.TXT"
 printf '\033[B\r' >"$dir/DOWN.TXT"
 
@@ -53,7 +62,10 @@ printf '%s\r\n' \
   'SCRDUMP > SCROLLED.BIN' \
   'CLS' \
   'TAVLIX < DOWN.TXT' \
-  'SCRDUMP > REMOTE.BIN' >"$dir/TEST.BAT"
+  'SCRDUMP > REMOTE.BIN' \
+  'CLS' \
+  'TAVLIX /C:C:\EDGE < ENTER.TXT' \
+  'SCRDUMP > EDGE.BIN' >"$dir/TEST.BAT"
 dosbox_run "$dir" TEST.BAT 60
 
 # The screen text of a dump (character bytes in code page 437), row by row, trailing
@@ -94,6 +106,25 @@ for cell in "${cells[@]}"; do
   IFS='|' read -r field column row attribute <<<"$cell"
   actual=$(dump_attribute "$dir/FIRST.BIN" "$column" "$row")
   [ "$actual" = "$attribute" ] || fail "the $field at $column,$row has attribute $actual, not $attribute"
+done
+
+# The fields at the edges, cut there; the rows below row 3 and above the clock stay
+# empty (a wrap would fill row 4, a scroll would move everything up).
+# row | what it shows (extended regex over the whole row)
+edge_rows=(
+  "1|^$"
+  "3|^ 1  Anna Berger +Liest die Z$"
+  "4|^$"
+  "22|^$"
+  "23|^zur Zeit keine Info$"
+  "24|^ {72}[0-9]{2}:[0-9]{2}:[0-9]{2}$"
+  "25|^ 2 {67}Bert Clause$"
+)
+edge=$(dump_text "$dir/EDGE.BIN")
+for edge_row in "${edge_rows[@]}"; do
+  IFS='|' read -r row expected <<<"$edge_row"
+  line=$(sed -n "${row}p" <<<"$edge")
+  grep -Eq "$expected" <<<"$line" || fail "EDGE: row $row shows '$line'; the screen: $edge"
 done
 
 # After cursor down, a local key or a caller's ANSI sequence on redirected input, the
