@@ -6,11 +6,12 @@
 // host to redirected output, tests to a string.
 //
 // Every text byte becomes a glyph: data from a file can never act on the terminal as
-// a control character or start an escape sequence. Where the screen's size is known,
+// a control character or start an escape sequence (only a program's own messages may
+// have bell, tab, CR and LF act, see TextControls). Where the screen's size is known,
 // text is cut at its edges, as on a PC screen: a glyph past the right edge would wrap
-// into the next row, and on the last row scroll everything the host drew upwards. Only the
-// sequences used are those of the oldest ANSI terminals (cursor position and SGR 0, 1, 5, 30-37,
-// 40-47).
+// into the next row, and on the last row scroll everything the host drew upwards. The
+// only sequences sent are those of the oldest ANSI terminals (cursor position and SGR
+// 0, 1, 5, 30-37, 40-47).
 #pragma once
 
 #include <cstddef>
