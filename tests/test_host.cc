@@ -187,7 +187,7 @@ void TestHost::advance_to(std::uint32_t at_ms) {
 
 std::uint16_t TestHost::host_poll_key() {
   offer_due_local_keys();
-  if (now_ms_ >= time_limit_ms_) {
+  if (now_ms_ >= kTimeLimitMs) {
     ran_out_ = true;
     return 27;
   }

@@ -52,9 +52,9 @@ class TestHost : public Host, public Clock {
   /// Runs `action` (say, a file written by another program) once virtual time
   /// reaches `at_ms`.
   void run_at(std::uint32_t at_ms, std::function<void()> action);
-  /// A virtual time after which every poll reads Esc, so that a run always ends;
-  /// ran_out() tells whether it was needed.
-  void set_time_limit(std::uint32_t limit_ms) { time_limit_ms_ = limit_ms; }
+  /// Ten virtual minutes, after which every poll reads Esc, so that a run always ends.
+  static constexpr std::uint32_t kTimeLimitMs = 600000;
+  /// True once the time limit was needed, or host_get_key found no key left to wait for.
   bool ran_out() const { return ran_out_; }
 
   // --- Configuration -------------------------------------------------------------
@@ -128,7 +128,6 @@ class TestHost : public Host, public Clock {
   int start_seconds_ = 12 * 3600;
   std::vector<ScriptedKey> script_;
   std::vector<ScriptedAction> actions_;
-  std::uint32_t time_limit_ms_ = 600000;
   bool ran_out_ = false;
   bool announced_ = false;
   std::map<std::string, std::string> config_;
