@@ -4,6 +4,7 @@
 #include "host/format.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/interrupt_call.h"
+#include "platform/dos/standard_streams.h"
 
 namespace tav::dos {
 namespace {
@@ -149,12 +150,22 @@ int parse_dos_host_option(int count, const char* const* arguments, int index, bo
   return used;
 }
 
-const char* dos_host_options_usage() {
-  return "  /S:DIR, --system-dir DIR  the board's system directory (else PROBOARD,\n"
-         "                            else the current directory)\n"
-         "  /C:DIR, --config-dir DIR  where tavlix.ini is (else the system directory)\n"
-         "  /NODES:N, --nodes N       nodes of the board (else the records of ONLINE.PRO)\n"
-         "  /?, --help                this text\n";
+void write_dos_usage(const char* head, const char* tail) {
+  write_standard_output(head);
+  write_standard_output(
+      "  /S:DIR, --system-dir DIR  the board's system directory (else PROBOARD,\n"
+      "                            else the current directory)\n"
+      "  /C:DIR, --config-dir DIR  where tavlix.ini is (else the system directory)\n"
+      "  /NODES:N, --nodes N       nodes of the board (else the records of ONLINE.PRO)\n"
+      "  /?, --help                this text\n");
+  write_standard_output(tail);
+}
+
+void write_dos_usage_error(const char* program, std::string_view error) {
+  Text<256> message;
+  format_text(message.sink(), "%s: %s\nTry \"%s /?\".\n", program, Text<200>(error).c_str(),
+              program);
+  write_standard_error(message.view());
 }
 
 bool resolve_dos_host_values(const DosHostOptions& options, FileService& files, HostValues& values,

@@ -39,8 +39,12 @@ struct DosHostOptions {
 int parse_dos_host_option(int count, const char* const* arguments, int index, bool takes_node,
                           DosHostOptions& options, MessageText& error);
 
-/// The lines of a usage text that describe the options above (without --node).
-const char* dos_host_options_usage();
+/// Writes a usage text to standard output: `head`, the lines that describe the
+/// options above (without --node), then `tail`.
+void write_dos_usage(const char* head, const char* tail);
+
+/// Writes "`program`: `error`" and a hint at "`program` /?" to standard error.
+void write_dos_usage_error(const char* program, std::string_view error);
 
 /// The host values for `options` and the environment's PROBOARD: directories end in a
 /// backslash (or in ":" for a drive's current directory). False with `error` when a

@@ -10,7 +10,6 @@
 #include "platform/dos/dos_interrupts.h"
 #include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
-#include "platform/dos/standard_streams.h"
 
 namespace tav::dos {
 namespace {
@@ -32,9 +31,7 @@ constexpr const char* kUsageEnd =
     "ERRORLEVEL: 0 when ended by a key, 2 for a wrong option or directory.\n";
 
 int usage_error(std::string_view error) {
-  Text<256> message;
-  format_text(message.sink(), "TAVLIX: %s\nTry \"TAVLIX /?\".\n", Text<200>(error).c_str());
-  write_standard_error(message.view());
+  write_dos_usage_error("TAVLIX", error);
   return kUsageError;
 }
 
@@ -56,9 +53,7 @@ int program_main(int count, const char* const* arguments) {
     index += used;
   }
   if (options.help) {
-    write_standard_output(kUsage);
-    write_standard_output(dos_host_options_usage());
-    write_standard_output(kUsageEnd);
+    write_dos_usage(kUsage, kUsageEnd);
     return 0;
   }
   DosFileService files;

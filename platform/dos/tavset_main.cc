@@ -9,7 +9,6 @@
 #include "platform/dos/dos_host.h"
 #include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
-#include "platform/dos/standard_streams.h"
 #include "setter/setter.h"
 
 namespace tav::dos {
@@ -35,9 +34,7 @@ constexpr const char* kUsageEnd =
     "(nothing written), 2 the file could not be written in seven attempts.\n";
 
 int bad_call(std::string_view error) {
-  Text<256> message;
-  format_text(message.sink(), "TAVSET: %s\nTry \"TAVSET /?\".\n", Text<200>(error).c_str());
-  write_standard_error(message.view());
+  write_dos_usage_error("TAVSET", error);
   return kBadCall;
 }
 
@@ -72,9 +69,7 @@ int program_main(int count, const char* const* arguments) {
     first_word += used;
   }
   if (options.help) {
-    write_standard_output(kUsage);
-    write_standard_output(dos_host_options_usage());
-    write_standard_output(kUsageEnd);
+    write_dos_usage(kUsage, kUsageEnd);
     return kWritten;
   }
   if (options.node == 0) {
