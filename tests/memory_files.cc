@@ -149,18 +149,14 @@ bool MemoryFileService::commit_replacement(FileHandle file) {
   const Replacement done = replacement->second;
   replacements_.erase(replacement);
   if (faults.failing_commits) {
-    ++abandoned;
     return false;
   }
   files[done.path] = done.content;
-  ++commits;
   return true;
 }
 
 void MemoryFileService::abandon_replacement(FileHandle file) {
-  if (replacements_.erase(file) != 0) {
-    ++abandoned;
-  }
+  replacements_.erase(file);
 }
 
 }  // namespace tav

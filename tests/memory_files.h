@@ -36,9 +36,7 @@ class MemoryFileService : public FileService {
   std::set<std::string> directories;
   Faults faults;
 
-  int begins = 0;     ///< begin_replacement calls
-  int commits = 0;    ///< replacements put in place
-  int abandoned = 0;  ///< replacements dropped
+  int begins = 0;  ///< begin_replacement calls
   int open_handles() const { return int(readers_.size() + replacements_.size()); }
 
   FileHandle open_read(const char* path) override;
