@@ -38,11 +38,8 @@ class TerminalHost : public Host, private ByteWriter {
   bool enter_raw_mode();
 
   /// Ends the run: resets the colour if one was sent, writes what is buffered and
-  /// restores the terminal's settings. Later calls do nothing more than flush.
+  /// restores the terminal's settings. Later calls only write what was buffered since.
   void finish();
-
-  /// Writes the buffered output.
-  void flush();
 
   const HostValues& values() const override { return values_; }
   void host_goto(int column, int row) override;
@@ -70,6 +67,8 @@ class TerminalHost : public Host, private ByteWriter {
   void show_text(std::string_view text) override;
 
  private:
+  /// Writes the buffered output.
+  void flush();
   void write(std::string_view bytes) override;
   /// Notices a resumption after a stop: the terminal may show anything by now.
   void catch_up_after_stop();
