@@ -25,7 +25,12 @@ FixtureBoard::~FixtureBoard() {
 }
 
 void FixtureBoard::write_file(const std::string& name, const std::string& content) const {
-  std::ofstream(path(name), std::ios::binary | std::ios::trunc) << content;
+  std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+  out << content;
+  out.close();
+  if (!out) {
+    ADD_FAILURE() << "cannot write the fixture file " << path(name);
+  }
 }
 
 std::string FixtureBoard::read_file(const std::string& name) const {

@@ -22,7 +22,8 @@ class FixtureBoard {
   std::string path(const std::string& name) const { return dir_ + name; }
   PosixFileService& files() { return files_; }
 
-  /// Writes `content` to `name` as it stands (no newline translation).
+  /// Writes `content` to `name` as it stands (no newline translation); a write that
+  /// fails fails the test.
   void write_file(const std::string& name, const std::string& content) const;
   /// The bytes of `name`; empty when it does not exist.
   std::string read_file(const std::string& name) const;
