@@ -43,7 +43,7 @@ bool directory_value(const char* what, std::string directory, PathText& value, s
     error = std::string("the ") + what + " directory \"" + directory + "\" does not exist";
     return false;
   }
-  // Room for the longest name appended to it (8.3) and the terminator.
+  // Room for the longest name appended to it: an 8.3 name, 12 characters.
   if (directory.size() + 12 > PathText::capacity) {
     error = std::string("the ") + what + " directory name \"" + directory + "\" is too long";
     return false;
