@@ -35,15 +35,17 @@ int KeyReader::read_key() {
 }
 
 int KeyReader::next_code() {
-  if (hook_key_ != -1) {
-    pending_key_ = hook_key_;
-    hook_key_ = -1;
-    return 0;
-  }
+  // A key that came after Esc goes first: the hook may have stored its key while that
+  // one was awaited, and moving the hook's key into pending_key_ would overwrite it.
   if (pending_key_ != -1) {
     const int code = pending_key_;
     pending_key_ = -1;
     return code;
+  }
+  if (hook_key_ != -1) {
+    pending_key_ = hook_key_;
+    hook_key_ = -1;
+    return 0;
   }
   const int c = character_of(host_.host_poll_key());
   if (c == 0) {

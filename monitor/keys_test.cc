@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"local key while a sequence is read",
                 {{0, "\x1b"}, {20, "", kKeyDown}, {40, "[A"}},
                 {kKeyUp, kKeyDown, kNoKey},
+                50},
+        KeyCase{"local key while the character after esc is waited for",
+                {{0, "\x1b"}, {20, "", kKeyDown}, {40, "x"}},
+                {kKeyEsc, 'x', kKeyDown, kNoKey},
                 50}),
     [](const auto& info) {
       std::string name = info.param.what;
