@@ -124,8 +124,9 @@ void stop(Runner& runner) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  std::fprintf(stderr, "%s did not end on Enter; terminated\n", runner.what.c_str());
-  ::kill(runner.pid, SIGTERM);
+  // Killed outright, so that a program that hangs cannot hold the bench up.
+  std::fprintf(stderr, "%s did not end on Enter; killed\n", runner.what.c_str());
+  ::kill(runner.pid, SIGKILL);
   ::waitpid(runner.pid, nullptr, 0);
   ::close(runner.terminal);
 }
