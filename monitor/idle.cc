@@ -1,5 +1,5 @@
 // The detectors and releasers of the DOS multitaskers the monitor knows, as two tables
-// indexed by the multitasker's kind, and the IdleRelease that runs them.
+// in the order of the multitaskers' kinds, and the IdleRelease that runs them.
 #include "monitor/idle.h"
 
 #include <array>
@@ -59,10 +59,6 @@ bool os2_21_present(InterruptServices& interrupts) {
   return os2_version(interrupts, minor) && minor >= 10;
 }
 
-bool nothing_present(InterruptServices&) {
-  return false;
-}
-
 void release_nothing(InterruptServices&) {}
 
 /// Onto DESQview's stack, give up the time slice, back again.
@@ -83,9 +79,14 @@ void release_to_os2(InterruptServices& interrupts) {
 using Detector = bool (*)(InterruptServices&);
 using Releaser = void (*)(InterruptServices&);
 
-constexpr std::array<Detector, 5> kDetectors = {
-    nothing_present, desqview_present, windows_enhanced_present, os2_20_present, os2_21_present,
+/// The detectors of kinds 1 to 4 in the order they run: kDetectors[kind - 1].
+constexpr std::array<Detector, 4> kDetectors = {
+    desqview_present,
+    windows_enhanced_present,
+    os2_20_present,
+    os2_21_present,
 };
+/// The releasers of every kind, none included: kReleasers[kind].
 constexpr std::array<Releaser, 5> kReleasers = {
     release_nothing,           release_to_desqview, release_through_multiplex,
     release_through_multiplex, release_to_os2,
@@ -98,9 +99,9 @@ void IdleRelease::detect_multitasker() {
   if (interrupts_ == nullptr) {
     return;
   }
-  for (std::uint16_t kind = 1; kind < kDetectors.size(); ++kind) {
-    if (kDetectors[kind](*interrupts_)) {
-      multitasker_kind_ = MultitaskerKind(kind);
+  for (std::size_t i = 0; i < kDetectors.size(); ++i) {
+    if (kDetectors[i](*interrupts_)) {
+      multitasker_kind_ = MultitaskerKind(i + 1);
       return;
     }
   }
