@@ -1,5 +1,5 @@
 // tavsim: plays the BBS host on a demo board directory, so that the monitor has a
-// board that lives. It runs until SIGTERM or SIGINT, until its parent ends, or for a
+// board that lives. It runs until SIGTERM, SIGINT or SIGHUP, until its parent ends, or for a
 // given number of events.
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -34,7 +34,7 @@ constexpr const char* kUsage =
     "                until stopped)\n"
     "  --help        show this text\n"
     "\n"
-    "Ends on SIGTERM or SIGINT and when the process that started it ends.\n";
+    "Ends on SIGTERM, SIGINT or SIGHUP and when the process that started it ends.\n";
 
 volatile std::sig_atomic_t stop_requested = 0;
 
