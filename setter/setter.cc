@@ -38,4 +38,17 @@ int setter_main(Host& host, FileService& files, int count, const char* const* ar
   return 0;
 }
 
+int setter_exit_status(SetterResult result) {
+  switch (result) {
+    case SetterResult::written:
+      return kSetterWritten;
+    case SetterResult::gave_up:
+      return kSetterGaveUp;
+    case SetterResult::no_words:
+    case SetterResult::path_too_long:
+      break;
+  }
+  return kSetterBadCall;
+}
+
 }  // namespace tav

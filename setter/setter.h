@@ -26,6 +26,15 @@ enum class SetterResult {
 /// to blank the activity.
 SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments);
 
+/// Exit statuses of tavset run as a program of its own, where the BBS starts it as a
+/// DOS or POSIX program instead of loading it as an add-on.
+inline constexpr int kSetterWritten = 0;
+inline constexpr int kSetterBadCall = 1;  ///< also a path that does not fit: nothing tried
+inline constexpr int kSetterGaveUp = 2;
+
+/// The exit status of a program run that ended in `result`.
+int setter_exit_status(SetterResult result);
+
 /// The entry as the host calls it: set_activity, then 0 to the host in every case.
 int setter_main(Host& host, FileService& files, int count, const char* const* arguments);
 

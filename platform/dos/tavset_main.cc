@@ -14,10 +14,6 @@
 namespace tav::dos {
 namespace {
 
-constexpr int kWritten = 0;
-constexpr int kBadCall = 1;  // also a path that does not fit: nothing was tried
-constexpr int kGaveUp = 2;
-
 constexpr const char* kUsage =
     "Usage: TAVSET /N:node [option]... [--] word...\n"
     "\n"
@@ -35,7 +31,7 @@ constexpr const char* kUsageEnd =
 
 int bad_call(std::string_view error) {
   write_dos_usage_error("TAVSET", error);
-  return kBadCall;
+  return kSetterBadCall;
 }
 
 bool is_option(std::string_view argument) {
@@ -70,7 +66,7 @@ int program_main(int count, const char* const* arguments) {
   }
   if (options.help) {
     write_dos_usage(kUsage, kUsageEnd);
-    return kWritten;
+    return 0;
   }
   if (options.node == 0) {
     return bad_call("which node? give /N:node");
@@ -92,14 +88,7 @@ int program_main(int count, const char* const* arguments) {
   DosHost host(values, TextControls::for_layout, files);
   const SetterResult result = set_activity(host, files, entry_count, entry_arguments);
   host.finish();
-  switch (result) {
-    case SetterResult::written:
-      return kWritten;
-    case SetterResult::gave_up:
-      return kGaveUp;
-    default:
-      return kBadCall;
-  }
+  return setter_exit_status(result);
 }
 
 }  // namespace tav::dos

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr int kWritten = 0;
-constexpr int kBadCall = 1;  // also a path that does not fit: nothing was tried
-constexpr int kGaveUp = 2;
-
 constexpr const char* kUsage =
     "Usage: tavset (--node N | --dropfile PATH) [OPTION]... [--] WORD...\n"
     "\n"
@@ -95,7 +91,7 @@ bool node_number(const SetterOptions& options, std::uint16_t& node, std::string&
 
 int bad_call(const std::string& error) {
   std::fprintf(stderr, "tavset: %s\nTry \"tavset --help\".\n", error.c_str());
-  return kBadCall;
+  return tav::kSetterBadCall;
 }
 
 }  // namespace
@@ -108,11 +104,11 @@ int main(int argc, char** argv) {
   }
   if (options.host.help) {
     std::printf("%s%s%s", kUsage, tav::host_options_usage(), kUsageEnd);
-    return kWritten;
+    return 0;
   }
   if (options.host.version) {
     std::printf("tavset %s\n", tav::kSuiteVersion);
-    return kWritten;
+    return 0;
   }
   tav::HostSetup setup;
   if (!tav::resolve_host_setup(options.host, tav::HostEnvironment::current(), setup, error) ||
@@ -133,12 +129,5 @@ int main(int argc, char** argv) {
   const tav::SetterResult result =
       tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data());
   host.finish();
-  switch (result) {
-    case tav::SetterResult::written:
-      return kWritten;
-    case tav::SetterResult::gave_up:
-      return kGaveUp;
-    default:
-      return kBadCall;
-  }
+  return tav::setter_exit_status(result);
 }
