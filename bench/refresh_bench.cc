@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/bench_board.h"
-#include "host/config_file.h"
+#include "core/config_file.h"
 #include "monitor/monitor.h"
 #include "platform/posix/posix_files.h"
 

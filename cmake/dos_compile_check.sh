@@ -7,7 +7,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 status=0
 count=0
-for source in "$root"/host/*.cc "$root"/monitor/*.cc "$root"/setter/*.cc "$root"/faketool/*.cc; do
+for source in "$root"/core/*.cc "$root"/host/*.cc "$root"/monitor/*.cc "$root"/setter/*.cc "$root"/faketool/*.cc; do
   [ -e "$source" ] || continue
   case "$source" in *_test.cc) continue ;; esac
   count=$((count + 1))

@@ -1,10 +1,10 @@
 #include "faketool/fake_tool.h"
 
-#include "host/activity_file.h"
-#include "host/board_files.h"
-#include "host/format.h"
+#include "core/activity_file.h"
+#include "core/board_files.h"
+#include "core/format.h"
 #include "host/host.h"
-#include "host/number.h"
+#include "core/number.h"
 
 namespace tav {
 namespace {

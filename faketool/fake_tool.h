@@ -6,8 +6,8 @@
 
 #include "faketool/console.h"
 #include "faketool/critical_errors.h"
-#include "host/file_service.h"
-#include "host/pause.h"
+#include "core/file_service.h"
+#include "core/pause.h"
 
 namespace tav {
 

@@ -1,6 +1,6 @@
 #include "host/host.h"
 
-#include "host/format.h"
+#include "core/format.h"
 
 namespace tav {
 

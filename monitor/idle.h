@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/interrupt_services.h"
+#include "core/interrupt_services.h"
 
 namespace tav {
 

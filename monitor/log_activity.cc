@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "host/format.h"
-#include "host/text_file.h"
+#include "core/format.h"
+#include "core/text_file.h"
 
 namespace tav {
 namespace {

@@ -2,8 +2,8 @@
 // holds one of the configured keywords becomes that keyword's message.
 #pragma once
 
-#include "host/file_service.h"
-#include "host/text.h"
+#include "core/file_service.h"
+#include "core/text.h"
 #include "monitor/settings.h"
 
 namespace tav {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/text.h"
+#include "core/text.h"
 #include "monitor/settings.h"
 
 namespace tav {

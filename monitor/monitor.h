@@ -1,10 +1,10 @@
 // The monitor's entry, as the host calls it, and the services it runs on.
 #pragma once
 
-#include "host/clock.h"
-#include "host/file_service.h"
+#include "core/clock.h"
+#include "core/file_service.h"
 #include "host/host.h"
-#include "host/interrupt_services.h"
+#include "core/interrupt_services.h"
 
 namespace tav {
 

@@ -1,9 +1,9 @@
 // Reading a node's name and activity from the board files.
 #include "monitor/node_status.h"
 
-#include "host/board_files.h"
+#include "core/board_files.h"
 #include "host/host.h"
-#include "host/text_file.h"
+#include "core/text_file.h"
 
 namespace tav {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "host/file_service.h"
-#include "host/text.h"
+#include "core/file_service.h"
+#include "core/text.h"
 
 namespace tav {
 

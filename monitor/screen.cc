@@ -1,6 +1,6 @@
 #include "monitor/screen.h"
 
-#include "host/format.h"
+#include "core/format.h"
 #include "monitor/log_activity.h"
 #include "monitor/node_status.h"
 

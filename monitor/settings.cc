@@ -3,8 +3,8 @@
 // leaves its default.
 #include "monitor/settings.h"
 
-#include "host/format.h"
-#include "host/number.h"
+#include "core/format.h"
+#include "core/number.h"
 
 namespace tav {
 namespace {

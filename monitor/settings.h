@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "host/host.h"
-#include "host/text.h"
+#include "core/text.h"
 
 namespace tav {
 

@@ -1,7 +1,8 @@
 #include "setter/setter.h"
 
-#include "host/activity_file.h"
-#include "host/board_files.h"
+#include "core/activity_file.h"
+#include "core/board_files.h"
+#include "host/host_pause.h"
 
 namespace tav {
 namespace {

@@ -5,7 +5,7 @@
 // left for the node is gone afterwards.
 #pragma once
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 #include "host/host.h"
 
 namespace tav {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "faketool/fake_tool.h"
-#include "host/activity_file.h"
+#include "core/activity_file.h"
 #include "monitor/main_loop.h"
 #include "monitor/monitor.h"
 #include "monitor/screen.h"

@@ -4,7 +4,7 @@
 // attempts, so a test can tell how often a writer tried.
 #pragma once
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 
 namespace tav {
 

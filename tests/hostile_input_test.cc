@@ -12,8 +12,8 @@
 #include <string>
 
 #include "faketool/fake_tool.h"
-#include "host/board_files.h"
-#include "host/terminal_output.h"
+#include "core/board_files.h"
+#include "core/terminal_output.h"
 #include "monitor/keys.h"
 #include "monitor/log_activity.h"
 #include "monitor/main_loop.h"

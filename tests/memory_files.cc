@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/text.h"
+#include "core/text.h"
 
 namespace tav {
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 
 namespace tav {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/interrupt_services.h"
+#include "core/interrupt_services.h"
 
 namespace tav {
 

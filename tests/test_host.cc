@@ -4,7 +4,7 @@
 #include <cctype>
 #include <utility>
 
-#include "host/config_file.h"
+#include "core/config_file.h"
 
 namespace tav {
 namespace {

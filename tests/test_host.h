@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/file_service.h"
+#include "core/clock.h"
+#include "core/file_service.h"
 #include "host/host.h"
 
 namespace tav {

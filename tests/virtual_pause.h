@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/pause.h"
+#include "core/pause.h"
 
 namespace tav {
 

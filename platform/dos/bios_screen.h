@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/terminal_output.h"
+#include "core/terminal_output.h"
 
 namespace tav::dos {
 

@@ -1,7 +1,7 @@
 // The local time from DOS (INT 21h 2Ch).
 #pragma once
 
-#include "host/clock.h"
+#include "core/clock.h"
 
 namespace tav::dos {
 

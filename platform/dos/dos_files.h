@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 
 namespace tav::dos {
 

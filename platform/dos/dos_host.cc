@@ -1,6 +1,6 @@
 #include "platform/dos/dos_host.h"
 
-#include "host/config_file.h"
+#include "core/config_file.h"
 #include "platform/dos/dos_pause.h"
 #include "platform/dos/standard_streams.h"
 

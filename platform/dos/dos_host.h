@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 #include "host/host.h"
-#include "host/terminal_output.h"
+#include "core/terminal_output.h"
 #include "platform/dos/bios_screen.h"
 #include "platform/dos/keyboard.h"
 
@@ -40,7 +40,7 @@ class DosHost : public Host, private ByteWriter {
   std::uint16_t host_get_key() override;
   /// Writes buffered output first.
   void host_pause(std::uint32_t milliseconds) override;
-  /// Looks `key` up in the file `file` (syntax of host/config_file.h).
+  /// Looks `key` up in the file `file` (syntax of core/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
   /// Does nothing: a DOS session has no status line of the host to show the name in.

@@ -2,7 +2,7 @@
 // for real: INT 15h, 21h and 2Fh, and the OS/2 idle call.
 #pragma once
 
-#include "host/interrupt_services.h"
+#include "core/interrupt_services.h"
 
 namespace tav::dos {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/pause.h"
+#include "core/pause.h"
 
 namespace tav::dos {
 

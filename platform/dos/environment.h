@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "host/text.h"
+#include "core/text.h"
 
 namespace tav::dos {
 

@@ -1,7 +1,7 @@
 #include "platform/dos/host_options.h"
 
-#include "host/board_files.h"
-#include "host/format.h"
+#include "core/board_files.h"
+#include "core/format.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/interrupt_call.h"
 #include "platform/dos/standard_streams.h"

@@ -14,9 +14,9 @@
 
 #include <string_view>
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 #include "host/host.h"
-#include "host/text.h"
+#include "core/text.h"
 
 namespace tav::dos {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "faketool/command_line.h"
+#include "core/command_line.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_call.h"

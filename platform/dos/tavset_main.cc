@@ -3,8 +3,8 @@
 // Options end at the first word that is not one, or at "--".
 #include <string_view>
 
-#include "faketool/command_line.h"
-#include "host/format.h"
+#include "core/command_line.h"
+#include "core/format.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/host_options.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "faketool/console.h"
-#include "host/terminal_output.h"
+#include "core/terminal_output.h"
 
 namespace tav {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-#include "host/board_files.h"
+#include "core/board_files.h"
 #include "platform/posix/node_number.h"
 #include "platform/posix/posix_files.h"
 

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "host/host.h"
-#include "host/terminal_output.h"
+#include "core/terminal_output.h"
 
 namespace tav {
 

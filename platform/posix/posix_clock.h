@@ -1,7 +1,7 @@
 // The local wall clock on POSIX, as the monitor's clock field shows it.
 #pragma once
 
-#include "host/clock.h"
+#include "core/clock.h"
 
 namespace tav {
 

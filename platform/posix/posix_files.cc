@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/text.h"
+#include "core/text.h"
 
 namespace tav {
 namespace {

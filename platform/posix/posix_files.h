@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 
 namespace tav {
 

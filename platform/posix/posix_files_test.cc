@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/activity_file.h"
+#include "core/activity_file.h"
 #include "tests/fixture_board.h"
 
 namespace tav {

@@ -2,7 +2,7 @@
 // signal cuts it short.
 #pragma once
 
-#include "host/pause.h"
+#include "core/pause.h"
 
 namespace tav {
 

@@ -12,7 +12,7 @@
 #include <sys/prctl.h>
 #endif
 
-#include "host/config_file.h"
+#include "core/config_file.h"
 
 namespace tav {
 namespace {

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <string>
 
-#include "host/file_service.h"
+#include "core/file_service.h"
 #include "host/host.h"
-#include "host/terminal_output.h"
+#include "core/terminal_output.h"
 
 namespace tav {
 
@@ -55,7 +55,7 @@ class TerminalHost : public Host, private ByteWriter {
   /// pause behind starts afresh from now. Writes the buffered output first.
   void host_pause(std::uint32_t milliseconds) override;
   /// Looks `key` up in the configuration file named `file` (a path, such as the
-  /// configuration directory followed by "tavlix.ini"; syntax of host/config_file.h).
+  /// configuration directory followed by "tavlix.ini"; syntax of core/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
   /// Does nothing: the only place a terminal could show the name is its title, and

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "faketool/command_line.h"
+#include "core/command_line.h"
 #include "tests/fuzz/require.h"
 
 using tav::fuzz::require;

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "host/config_file.h"
-#include "host/number.h"
+#include "core/config_file.h"
+#include "core/number.h"
 #include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "host/clock.h"
-#include "host/config_file.h"
+#include "core/clock.h"
+#include "core/config_file.h"
 #include "host/host.h"
 #include "tests/fuzz/require.h"
 #include "tests/memory_files.h"

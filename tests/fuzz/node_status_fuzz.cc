@@ -4,7 +4,7 @@
 // closed again.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "host/board_files.h"
+#include "core/board_files.h"
 #include "host/host.h"
 #include "monitor/node_status.h"
 #include "tests/fuzz/require.h"

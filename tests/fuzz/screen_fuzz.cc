@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/board_files.h"
+#include "core/board_files.h"
 #include "monitor/main_loop.h"
 #include "monitor/screen.h"
 #include "tests/fuzz/fuzz_host.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/terminal_output.h"
+#include "core/terminal_output.h"
 #include "tests/fuzz/require.h"
 #include "tests/terminal_safety.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/text_file.h"
+#include "core/text_file.h"
 #include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
 

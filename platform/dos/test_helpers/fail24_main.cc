@@ -4,7 +4,7 @@
 // call) and then "restored" when the vector is the one it found.
 #include <cstdint>
 
-#include "host/format.h"
+#include "core/format.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"

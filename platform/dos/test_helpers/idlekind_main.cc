@@ -2,7 +2,7 @@
 // kind (0 none, 1 DESQview, 2 Windows enhanced mode, 3 OS/2 2.0, 4 OS/2 2.1 or later),
 // then gives the time slice back a hundred times, as a hundred loop passes of the
 // monitor would, and says so.
-#include "host/format.h"
+#include "core/format.h"
 #include "monitor/idle.h"
 #include "platform/dos/dos_interrupts.h"
 #include "platform/dos/program.h"

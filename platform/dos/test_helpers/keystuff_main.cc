@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/text.h"
+#include "core/text.h"
 #include "platform/dos/interrupt_call.h"
 #include "platform/dos/program.h"
 

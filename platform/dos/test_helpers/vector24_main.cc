@@ -1,6 +1,6 @@
 // VECTOR24.COM, a test helper: prints the address INT 24h points at as SSSS:OOOO, so a
 // batch file can check that a program put the critical-error vector back.
-#include "host/format.h"
+#include "core/format.h"
 #include "platform/dos/interrupt_vector.h"
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"

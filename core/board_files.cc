@@ -1,6 +1,6 @@
-#include "host/board_files.h"
+#include "core/board_files.h"
 
-#include "host/format.h"
+#include "core/format.h"
 
 namespace tav {
 namespace {

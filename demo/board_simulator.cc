@@ -1,4 +1,4 @@
-#include "platform/posix/board_simulator.h"
+#include "demo/board_simulator.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/activity_file.h"
-#include "host/board_files.h"
+#include "core/activity_file.h"
+#include "core/board_files.h"
 #include "host/host.h"
-#include "platform/posix/demo_board.h"
+#include "demo/demo_board.h"
 #include "platform/posix/posix_files.h"
 
 namespace tav {

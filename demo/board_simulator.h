@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/file_service.h"
-#include "host/pause.h"
+#include "core/clock.h"
+#include "core/file_service.h"
+#include "core/pause.h"
 
 namespace tav {
 

@@ -1,6 +1,6 @@
-#include "host/config_file.h"
+#include "core/config_file.h"
 
-#include "host/text_file.h"
+#include "core/text_file.h"
 
 namespace tav {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/board_simulator.h"
+#include "demo/board_simulator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "host/board_files.h"
+#include "core/board_files.h"
 #include "monitor/log_activity.h"
 #include "monitor/node_status.h"
 #include "monitor/settings.h"
-#include "platform/posix/demo_board.h"
+#include "demo/demo_board.h"
 #include "tests/fixture_board.h"
 #include "tests/test_host.h"
 #include "tests/virtual_pause.h"

@@ -5,7 +5,7 @@
 
 #include <cstdarg>
 
-#include "host/text.h"
+#include "core/text.h"
 
 namespace tav {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/demo_board.h"
+#include "demo/demo_board.h"
 
 namespace tav::demo {
 

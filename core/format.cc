@@ -1,6 +1,6 @@
 // A small printf: enough for the suite's messages, and freestanding, so the same code
 // formats on POSIX and in a 16-bit DOS program.
-#include "host/format.h"
+#include "core/format.h"
 
 #include <cstdint>
 

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "host/host.h"
-
 namespace tav {
 
 class Pause {
@@ -15,16 +13,6 @@ class Pause {
   virtual ~Pause() = default;
   /// Returns after about `milliseconds`.
   virtual void pause(std::uint32_t milliseconds) = 0;
-};
-
-/// Pauses through the host an add-on runs in.
-class HostPause : public Pause {
- public:
-  explicit HostPause(Host& host) : host_(host) {}
-  void pause(std::uint32_t milliseconds) override { host_.host_pause(milliseconds); }
-
- private:
-  Host& host_;
 };
 
 }  // namespace tav

@@ -1,7 +1,7 @@
 // The code page 437 glyph table: every byte a DOS screen shows, as its Unicode code
 // point. The bytes below 32 and 127 are their screen glyphs too (a DOS screen shows
 // them so), which a general converter would leave as control characters.
-#include "host/cp437.h"
+#include "core/cp437.h"
 
 namespace tav {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/file_service.h"
-#include "host/pause.h"
-#include "host/text.h"
+#include "core/file_service.h"
+#include "core/pause.h"
+#include "core/text.h"
 
 namespace tav {
 

@@ -1,8 +1,8 @@
-#include "host/terminal_output.h"
+#include "core/terminal_output.h"
 
-#include "host/cp437.h"
-#include "host/format.h"
-#include "host/text.h"
+#include "core/cp437.h"
+#include "core/format.h"
+#include "core/text.h"
 
 namespace tav {
 namespace {

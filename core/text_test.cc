@@ -1,6 +1,6 @@
 // Bounded texts: a text given a part of itself, as when a reader's line is shortened
 // in place, keeps exactly that part.
-#include "host/text.h"
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/config_file.h"
+#include "core/config_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "faketool/command_line.h"
+#include "core/command_line.h"
 
 namespace tav {
 namespace {

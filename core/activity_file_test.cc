@@ -1,4 +1,4 @@
-#include "host/activity_file.h"
+#include "core/activity_file.h"
 
 #include <gtest/gtest.h>
 

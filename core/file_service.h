@@ -1,6 +1,6 @@
 // The byte-level file primitives the core needs, as an interface: the platform gives
 // the real ones (POSIX descriptors, DOS INT 21h handles), tests may give faulty ones.
-// DOS text semantics live in the core on top of this (host/text_file.h).
+// DOS text semantics live in the core on top of this (core/text_file.h).
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/file_service.h"
-#include "host/text.h"
+#include "core/file_service.h"
+#include "core/text.h"
 
 namespace tav {
 

@@ -1,4 +1,4 @@
-#include "host/number.h"
+#include "core/number.h"
 
 namespace tav {
 
