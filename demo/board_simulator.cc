@@ -10,8 +10,8 @@
 
 #include "core/activity_file.h"
 #include "core/board_files.h"
-#include "host/host.h"
 #include "demo/demo_board.h"
+#include "host/host.h"
 #include "platform/posix/posix_files.h"
 
 namespace tav {

@@ -7,10 +7,10 @@
 #include <set>
 
 #include "core/board_files.h"
+#include "demo/demo_board.h"
 #include "monitor/log_activity.h"
 #include "monitor/node_status.h"
 #include "monitor/settings.h"
-#include "demo/demo_board.h"
 #include "tests/fixture_board.h"
 #include "tests/test_host.h"
 #include "tests/virtual_pause.h"

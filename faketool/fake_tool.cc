@@ -3,8 +3,8 @@
 #include "core/activity_file.h"
 #include "core/board_files.h"
 #include "core/format.h"
-#include "host/host.h"
 #include "core/number.h"
+#include "host/host.h"
 
 namespace tav {
 namespace {

@@ -4,10 +4,10 @@
 // directory) and a few services, so each platform only gathers those and calls it.
 #pragma once
 
-#include "faketool/console.h"
-#include "faketool/critical_errors.h"
 #include "core/file_service.h"
 #include "core/pause.h"
+#include "faketool/console.h"
+#include "faketool/critical_errors.h"
 
 namespace tav {
 

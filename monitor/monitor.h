@@ -3,8 +3,8 @@
 
 #include "core/clock.h"
 #include "core/file_service.h"
-#include "host/host.h"
 #include "core/interrupt_services.h"
+#include "host/host.h"
 
 namespace tav {
 

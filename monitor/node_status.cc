@@ -2,8 +2,8 @@
 #include "monitor/node_status.h"
 
 #include "core/board_files.h"
-#include "host/host.h"
 #include "core/text_file.h"
+#include "host/host.h"
 
 namespace tav {
 namespace {

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "host/host.h"
 #include "core/text.h"
+#include "host/host.h"
 
 namespace tav {
 

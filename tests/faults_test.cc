@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "faketool/fake_tool.h"
 #include "core/activity_file.h"
+#include "faketool/fake_tool.h"
 #include "monitor/main_loop.h"
 #include "monitor/monitor.h"
 #include "monitor/screen.h"

@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "faketool/fake_tool.h"
 #include "core/board_files.h"
 #include "core/terminal_output.h"
+#include "faketool/fake_tool.h"
 #include "monitor/keys.h"
 #include "monitor/log_activity.h"
 #include "monitor/main_loop.h"

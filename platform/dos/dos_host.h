@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "core/file_service.h"
-#include "host/host.h"
 #include "core/terminal_output.h"
+#include "host/host.h"
 #include "platform/dos/bios_screen.h"
 #include "platform/dos/keyboard.h"
 

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "core/file_service.h"
-#include "host/host.h"
 #include "core/text.h"
+#include "host/host.h"
 
 namespace tav::dos {
 

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "faketool/console.h"
 #include "core/terminal_output.h"
+#include "faketool/console.h"
 
 namespace tav {
 

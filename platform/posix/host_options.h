@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/host.h"
 #include "core/terminal_output.h"
+#include "host/host.h"
 
 namespace tav {
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "core/file_service.h"
-#include "host/host.h"
 #include "core/terminal_output.h"
+#include "host/host.h"
 
 namespace tav {
 
