@@ -81,12 +81,12 @@ std::int32_t seek_to_tail(TextFileReader& log, std::int32_t size) {
 
 }  // namespace
 
-void derive_log_activity(const MonitorSettings& settings, FileService& files, int node,
-                         TextSink out) {
+LogOutcome derive_log_activity(const MonitorSettings& settings, FileService& files, int node,
+                               TextSink out) {
   Activity activity(settings.LOGDEFAULT.view());
   out.assign(activity.view());
   if (node < 1 || node > kMaxLogNodes || settings.LOGFILE[node - 1].empty()) {
-    return;
+    return LogOutcome::activity;
   }
   const char* path = settings.LOGFILE[node - 1].c_str();
 
@@ -94,19 +94,19 @@ void derive_log_activity(const MonitorSettings& settings, FileService& files, in
   if (!log.is_open()) {
     format_text(activity.sink(), "cannot open \"%s\"...", path);
     out.assign(activity.view());
-    return;
+    return LogOutcome::file_error;
   }
   const std::int32_t start = seek_to_tail(log, settings.LOGSIZE);
   if (start < 0) {
     format_text(activity.sink(), "error seeking \"%s\"...", path);
     out.assign(activity.view());
-    return;
+    return LogOutcome::file_error;
   }
   LogLine line;
   // A tail that starts inside the file starts, as a rule, inside a line; at the
   // file's first byte the first line is whole and counts.
   if (start > 0 && !log.read_line(line.sink())) {
-    return;
+    return LogOutcome::activity;
   }
 
   LogLine last_match;
@@ -126,6 +126,7 @@ void derive_log_activity(const MonitorSettings& settings, FileService& files, in
   Activity expanded;
   expand_message(activity.view(), last_match.view(), expanded.sink());
   out.assign(expanded.view());
+  return LogOutcome::activity;
 }
 
 }  // namespace tav

@@ -9,13 +9,14 @@ namespace tav {
 namespace {
 
 /// Makes the next pass refresh at once, every field drawn plainly.
-void redraw_now(const MonitorSettings& settings, MonitorState& state) {
+void redraw_now(const MonitorSettings& settings, MonitorState& state, Screen& screen) {
   state.pass_counter = settings.DELAY + 1;
-  reset_signatures(state);
+  screen.reset_signatures();
 }
 
 /// Reads at most one key and carries out its command.
-void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& state) {
+void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& state,
+               Screen& screen) {
   switch (keys.read_key()) {
     case kKeyEnter:
     case kKeyEsc:
@@ -25,14 +26,14 @@ void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& s
     case kKeyDown:
       if (state.scroll_offset + settings.VISIBLE < settings.LINES) {
         ++state.scroll_offset;
-        redraw_now(settings, state);
+        redraw_now(settings, state, screen);
       }
       break;
     case '8':
     case kKeyUp:
       if (state.scroll_offset > 0) {
         --state.scroll_offset;
-        redraw_now(settings, state);
+        redraw_now(settings, state, screen);
       }
       break;
     default:
@@ -42,15 +43,6 @@ void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& s
 
 }  // namespace
 
-void reset_signatures(MonitorState& state) {
-  for (DrawnField& field : state.name_drawn) {
-    field.drawn = false;
-  }
-  for (DrawnField& field : state.activity_drawn) {
-    field.drawn = false;
-  }
-}
-
 int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arguments*/) {
   Host& host = services.host;
   IdleRelease idle(services.interrupts);
@@ -59,14 +51,15 @@ int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arg
   keys.install_key_hook();
   const MonitorSettings settings = read_settings(host);
   MonitorState state;
+  Screen screen(services, settings);
   host.host_announce(kAnnounceAddOnName, "tavlix");
-  redraw_now(settings, state);  // the first pass refreshes at once
+  redraw_now(settings, state, screen);  // the first pass refreshes at once
 
   while (!state.quit_requested) {
-    poll_keys(keys, settings, state);
+    poll_keys(keys, settings, state, screen);
     idle.release_time_slice();
     if (state.pass_counter >= settings.DELAY) {
-      refresh_screen(services, settings, state);
+      screen.refresh_screen(state.scroll_offset);
       state.pass_counter = 0;
     }
     host.host_pause(1);

@@ -1,13 +1,9 @@
 #include "monitor/screen.h"
 
 #include "core/format.h"
-#include "monitor/log_activity.h"
-#include "monitor/node_status.h"
 
 namespace tav {
 namespace {
-
-using FieldText = Text<kMaxFieldLength + 1>;
 
 constexpr std::uint8_t kFlashColours[] = {1, 9, 3, 11};
 constexpr std::uint32_t kFlashStepMs = 75;
@@ -19,14 +15,6 @@ void draw_clock(MonitorServices& services, const MonitorSettings& settings) {
   services.host.host_goto(settings.TIMEX, settings.TIMEY);
   services.host.host_colour(settings.TIMECOLOR);
   services.host.host_print("%s", clock.c_str());
-}
-
-/// Pads and cuts `text` to `length`; -1 leaves it as it is.
-void fit_to_length(FieldText& text, int length) {
-  if (length != -1) {
-    text.pad_to(std::size_t(length));
-    text.cut_to(std::size_t(length));
-  }
 }
 
 /// Shows `text` at `column`, `row` in `colour`.
@@ -46,14 +34,23 @@ void flash_text(Host& host, int column, int row, const char* text, std::uint8_t 
   show_at(host, column, row, final_colour, text);
 }
 
-/// Draws `text` plainly when the field was never drawn, flashes it when it differs
-/// from the text last drawn, and leaves the screen alone otherwise.
-void draw_if_changed(Host& host, DrawnField& last, const FieldText& text, int column, int row,
-                     std::uint8_t colour) {
+}  // namespace
+
+void Screen::reset_signatures() {
+  for (DrawnField& field : name_drawn_) {
+    field.drawn = false;
+  }
+  for (DrawnField& field : activity_drawn_) {
+    field.drawn = false;
+  }
+}
+
+void Screen::draw_if_changed(DrawnField& last, const FieldText& text, int column, int row,
+                             std::uint8_t colour) {
   if (!last.drawn) {
-    show_at(host, column, row, colour, text.c_str());
+    show_at(services_.host, column, row, colour, text.c_str());
   } else if (last.text != text) {
-    flash_text(host, column, row, text.c_str(), colour);
+    flash_text(services_.host, column, row, text.c_str(), colour);
   } else {
     return;
   }
@@ -61,55 +58,29 @@ void draw_if_changed(Host& host, DrawnField& last, const FieldText& text, int co
   last.text = text;
 }
 
-void refresh_line(MonitorServices& services, const MonitorSettings& settings, MonitorState& state,
-                  int line) {
-  Host& host = services.host;
-  const LineLayout& layout = settings.layout[line - 1];
-  const int node = line + state.scroll_offset;
-  NodeStatus status(services.files, host.values().system_dir.view());
-
-  if (state.last_drawn_offset != state.scroll_offset) {
+void Screen::refresh_line(int line, std::int16_t scroll_offset) {
+  Host& host = services_.host;
+  const LineLayout& layout = settings_.layout[line - 1];
+  const int node = line + scroll_offset;
+  if (last_drawn_offset_ != scroll_offset) {
     host.host_goto(layout.NODEX, layout.NODEY);
     host.host_colour(layout.NODECOLOR);
     host.host_print("%2d", node);
   }
-
-  NodeName name;
-  status.read_node_name(node, name);
-  FieldText field(name.view());
-  NodeActivity override_activity;
-  if (!settings.LOGNAME.empty() && equals_ignoring_case(field.view(), settings.LOGNAME.view())) {
-    derive_log_activity(settings, services.files, node, override_activity.sink());
-  }
-  if (!settings.HIDEUSER.empty() && equals_ignoring_case(field.view(), settings.HIDEUSER.view())) {
-    field.assign(settings.HIDENAME.view());
-    override_activity.assign(settings.HIDEACTI.view());
-  }
-  fit_to_length(field, layout.NAMELENGTH);
-  draw_if_changed(host, state.name_drawn[line - 1], field, layout.NAMEX, layout.NAMEY,
+  const LineView view =
+      view_line(settings_, services_.files, host.values().system_dir.view(), line, node);
+  draw_if_changed(name_drawn_[line - 1], view.fitted_name, layout.NAMEX, layout.NAMEY,
                   layout.NAMECOLOR);
-
-  if (override_activity.empty()) {
-    NodeActivity activity;
-    status.read_node_activity(node, activity);
-    field.assign(activity.view());
-  } else {
-    field.assign(override_activity.view());
-  }
-  fit_to_length(field, layout.ACTILENGTH);
-  draw_if_changed(host, state.activity_drawn[line - 1], field, layout.ACTIX, layout.ACTIY,
+  draw_if_changed(activity_drawn_[line - 1], view.fitted_activity, layout.ACTIX, layout.ACTIY,
                   layout.ACTICOLOR);
 }
 
-}  // namespace
-
-void refresh_screen(MonitorServices& services, const MonitorSettings& settings,
-                    MonitorState& state) {
-  draw_clock(services, settings);
-  for (int line = 1; line <= settings.VISIBLE; ++line) {
-    refresh_line(services, settings, state, line);
+void Screen::refresh_screen(std::int16_t scroll_offset) {
+  draw_clock(services_, settings_);
+  for (int line = 1; line <= settings_.VISIBLE; ++line) {
+    refresh_line(line, scroll_offset);
   }
-  state.last_drawn_offset = state.scroll_offset;
+  last_drawn_offset_ = scroll_offset;
 }
 
 }  // namespace tav

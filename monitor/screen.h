@@ -1,19 +1,57 @@
 // The status screen: a clock, and per display line the node number, the name of the
-// user on that node and the activity. A field is drawn only when its text differs
-// from the one last drawn on that line; a change is flashed through four colours
-// before it settles in the field's own colour.
+// user on that node and the activity, as the line's view gives them. The screen only
+// draws: it remembers what it drew on each line, draws a field again only when its
+// text differs from that, and flashes such a change through four colours before the
+// field settles in its own colour.
 #pragma once
 
-#include "monitor/main_loop.h"
+#include <array>
+#include <cstdint>
+
+#include "monitor/line_view.h"
 #include "monitor/monitor.h"
 #include "monitor/settings.h"
 
 namespace tav {
 
-/// Draws the clock and every display line's changed fields; node numbers too when
-/// the scroll offset changed since the last refresh. Applies the disguise of
-/// HIDEUSER and, for the user named LOGNAME, the activity from the node's log file.
-void refresh_screen(MonitorServices& services, const MonitorSettings& settings,
-                    MonitorState& state);
+class Screen {
+ public:
+  /// A screen on `services`' host showing the board in `services`' files as
+  /// `settings` lays it out; both must outlive it. Nothing is drawn yet.
+  Screen(MonitorServices& services, const MonitorSettings& settings)
+      : services_(services), settings_(settings) {}
+
+  /// Draws the clock and every display line's changed fields, display line i showing
+  /// node i + `scroll_offset`; node numbers too when the offset differs from the one
+  /// of the last refresh. A field never drawn since the start or the last
+  /// reset_signatures is drawn plainly.
+  void refresh_screen(std::int16_t scroll_offset);
+
+  /// Forgets what every display line's name and activity showed, so that the next
+  /// refresh draws them all plainly.
+  void reset_signatures();
+
+  /// The scroll offset of the last refresh; -1 before the first.
+  std::int16_t last_drawn_offset() const { return last_drawn_offset_; }
+
+ private:
+  /// The text a field showed when it was last drawn.
+  struct DrawnField {
+    bool drawn = false;
+    FieldText text;
+  };
+
+  void refresh_line(int line, std::int16_t scroll_offset);
+  /// Draws `text` plainly when the field was never drawn, flashes it when it differs
+  /// from the text last drawn, and leaves the screen alone otherwise.
+  void draw_if_changed(DrawnField& last, const FieldText& text, int column, int row,
+                       std::uint8_t colour);
+
+  MonitorServices& services_;
+  const MonitorSettings& settings_;
+  std::int16_t last_drawn_offset_ = -1;
+  std::array<DrawnField, kMaxDisplayLines> name_drawn_;      ///< name_drawn_[line - 1]
+  std::array<DrawnField, kMaxDisplayLines> activity_drawn_;  ///< activity_drawn_[line - 1]
+};
 
 }  // namespace tav

@@ -28,13 +28,13 @@ class ScreenTest : public ::testing::Test {
 
   void start() {
     settings = read_settings(host);
-    reset_signatures(state);
+    screen.reset_signatures();
   }
 
   /// Refreshes and tells how many virtual ms it took.
   std::uint32_t refresh() {
     const std::uint32_t before = host.now_ms();
-    refresh_screen(services, settings, state);
+    screen.refresh_screen(scroll_offset);
     return host.now_ms() - before;
   }
 
@@ -45,7 +45,8 @@ class ScreenTest : public ::testing::Test {
   FixtureBoard board;
   MonitorServices services;
   MonitorSettings settings;
-  MonitorState state;
+  Screen screen{services, settings};
+  std::int16_t scroll_offset = 0;
 };
 
 TEST_F(ScreenTest, FirstRefreshDrawsEverythingPlainly) {
@@ -211,8 +212,8 @@ TEST_F(ScreenTest, AfterAScrollEverythingIsDrawnPlainlyAgain) {
   host.set_config("TIMEY", "20");
   start();
   refresh();
-  state.scroll_offset = 1;
-  reset_signatures(state);
+  scroll_offset = 1;
+  screen.reset_signatures();
   host.clear_write_logs();
   EXPECT_EQ(refresh(), 0u);
   // Nothing is cleared: a shorter text leaves the rest of the longer one.
@@ -221,7 +222,7 @@ TEST_F(ScreenTest, AfterAScrollEverythingIsDrawnPlainlyAgain) {
   EXPECT_EQ(host.text_at(40, 3, 6), "Spielt");
   EXPECT_EQ(host.attribute_history(5, 1), Attributes{15});
   EXPECT_EQ(host.attribute_history(2, 3), Attributes{15});
-  EXPECT_EQ(state.last_drawn_offset, 1);
+  EXPECT_EQ(screen.last_drawn_offset(), 1);
   // Node numbers are drawn only when the offset changed.
   host.clear_write_logs();
   refresh();

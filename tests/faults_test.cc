@@ -170,7 +170,6 @@ class MonitorFiles : public ::testing::Test {
       host.set_config(std::string("ACTILENGTH") + line, "19");
     }
     settings = read_settings(host);
-    reset_signatures(state);
   }
 
   void write_board() {
@@ -181,7 +180,7 @@ class MonitorFiles : public ::testing::Test {
 
   /// Names and activities as shown, line by line.
   std::string shown() {
-    refresh_screen(services, settings, state);
+    screen.refresh_screen(0);
     return host.text_at(5, 1, 14) + "|" + host.text_at(40, 1, 19) + "|" + host.text_at(5, 2, 14) +
            "|" + host.text_at(40, 2, 19);
   }
@@ -190,7 +189,7 @@ class MonitorFiles : public ::testing::Test {
   FixtureBoard board;
   MonitorServices services;
   MonitorSettings settings;
-  MonitorState state;
+  Screen screen{services, settings};
 };
 
 TEST_F(MonitorFiles, FilesVanishAndReappearBetweenRefreshes) {

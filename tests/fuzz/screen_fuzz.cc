@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/board_files.h"
-#include "monitor/main_loop.h"
 #include "monitor/screen.h"
 #include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/require.h"
@@ -40,17 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static tav::MonitorSettings settings;  // large; kept out of the stack frame
   settings = tav::read_settings(host);
-  static tav::MonitorState state;
-  state = tav::MonitorState();
-  state.scroll_offset = input.ConsumeIntegralInRange<std::int16_t>(0, 40);
-  const int first = 1 + state.scroll_offset;
-  const int last = settings.VISIBLE + state.scroll_offset;
+  const auto scroll_offset = input.ConsumeIntegralInRange<std::int16_t>(0, 40);
+  const int first = 1 + scroll_offset;
+  const int last = settings.VISIBLE + scroll_offset;
 
   tav::MonitorServices services{host, files, host};
+  tav::Screen screen(services, settings);
   for (int round = 0; round < 2; ++round) {
     fill_board(input, files, first, last);
     const std::uint64_t before = host.now_ms;
-    tav::refresh_screen(services, settings, state);
+    screen.refresh_screen(scroll_offset);
     const int visible = settings.VISIBLE > 0 ? settings.VISIBLE : 0;
     require(host.now_ms - before <= std::uint64_t(visible) * 2 * 4 * 75);
     require(files.open_handles() == 0);

@@ -1,0 +1,60 @@
+#include "monitor/line_view.h"
+
+#include "monitor/log_activity.h"
+#include "monitor/node_status.h"
+
+namespace tav {
+namespace {
+
+bool names_user(const FieldText& name, std::string_view user) {
+  return !user.empty() && equals_ignoring_case(name.view(), user);
+}
+
+}  // namespace
+
+FieldText fit_to_length(std::string_view text, int length) {
+  FieldText fitted(text);
+  if (length >= 0) {
+    fitted.pad_to(std::size_t(length));
+    fitted.cut_to(std::size_t(length));
+  }
+  return fitted;
+}
+
+LineView view_line(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
+                   int line, int node) {
+  LineView view;
+  view.node = node;
+  NodeStatus status(files, system_dir);
+  NodeName name;
+  status.read_node_name(node, name);
+  view.name.assign(name.view());
+
+  NodeActivity override_activity;
+  if (names_user(view.name, settings.LOGNAME.view())) {
+    view.activity_is_log_file_error =
+        derive_log_activity(settings, files, node, override_activity.sink()) ==
+        LogOutcome::file_error;
+  }
+  if (names_user(view.name, settings.HIDEUSER.view())) {
+    view.name.assign(settings.HIDENAME.view());
+    override_activity.assign(settings.HIDEACTI.view());
+    view.activity_is_log_file_error = false;
+  }
+  if (override_activity.empty()) {
+    NodeActivity activity;
+    status.read_node_activity(node, activity);
+    view.activity.assign(activity.view());
+  } else {
+    view.activity.assign(override_activity.view());
+  }
+
+  const LineLayout unfitted;  // both lengths -1
+  const bool has_layout = line >= 1 && line <= kMaxDisplayLines;
+  const LineLayout& layout = has_layout ? settings.layout[line - 1] : unfitted;
+  view.fitted_name = fit_to_length(view.name.view(), layout.NAMELENGTH);
+  view.fitted_activity = fit_to_length(view.activity.view(), layout.ACTILENGTH);
+  return view;
+}
+
+}  // namespace tav

@@ -1,0 +1,53 @@
+// What one display line shows, worked out from the settings and the node's files
+// without drawing anything: the node number, the name and the activity after the
+// disguise and log rules, both as the rules give them and fitted to the line's
+// lengths. The screen draws these views; every other output of the board (a snapshot,
+// the web page) takes its texts from here too, so none can ever show a node
+// differently from the screen.
+#pragma once
+
+#include <string_view>
+
+#include "core/file_service.h"
+#include "core/text.h"
+#include "monitor/settings.h"
+
+namespace tav {
+
+/// A field text: room for the widest NAMELENGTH or ACTILENGTH.
+using FieldText = Text<kMaxFieldLength + 1>;
+
+struct LineView {
+  int node = 0;  ///< the node the line shows
+  /// The name after the disguise (HIDENAME for HIDEUSER), before NAMELENGTH.
+  FieldText name;
+  /// The activity after the disguise (HIDEACTI wins), the log rule (for LOGNAME) and
+  /// the activity file, before ACTILENGTH.
+  FieldText activity;
+  FieldText fitted_name;      ///< `name` padded and cut to NAMELENGTH
+  FieldText fitted_activity;  ///< `activity` padded and cut to ACTILENGTH
+  /// True when `activity` is the log rule's "cannot open"/"error seeking" text, which
+  /// names a path on this machine: an output that leaves the machine shows LOGDEFAULT
+  /// in its place. Never shown anywhere by itself.
+  bool activity_is_log_file_error = false;
+};
+
+/// `text` padded with blanks and cut to `length`; -1 (or any negative length) leaves
+/// it as it is.
+FieldText fit_to_length(std::string_view text, int length);
+
+/// The view of display line `line` (1 to VISIBLE: its lengths apply; a line beyond
+/// the layout tables leaves the texts unfitted) showing node
+/// `node` (the screen's line + scroll offset), read now from the board files in
+/// `system_dir` (ending in a separator) through `files`. Every file is closed again
+/// before it returns; every failure is a fallback text, as on the screen.
+///
+/// The rules, in order: the name is the on-line user's, or a free node's fake name, or
+/// "No User OnLine". A name equal to LOGNAME (ignoring case) takes its activity from
+/// the node's log. A name equal to HIDEUSER shows HIDENAME, and HIDEACTI as its
+/// activity; this wins over the log rule, and an empty HIDEACTI leaves the activity
+/// file's line. Otherwise the activity is line 1 of the node's activity file.
+LineView view_line(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
+                   int line, int node);
+
+}  // namespace tav
