@@ -1,5 +1,7 @@
 #include "monitor/screen.h"
 
+#include <algorithm>
+
 #include "core/format.h"
 
 namespace tav {
@@ -24,23 +26,10 @@ void show_at(Host& host, int column, int row, std::uint8_t colour, const char* t
   host.host_print("%s", text);
 }
 
-/// Shows `text` at `column`, `row` in blue, light blue, cyan and light cyan, 75 ms
-/// each, then in `final_colour`.
-void flash_text(Host& host, int column, int row, const char* text, std::uint8_t final_colour) {
-  for (std::uint8_t colour : kFlashColours) {
-    show_at(host, column, row, colour, text);
-    host.host_pause(kFlashStepMs);
-  }
-  show_at(host, column, row, final_colour, text);
-}
-
 }  // namespace
 
 void Screen::reset_signatures() {
-  for (DrawnField& field : name_drawn_) {
-    field.drawn = false;
-  }
-  for (DrawnField& field : activity_drawn_) {
+  for (DrawnField& field : drawn_) {
     field.drawn = false;
   }
 }
@@ -50,12 +39,39 @@ void Screen::draw_if_changed(DrawnField& last, const FieldText& text, int column
   if (!last.drawn) {
     show_at(services_.host, column, row, colour, text.c_str());
   } else if (last.text != text) {
-    flash_text(services_.host, column, row, text.c_str(), colour);
+    last.changed = true;
   } else {
     return;
   }
   last.drawn = true;
   last.text = text;
+  last.column = column;
+  last.row = row;
+  last.colour = colour;
+}
+
+void Screen::show_changed_fields(int colour) {
+  for (const DrawnField& field : drawn_) {
+    if (field.changed) {
+      show_at(services_.host, field.column, field.row,
+              colour == kOwnColour ? field.colour : std::uint8_t(colour), field.text.c_str());
+    }
+  }
+}
+
+void Screen::flash_text() {
+  if (std::none_of(drawn_.begin(), drawn_.end(),
+                   [](const DrawnField& field) { return field.changed; })) {
+    return;
+  }
+  for (std::uint8_t colour : kFlashColours) {
+    show_changed_fields(colour);
+    services_.host.host_pause(kFlashStepMs);
+  }
+  show_changed_fields(kOwnColour);
+  for (DrawnField& field : drawn_) {
+    field.changed = false;
+  }
 }
 
 void Screen::refresh_line(int line, std::int16_t scroll_offset) {
@@ -69,9 +85,9 @@ void Screen::refresh_line(int line, std::int16_t scroll_offset) {
   }
   const LineView view =
       view_line(settings_, services_.files, host.values().system_dir.view(), line, node);
-  draw_if_changed(name_drawn_[line - 1], view.fitted_name, layout.NAMEX, layout.NAMEY,
+  draw_if_changed(drawn_[2 * (line - 1)], view.fitted_name, layout.NAMEX, layout.NAMEY,
                   layout.NAMECOLOR);
-  draw_if_changed(activity_drawn_[line - 1], view.fitted_activity, layout.ACTIX, layout.ACTIY,
+  draw_if_changed(drawn_[2 * (line - 1) + 1], view.fitted_activity, layout.ACTIX, layout.ACTIY,
                   layout.ACTICOLOR);
 }
 
@@ -80,6 +96,7 @@ void Screen::refresh_screen(std::int16_t scroll_offset) {
   for (int line = 1; line <= settings_.VISIBLE; ++line) {
     refresh_line(line, scroll_offset);
   }
+  flash_text();
   last_drawn_offset_ = scroll_offset;
 }
 

@@ -2,7 +2,9 @@
 // user on that node and the activity, as the line's view gives them. The screen only
 // draws: it remembers what it drew on each line, draws a field again only when its
 // text differs from that, and flashes such a change through four colours before the
-// field settles in its own colour.
+// field settles in its own colour. All the fields that changed in one refresh flash
+// together, so a refresh holds the loop for one flash (300 ms) however busy the board
+// is, and a new caller's name never stands beside the old caller's activity.
 #pragma once
 
 #include <array>
@@ -35,23 +37,33 @@ class Screen {
   std::int16_t last_drawn_offset() const { return last_drawn_offset_; }
 
  private:
-  /// The text a field showed when it was last drawn.
+  /// The text a field showed when it was last drawn, and where.
   struct DrawnField {
     bool drawn = false;
+    bool changed = false;  ///< differs from what it showed before this refresh: to flash
     FieldText text;
+    int column = 0;
+    int row = 0;
+    std::uint8_t colour = 0;
   };
 
   void refresh_line(int line, std::int16_t scroll_offset);
-  /// Draws `text` plainly when the field was never drawn, flashes it when it differs
-  /// from the text last drawn, and leaves the screen alone otherwise.
+  /// Draws `text` plainly when the field was never drawn, marks it for the flash when
+  /// it differs from the text last drawn, and leaves the screen alone otherwise.
   void draw_if_changed(DrawnField& last, const FieldText& text, int column, int row,
                        std::uint8_t colour);
+  /// Shows the fields changed in this refresh in blue, light blue, cyan and light cyan
+  /// together, 75 ms each, then each in its own colour.
+  void flash_text();
+  /// Shows every field marked changed in `colour`, or in its own with kOwnColour.
+  void show_changed_fields(int colour);
+  static constexpr int kOwnColour = -1;
 
   MonitorServices& services_;
   const MonitorSettings& settings_;
   std::int16_t last_drawn_offset_ = -1;
-  std::array<DrawnField, kMaxDisplayLines> name_drawn_;      ///< name_drawn_[line - 1]
-  std::array<DrawnField, kMaxDisplayLines> activity_drawn_;  ///< activity_drawn_[line - 1]
+  /// Display line n's name at [2 (n - 1)], its activity at [2 (n - 1) + 1].
+  std::array<DrawnField, 2 * kMaxDisplayLines> drawn_;
 };
 
 }  // namespace tav

@@ -120,7 +120,7 @@ TEST_F(ScreenTest, AChangedFieldFlashesAndSettles) {
     board.write_online({c.name_after});
     board.write_activity(1, {c.activity_after});
     host.clear_write_logs();
-    EXPECT_EQ(refresh(), 600u) << c.name_after;  // two fields, 300 ms each
+    EXPECT_EQ(refresh(), 300u) << c.name_after;  // both fields in one flash
     EXPECT_EQ(host.attribute_history(5, 1), kFlashThen15) << c.name_after;
     EXPECT_EQ(host.attribute_history(40, 1), kFlashThen15) << c.activity_after;
     EXPECT_EQ(host.text_at(5, 1, int(c.name_after.size())), c.name_after);
@@ -144,6 +144,36 @@ TEST_F(ScreenTest, FlashShowsEachColourFor75Ms) {
     times.push_back(write.at_ms - start_ms);
   }
   EXPECT_EQ(times, (std::vector<std::uint32_t>{0, 75, 150, 225, 300}));
+}
+
+// However many fields changed, they flash in step: a refresh holds the loop for one
+// flash, and fields that did not change stay untouched meanwhile.
+TEST_F(ScreenTest, TheChangesOfOneRefreshFlashTogether) {
+  board.write_online({"Anna", "", "Sysop", "Kurt"});
+  host.mutable_values().node_count = 4;
+  host.set_config("TIMEY", "20");
+  start();
+  refresh();
+  board.write_online({"Berta", "", "Gast", "Kurt"});
+  board.write_activity(1, {"Spielt"});
+  board.write_activity(2, {"Chattet", "Fake Moritz"});
+  board.write_activity(3, {"Liest News"});
+  host.clear_write_logs();
+  const std::uint32_t start_ms = host.now_ms();
+  EXPECT_EQ(refresh(), 300u);
+  for (int row = 1; row <= 3; ++row) {
+    for (int column : {5, 40}) {
+      std::vector<std::uint32_t> times;
+      for (const auto& write : host.cell(column, row).writes) {
+        times.push_back(write.at_ms - start_ms);
+      }
+      EXPECT_EQ(times, (std::vector<std::uint32_t>{0, 75, 150, 225, 300})) << column << "," << row;
+      EXPECT_EQ(host.attribute_history(column, row), kFlashThen15) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(host.attribute_history(5, 4), Attributes{});
+  EXPECT_EQ(host.attribute_history(40, 4), Attributes{});
+  EXPECT_EQ(host.row_text(2), " 2  Fake Moritz                        Chattet");
 }
 
 TEST_F(ScreenTest, FieldLengthPadsAndCuts) {

@@ -2,7 +2,7 @@
 // tavlix.ini, any on-line list, activity files and log for the nodes on screen, and
 // any scroll offset; then the files change and the screen is refreshed again. Each
 // text shown fits host_print's room, every file is closed, and a refresh costs at most
-// the flashes of its fields in virtual time.
+// one flash (its changed fields flash together) in virtual time.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fill_board(input, files, first, last);
     const std::uint64_t before = host.now_ms;
     screen.refresh_screen(scroll_offset);
-    const int visible = settings.VISIBLE > 0 ? settings.VISIBLE : 0;
-    require(host.now_ms - before <= std::uint64_t(visible) * 2 * 4 * 75);
+    require(host.now_ms - before <= 4 * 75);
     require(files.open_handles() == 0);
   }
   return 0;
