@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 #include "core/text.h"
 
@@ -30,22 +28,6 @@ std::string upper_case(std::string text) {
     c = ascii_upper(c);
   }
   return text;
-}
-
-/// Makes a new empty file in `directory` under a name nobody else uses, into `path`,
-/// with the permission bits any new file gets there (0666 less the umask); its
-/// descriptor, or -1. The process's umask is never changed to learn it, as that would
-/// race with another thread making a file.
-int create_temporary(const std::string& directory, std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  for (int tries = 0; tries < 100; ++tries) {
-    path = directory + ".tav-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      return fd;  // EEXIST: a crashed run of a process with this id left the name
-    }
-  }
-  return -1;
 }
 
 }  // namespace
@@ -70,12 +52,6 @@ std::string find_ignoring_case(const std::string& path) {
   }
   ::closedir(entries);
   return found;
-}
-
-PosixFileService::~PosixFileService() {
-  while (!replacements_.empty()) {
-    abandon_replacement(replacements_.begin()->first);
-  }
 }
 
 FileHandle PosixFileService::open_read(const char* path) {
@@ -112,79 +88,35 @@ void PosixFileService::close(FileHandle file) {
 }
 
 FileHandle PosixFileService::begin_replacement(const char* path) {
-  std::string target = find_ignoring_case(path);
-  bool keeps_old_mode = false;
-  struct stat status;
-  if (target.empty()) {
-    target = directory_of(path) + upper_case(name_of(path));
-  } else if (::stat(target.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode)) {
-      errno = EISDIR;
-      return kNoFile;
-    }
-    keeps_old_mode = true;
-  }
-  std::string temporary;
-  const int fd = create_temporary(directory_of(target), temporary);
-  if (fd < 0) {
+  const std::string found = find_ignoring_case(path);
+  const std::string directory = directory_of(path);
+  const std::string name = found.empty() ? upper_case(name_of(path)) : name_of(found);
+  auto replacement = std::make_unique<FileReplacement>();
+  if (!replacement->begin(directory, name)) {
     return kNoFile;
   }
-  // Without the old file's bits the board's other programs might no longer read it,
-  // so a file that cannot have them is not used.
-  if (keeps_old_mode && ::fchmod(fd, status.st_mode & 07777) != 0) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return kNoFile;
-  }
-  replacements_[fd] = Replacement{temporary, target};
-  return fd;
+  const FileHandle file = replacement->descriptor();
+  replacements_[file] = std::move(replacement);
+  return file;
 }
 
 bool PosixFileService::write(FileHandle file, const char* data, int size) {
-  auto replacement = replacements_.find(file);
-  while (size > 0) {
-    const ssize_t count = ::write(file, data, std::size_t(size));
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      if (replacement != replacements_.end()) {
-        replacement->second.failed = true;
-      }
-      return false;
-    }
-    data += count;
-    size -= int(count);
-  }
-  return true;
+  const auto replacement = replacements_.find(file);
+  return replacement != replacements_.end() && replacement->second->write(data, size);
 }
 
 bool PosixFileService::commit_replacement(FileHandle file) {
-  auto replacement = replacements_.find(file);
+  const auto replacement = replacements_.find(file);
   if (replacement == replacements_.end()) {
     return false;
   }
-  const Replacement done = replacement->second;
+  const bool committed = replacement->second->commit();
   replacements_.erase(replacement);
-  // Flushed before the rename, so that after a crash the name holds the old content
-  // or the new, never an empty file.
-  const bool written = !done.failed && ::fsync(file) == 0;
-  const bool closed = ::close(file) == 0;
-  if (!written || !closed || ::rename(done.temporary_path.c_str(), done.final_path.c_str()) != 0) {
-    ::unlink(done.temporary_path.c_str());
-    return false;
-  }
-  return true;
+  return committed;
 }
 
 void PosixFileService::abandon_replacement(FileHandle file) {
-  auto replacement = replacements_.find(file);
-  if (replacement == replacements_.end()) {
-    return;
-  }
-  ::close(file);
-  ::unlink(replacement->second.temporary_path.c_str());
-  replacements_.erase(replacement);
+  replacements_.erase(file);
 }
 
 }  // namespace tav

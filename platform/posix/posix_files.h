@@ -1,20 +1,20 @@
 // The file service on POSIX: descriptors, a case-insensitive fallback for names
-// written by DOS programs, and whole-file replacement through a temporary file in the
-// same directory renamed over the old one, so a reader sees the old or the new
-// content and never a part.
+// written by DOS programs, and whole-file replacement that keeps what the file is
+// (see file_replacement.h for when it is atomic and when the file is rewritten in
+// place).
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/file_service.h"
+#include "platform/posix/file_replacement.h"
 
 namespace tav {
 
 class PosixFileService : public FileService {
  public:
-  ~PosixFileService() override;
-
   FileHandle open_read(const char* path) override;
   int read(FileHandle file, char* buffer, int size) override;
   std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override;
@@ -26,12 +26,8 @@ class PosixFileService : public FileService {
   void abandon_replacement(FileHandle file) override;
 
  private:
-  struct Replacement {
-    std::string temporary_path;
-    std::string final_path;
-    bool failed = false;
-  };
-  std::map<FileHandle, Replacement> replacements_;
+  /// The replacements begun and not yet ended; one left at the end is abandoned.
+  std::map<FileHandle, std::unique_ptr<FileReplacement>> replacements_;
 };
 
 /// The path under which `path` exists: itself, else the entry of its directory whose

@@ -1,0 +1,240 @@
+#include "platform/posix/file_replacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace tav {
+namespace {
+
+/// The bits a written file may have: permissions only, never setuid, setgid or sticky.
+constexpr mode_t kPermissionBits = 0777;
+/// A temporary this much older than a fresh one belongs to a writer that died: a live
+/// writer keeps its temporary for milliseconds.
+constexpr time_t kAbandonedAfterSeconds = 60;
+
+/// This machine's name as a part of a file name: letters, digits and dashes, at most
+/// 32 of them.
+std::string machine_name() {
+  char name[256] = {};
+  std::string part;
+  if (::gethostname(name, sizeof name - 1) == 0) {
+    for (const char* c = name; *c != '\0' && part.size() < 32; ++c) {
+      const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
+                         (*c >= '0' && *c <= '9') || *c == '-';
+      part += plain ? *c : '_';
+    }
+  }
+  return part.empty() ? "host" : part;
+}
+
+/// Where the names of the temporaries for the file `name` begin.
+std::string temporary_prefix(const std::string& name) {
+  return "." + name + ".tav-";
+}
+
+/// Gives the new file at `file` the owner, group and permission bits of `old`; false
+/// when it cannot have all of them, checked after they were set, since some file
+/// systems take a chmod or chown without doing it.
+bool take_identity(int file, const struct stat& old) {
+  struct stat status;
+  if (::fstat(file, &status) != 0) {
+    return false;
+  }
+  if ((status.st_uid != old.st_uid || status.st_gid != old.st_gid) &&
+      ::fchown(file, old.st_uid, old.st_gid) != 0) {
+    return false;
+  }
+  const mode_t wanted = old.st_mode & kPermissionBits;
+  if ((status.st_mode & 07777) != wanted && ::fchmod(file, wanted) != 0) {
+    return false;
+  }
+  return ::fstat(file, &status) == 0 && status.st_uid == old.st_uid &&
+         status.st_gid == old.st_gid && (status.st_mode & 07777) == wanted;
+}
+
+/// Removes the temporaries of the file `name` in `directory` that are clearly
+/// abandoned: older by a minute than `fresh`, the time the file system gave a
+/// temporary made just now, so that clocks of other machines on a share do not count.
+void remove_abandoned_temporaries(const std::string& directory, const std::string& name,
+                                  time_t fresh) {
+  DIR* entries = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (entries == nullptr) {
+    return;
+  }
+  const std::string prefix = temporary_prefix(name);
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string path = directory + entry->d_name;
+    struct stat status;
+    if (std::string_view(entry->d_name).starts_with(prefix) &&
+        ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_mtime < fresh - kAbandonedAfterSeconds) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(entries);
+}
+
+bool write_all_at(int file, const char* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t count = ::pwrite(file, data, size, offset);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
+    data += count;
+    size -= std::size_t(count);
+    offset += count;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() {
+  abandon();
+}
+
+bool FileReplacement::begin(const std::string& directory, const std::string& name) {
+  directory_ = directory;
+  name_ = name;
+  target_ = directory + name;
+  struct stat old;
+  if (::lstat(target_.c_str(), &old) != 0) {
+    return errno == ENOENT && make_temporary();
+  }
+  if (S_ISLNK(old.st_mode)) {
+    // Replaced by a regular file: a link in a directory other programs write may
+    // point anywhere, and its target is never written nor its mode taken.
+    return make_temporary();
+  }
+  if (!S_ISREG(old.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  // The open is the permission check, as on DOS: a file this user may not write is
+  // not replaced, even where the directory would allow a rename over it.
+  const int old_file =
+      ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (old_file < 0) {
+    return false;
+  }
+  if (::fstat(old_file, &old) != 0 || !S_ISREG(old.st_mode)) {
+    ::close(old_file);
+    errno = EISDIR;
+    return false;
+  }
+  const bool own_file = ::geteuid() == 0 || old.st_uid == ::geteuid();
+  if (old.st_nlink == 1 && own_file && make_temporary()) {
+    if (take_identity(descriptor_, old)) {
+      ::close(old_file);
+      return true;
+    }
+    drop_temporary();
+  }
+  way_ = Way::in_place;
+  descriptor_ = old_file;
+  if ((old.st_mode & ~kPermissionBits & 07777) != 0 &&
+      ::fchmod(descriptor_, old.st_mode & kPermissionBits) != 0) {
+    abandon();
+    return false;
+  }
+  return true;
+}
+
+bool FileReplacement::make_temporary() {
+  static std::atomic<unsigned> counter{0};
+  static const std::string machine = machine_name();
+  const std::string prefix =
+      directory_ + temporary_prefix(name_) + machine + "-" + std::to_string(::getpid()) + "-";
+  for (int tries = 0; tries < 100; ++tries) {
+    temporary_ = prefix + std::to_string(counter++);
+    // 0666 under the umask: the mode any new file gets in this directory.
+    descriptor_ =
+        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor_ >= 0) {
+      struct stat status;
+      if (::fstat(descriptor_, &status) == 0) {
+        remove_abandoned_temporaries(directory_, name_, status.st_mtime);
+      }
+      way_ = Way::atomic;
+      return true;
+    }
+    if (errno != EEXIST) {
+      break;  // EEXIST: a run of an earlier process with this id left the name
+    }
+  }
+  temporary_.clear();
+  return false;
+}
+
+void FileReplacement::drop_temporary() {
+  ::close(descriptor_);
+  ::unlink(temporary_.c_str());
+  descriptor_ = -1;
+  temporary_.clear();
+}
+
+bool FileReplacement::write(const char* data, int size) {
+  if (way_ == Way::in_place) {
+    content_.append(data, std::size_t(size));
+    return true;
+  }
+  while (size > 0) {
+    const ssize_t count = ::write(descriptor_, data, std::size_t(size));
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      failed_ = true;
+      return false;
+    }
+    data += count;
+    size -= int(count);
+  }
+  return true;
+}
+
+bool FileReplacement::commit() {
+  if (descriptor_ < 0) {
+    return false;
+  }
+  if (way_ == Way::in_place) {
+    const bool written = write_all_at(descriptor_, content_.data(), content_.size(), 0) &&
+                         ::ftruncate(descriptor_, off_t(content_.size())) == 0;
+    const bool closed = ::close(descriptor_) == 0;
+    descriptor_ = -1;
+    return written && closed;
+  }
+  // Flushed before the rename, so that after a crash the name holds the old content
+  // or the new, never an empty file.
+  const bool written = !failed_ && ::fsync(descriptor_) == 0;
+  const bool closed = ::close(descriptor_) == 0;
+  descriptor_ = -1;
+  const bool renamed = written && closed && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+  if (!renamed) {
+    ::unlink(temporary_.c_str());
+  }
+  temporary_.clear();
+  return renamed;
+}
+
+void FileReplacement::abandon() {
+  if (descriptor_ < 0) {
+    return;
+  }
+  ::close(descriptor_);
+  descriptor_ = -1;
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+}  // namespace tav
