@@ -1,7 +1,9 @@
 #include "platform/posix/posix_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -75,6 +77,99 @@ TEST(PosixReplacementTest, AnAbandonedOrImpossibleReplacementLeavesNothingBehind
   std::vector<std::string> names = entries(board);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"USERDOES.6", "USERDOES.7"}));
+}
+
+struct stat status_of(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+struct WayCase {
+  const char* name;
+  mode_t mode;             ///< of the old file
+  bool hard_linked;        ///< a second name for it
+  uid_t owner;             ///< of the old file; another one than root's needs root
+  bool atomic;             ///< a new file took the name (else the old one was rewritten)
+  mode_t mode_afterwards;  ///< never a setuid, setgid or sticky bit
+};
+
+class PosixReplacementWayTest : public ::testing::TestWithParam<WayCase> {};
+
+TEST_P(PosixReplacementWayTest, IsAtomicOnlyWhereTheNewFileIsWhatTheOldOneWas) {
+  const WayCase& c = GetParam();
+  if (c.owner != ::geteuid() && ::geteuid() != 0) {
+    GTEST_SKIP() << "giving a file another owner needs root";
+  }
+  FixtureBoard board;
+  const std::string path = board.path("USERDOES.3");
+  board.write_file("USERDOES.3", "an old activity that is longer\r\n");
+  ASSERT_EQ(::chown(path.c_str(), c.owner, ::getegid()), 0);
+  ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+  if (c.hard_linked) {
+    ASSERT_EQ(::link(path.c_str(), board.path("OTHER").c_str()), 0);
+  }
+  const struct stat before = status_of(path);
+
+  EXPECT_TRUE(replace(board.files(), path, "new\r\n"));
+
+  const struct stat after = status_of(path);
+  EXPECT_EQ(after.st_ino != before.st_ino, c.atomic);
+  EXPECT_EQ(after.st_mode & 07777, c.mode_afterwards);
+  EXPECT_EQ(after.st_uid, c.owner);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(board.read_file("USERDOES.3"), "new\r\n");
+  if (c.hard_linked) {
+    EXPECT_EQ(board.read_file("OTHER"), "new\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosixReplacementWayTest,
+    ::testing::Values(WayCase{"own_file", 0640, false, ::geteuid(), true, 0640},
+                      WayCase{"read_only_own_file_as_root", 0444, false, 0, true, 0444},
+                      WayCase{"setuid_bits_dropped", 07755, false, ::geteuid(), true, 0755},
+                      WayCase{"hard_linked", 0640, true, ::geteuid(), false, 0640},
+                      WayCase{"hard_linked_setuid_bits_dropped", 06750, true, ::geteuid(), false,
+                              0750},
+                      WayCase{"another_owner_restored_by_root", 0604, false, 65534, true, 0604}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PosixReplacementTest, ASymlinkIsReplacedByAPlainFileAndItsTargetIsNotTouched) {
+  FixtureBoard board;
+  board.write_file("program", "setuid program");
+  ::chmod(board.path("program").c_str(), 04755);
+  ASSERT_EQ(::symlink(board.path("program").c_str(), board.path("USERDOES.2").c_str()), 0);
+  const mode_t old_mask = ::umask(022);
+  EXPECT_TRUE(replace(board.files(), board.path("USERDOES.2"), "new"));
+  ::umask(old_mask);
+
+  const struct stat written = status_of(board.path("USERDOES.2"));
+  EXPECT_TRUE(S_ISREG(written.st_mode));
+  EXPECT_EQ(written.st_mode & 07777, mode_t(0644));
+  EXPECT_EQ(board.read_file("USERDOES.2"), "new");
+  EXPECT_EQ(board.read_file("program"), "setuid program");
+  EXPECT_EQ(mode_of(board.path("program")), mode_t(04755));
+}
+
+TEST(PosixReplacementTest, ADeadWritersTemporaryOfTheSameFileGoesOnceAMinuteOld) {
+  FixtureBoard board;
+  const std::vector<std::string> old_ones = {".USERDOES.3.tav-elsewhere-17-0",
+                                             ".USERDOES.4.tav-elsewhere-17-1"};
+  for (const std::string& name : old_ones) {
+    board.write_file(name, "half");
+    const struct timespec two_minutes_ago[2] = {{::time(nullptr) - 120, 0},
+                                                {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, board.path(name).c_str(), two_minutes_ago, 0), 0);
+  }
+  board.write_file(".USERDOES.3.tav-elsewhere-18-0", "a writer still at work");
+
+  EXPECT_TRUE(replace(board.files(), board.path("USERDOES.3"), "new"));
+
+  std::vector<std::string> names = entries(board);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".USERDOES.3.tav-elsewhere-18-0",
+                                             ".USERDOES.4.tav-elsewhere-17-1", "USERDOES.3"}));
 }
 
 // Two writers, one as tavset and one as tavfake, replace one node's file over and
