@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "monitor/monitor.h"
+#include "platform/posix/board_snapshot.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
@@ -28,6 +30,9 @@ void print_usage() {
       "\n"
       "Options:\n"
       "%s"
+      "  --once                print the board once and end: NODE<TAB>NAME<TAB>ACTIVITY\n"
+      "                        for each node of LINES, the texts before their lengths\n"
+      "  --json                with --once: one JSON object {\"time\", \"nodes\"}, UTF-8\n"
       "\n"
       "Keys:\n"
       "  Enter, Esc            end\n"
@@ -39,8 +44,8 @@ void print_usage() {
       "  NO_COLOR              when set and not empty, no colours are sent\n"
       "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default charset\n"
       "\n"
-      "Exit status: 0 when ended by a key, 2 for a wrong option or directory,\n"
-      "1 when the terminal cannot be set up.\n",
+      "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
+      "directory, 1 when the terminal cannot be set up or the output not written.\n",
       tav::host_options_usage());
 }
 
@@ -49,12 +54,32 @@ int usage_error(const std::string& message) {
   return kUsageError;
 }
 
+/// Prints the board once, as text lines or as JSON, without touching the terminal.
+int print_snapshot(const tav::HostSetup& setup, tav::PosixFileService& files, bool json) {
+  tav::TerminalHost host(setup.values, setup.style, files);
+  const tav::MonitorSettings settings = tav::read_settings(host);
+  const std::vector<tav::LineView> views =
+      tav::view_board(settings, files, setup.values.system_dir.view());
+  const std::string out = json ? tav::snapshot_json(views, std::time(nullptr)).dump() + "\n"
+                               : tav::snapshot_text(views, setup.style.charset);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   tav::HostOptions options;
   std::string error;
+  bool once = false;
+  bool json = false;
   for (int index = 1; index < argc;) {
+    const std::string_view argument = argv[index];
+    if (argument == "--once" || argument == "--json") {
+      (argument == "--once" ? once : json) = true;
+      ++index;
+      continue;
+    }
     const int used = tav::parse_host_option(argc, argv, index, options, error);
     if (used < 0) {
       return usage_error(error);
@@ -74,11 +99,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (json && !once) {
+    return usage_error("--json goes with --once");
+  }
+
   tav::HostSetup setup;
   if (!tav::resolve_host_setup(options, tav::HostEnvironment::current(), setup, error)) {
     return usage_error(error);
   }
   tav::PosixFileService files;
+  if (once) {
+    return print_snapshot(setup, files, json);
+  }
   tav::PosixClock clock;
   tav::TerminalHost host(setup.values, setup.style, files);
   if (::isatty(STDIN_FILENO) && !host.enter_raw_mode()) {

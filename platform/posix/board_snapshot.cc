@@ -1,0 +1,76 @@
+#include "platform/posix/board_snapshot.h"
+
+#include "core/cp437.h"
+
+namespace tav {
+namespace {
+
+/// Collects the encoder's bytes.
+class StringWriter : public ByteWriter {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+}  // namespace
+
+std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
+                                 std::string_view system_dir) {
+  std::vector<LineView> views;
+  for (int node = 1; node <= settings.LINES; ++node) {
+    views.push_back(view_line(settings, files, system_dir, node, node));
+  }
+  return views;
+}
+
+std::string utf8_of_cp437(std::string_view text) {
+  std::string utf8;
+  for (char c : text) {
+    char glyph[3];
+    utf8.append(glyph, cp437_to_utf8(static_cast<unsigned char>(c), glyph));
+  }
+  return utf8;
+}
+
+std::string iso8601_local_time(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S%z", &local);
+  std::string text(stamp);
+  // strftime gives the offset as +hhmm; the extended form wants +hh:mm.
+  text.insert(text.size() - 2, ":");
+  return text;
+}
+
+std::string snapshot_text(const std::vector<LineView>& views, Charset charset) {
+  StringWriter out;
+  TerminalStyle style;
+  style.charset = charset;
+  style.colour = false;
+  style.controls = TextControls::as_glyphs;
+  TerminalOutput encoder(style, out);
+  for (const LineView& view : views) {
+    out.text += std::to_string(view.node);
+    out.text += '\t';
+    encoder.text(view.name.view());
+    out.text += '\t';
+    encoder.text(view.activity.view());
+    out.text += '\n';
+  }
+  return out.text;
+}
+
+nlohmann::ordered_json node_json(int node, std::string_view name, std::string_view activity) {
+  return {{"node", node}, {"name", utf8_of_cp437(name)}, {"activity", utf8_of_cp437(activity)}};
+}
+
+nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::time_t time) {
+  nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
+  for (const LineView& view : views) {
+    nodes.push_back(node_json(view.node, view.name.view(), view.activity.view()));
+  }
+  return {{"time", iso8601_local_time(time)}, {"nodes", nodes}};
+}
+
+}  // namespace tav

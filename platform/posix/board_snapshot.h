@@ -1,0 +1,44 @@
+// The board at one moment, for the outputs that are not the monitor's screen: the
+// snapshot `tavlix --once` prints for scripts (tab-separated lines or JSON) and the
+// texts the web page serves. Every text comes from the monitor's own view of a line,
+// so a snapshot can never show a node differently from the screen, and it holds no
+// more than the screen shows: nothing tells a free, faked or disguised node apart.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/file_service.h"
+#include "core/terminal_output.h"
+#include "monitor/line_view.h"
+#include "monitor/settings.h"
+
+namespace tav {
+
+/// The views of nodes 1 to LINES, read now; node n is taken as display line n, so the
+/// first VISIBLE views are what the monitor shows before any scrolling.
+std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
+                                 std::string_view system_dir);
+
+/// The glyphs of code page 437 `text` in UTF-8, as a UTF-8 terminal shows them.
+std::string utf8_of_cp437(std::string_view text);
+
+/// `time` as ISO 8601 local time with its offset: "2026-12-24T03:40:00+01:00".
+std::string iso8601_local_time(std::time_t time);
+
+/// One line per view, "NODE<TAB>NAME<TAB>ACTIVITY" and a newline, the texts unfitted
+/// and in `charset`, every control byte shown as the terminal shows it (a glyph in
+/// utf8, "?" elsewhere), so that no text can add a field or a line.
+std::string snapshot_text(const std::vector<LineView>& views, Charset charset);
+
+/// {"node": n, "name": "...", "activity": "..."}: the texts in UTF-8.
+nlohmann::ordered_json node_json(int node, std::string_view name, std::string_view activity);
+
+/// {"time": "<ISO 8601>", "nodes": [node_json...]} for `views` read at `time`.
+nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::time_t time);
+
+}  // namespace tav
