@@ -40,13 +40,13 @@ WriteResult write_with_retries(FileService& files, Pause& pause, const char* pat
 
 }  // namespace
 
-void join_words(ActivityText& out, const char* const* words, int count) {
+void join_words(ActivityText& out, const char* const* words, int count, InputEncoding encoding) {
   out.clear();
   for (int i = 0; i < count; ++i) {
     if (i > 0) {
       out.push_back(' ');
     }
-    out.append(words[i]);
+    append_as_cp437(out.sink(), words[i], encoding);
   }
 }
 

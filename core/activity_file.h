@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/file_service.h"
+#include "core/input_text.h"
 #include "core/pause.h"
 #include "core/text.h"
 
@@ -29,9 +30,9 @@ inline constexpr std::uint32_t kRetryPauseMilliseconds = 500;
 /// What a writer shows when it gave up, with the file's path for %s (code page 437).
 inline constexpr const char* kGiveUpFormat = "\xFEhler bei der Datei \"%s\"... \x07[ENTER]\t\n";
 
-/// Replaces `out` by the `count` texts at `words` joined by single blanks, as much of
-/// it as fits.
-void join_words(ActivityText& out, const char* const* words, int count);
+/// Replaces `out` by the `count` texts at `words`, made CP437 from `encoding`, joined
+/// by single blanks, as many characters as fit.
+void join_words(ActivityText& out, const char* const* words, int count, InputEncoding encoding);
 
 enum class WriteResult { written, gave_up };
 

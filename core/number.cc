@@ -2,23 +2,31 @@
 
 namespace tav {
 
-std::int32_t read_int32(std::string_view text) {
+LeadingDecimal read_leading_decimal(std::string_view text) {
+  LeadingDecimal number;
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
                              text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
     ++i;
   }
-  bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+    number.negative = text[i] == '-';
     ++i;
   }
-  std::uint32_t value = 0;  // unsigned, so a long run of digits wraps instead of overflowing
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10u + std::uint32_t(text[i] - '0');
-    ++i;
+  // Unsigned, so a long run of digits wraps instead of overflowing.
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++number.digits) {
+    const std::uint32_t digit = std::uint32_t(text[i] - '0');
+    if (number.magnitude > (UINT32_MAX - digit) / 10u) {
+      number.beyond_32_bits = true;
+    }
+    number.magnitude = number.magnitude * 10u + digit;
   }
-  return std::int32_t(negative ? 0u - value : value);
+  return number;
+}
+
+std::int32_t read_int32(std::string_view text) {
+  const LeadingDecimal number = read_leading_decimal(text);
+  return std::int32_t(number.negative ? 0u - number.magnitude : number.magnitude);
 }
 
 std::int16_t read_int16(std::string_view text) {

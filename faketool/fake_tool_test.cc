@@ -106,10 +106,9 @@ TEST_F(FakeToolTest, NodeIsReadLikeAtoiAndTheSeparatorAddedOnlyWhenMissing) {
     const char* file;
   };
   const Case cases[] = {
-      {"3", false, "USERDOES.3"},    {"3", true, "USERDOES.3"},
-      {"7x", true, "USERDOES.7"},    {"x", false, "USERDOES.0"},
-      {"-2", true, "USERDOES.-2"},   {" +12", false, "USERDOES.12"},
-      {"65539", true, "USERDOES.3"}, {"32768", false, "USERDOES.-32768"},
+      {"3", false, "USERDOES.3"},        {"3", true, "USERDOES.3"},
+      {"7x", true, "USERDOES.7"},        {" +12", false, "USERDOES.12"},
+      {"65535", true, "USERDOES.65535"}, {"00001", false, "USERDOES.1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.node);
@@ -118,6 +117,80 @@ TEST_F(FakeToolTest, NodeIsReadLikeAtoiAndTheSeparatorAddedOnlyWhenMissing) {
     EXPECT_EQ(board.read_file(c.file), "Here\r\nGuest\r\n");
   }
 }
+
+TEST_F(FakeToolTest, ANodeOutsideOneTo65535IsRefusedBeforeAnyAttempt) {
+  for (const char* node : {"abc", "x", "", "0", "-3", "-2", "65536", "99999", "4294967299"}) {
+    SCOPED_TRACE(node);
+    console.output.clear();
+    EXPECT_EQ(run({node, "Guest", "Here"}, board.dir().c_str()), 1);
+    EXPECT_EQ(console.output, "Ung\x81ltige Node-Nummer \"" + std::string(node) +
+                                  "\": erlaubt sind 1 bis 65535!\n");
+  }
+  EXPECT_EQ(files.replacements_begun, 0);
+  EXPECT_TRUE(hook.log.empty());
+}
+
+TEST_F(FakeToolTest, DataInAMessageNeverActsOnTheTerminal) {
+  console.output.clear();
+  EXPECT_EQ(run({"\x1b[2J\a\n", "Guest", "Here"}, board.dir().c_str()), 1);
+  EXPECT_EQ(console.output, "Ung\x81ltige Node-Nummer \"?[2J??\": erlaubt sind 1 bis 65535!\n");
+
+  files.failing_opens = FlakyFileService::kAlways;
+  const std::string odd_dir = board.dir() + "odd\x1b]0;x\x07";
+  console.output.clear();
+  EXPECT_EQ(run({"3", "Guest", "Here"}, odd_dir.c_str()), 2);
+  EXPECT_EQ(console.output, kGiveUp + board.dir() + "odd?]0;x?/USERDOES.3" + kGiveUpEnd);
+}
+
+struct EncodingCase {
+  const char* label;
+  InputEncoding encoding;
+  std::string name;
+  std::string activity;
+  std::string file;  ///< the bytes written
+};
+
+class FakeToolEncodingTest : public FakeToolTest,
+                             public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(FakeToolEncodingTest, WritesTheArgumentsAsCodePage437) {
+  const EncodingCase& c = GetParam();
+  std::vector<const char*> arguments = {"tavfake", "3", c.name.c_str(), c.activity.c_str(),
+                                        nullptr};
+  FakeToolServices services{console, files, pause, hook, '/', c.encoding};
+  EXPECT_EQ(fake_tool_main(services, 4, arguments.data(), board.dir().c_str()), 0);
+  EXPECT_EQ(board.read_file("USERDOES.3"), c.file);
+}
+
+// UTF-8 words are cut after they are made CP437: 59 and 127 characters, not bytes.
+const std::string kSixtyUmlauts = [] {
+  std::string text;
+  for (int i = 0; i < 130; ++i) {
+    text += "\xC3\xBC";
+  }
+  return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, FakeToolEncodingTest,
+    ::testing::Values(
+        EncodingCase{"utf8_letters", InputEncoding::utf8,
+                     "J\xC3\xBCrgen Stra\xC3\x9F"
+                     "e",
+                     "\xE2\x96\xA0 Men\xC3\xBC",
+                     "\xFE Men\x81\r\nJ\x81rgen Stra\xE1"
+                     "e\r\n"},
+        EncodingCase{"utf8_not_in_cp437", InputEncoding::utf8, "\xE6\x97\xA5\xE2\x82\xAC",
+                     "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\x82 ?\r\n??\r\n"},
+        EncodingCase{"utf8_invalid_bytes", InputEncoding::utf8, "\xFF\xC3(\xE2\x96",
+                     "\xC0\xAF\xED\xA0\x80x",
+                     "?????x\r\n??"
+                     "(??\r\n"},
+        EncodingCase{"utf8_cut_by_characters", InputEncoding::utf8, kSixtyUmlauts, kSixtyUmlauts,
+                     std::string(127, '\x81') + "\r\n" + std::string(59, '\x81') + "\r\n"},
+        EncodingCase{"cp437_bytes_as_they_are", InputEncoding::cp437, "J\x81rgen \xC3\xBC",
+                     "\xFE \xE2\x96\xA0", "\xFE \xE2\x96\xA0\r\nJ\x81rgen \xC3\xBC\r\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FakeToolTest, NameAndActivityAreCutToTheirRoom) {
   std::vector<std::string> words = {"3", std::string(70, 'n')};

@@ -13,12 +13,13 @@ constexpr const char* kPathTooLongMessage =
 
 }  // namespace
 
-SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments) {
+SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments,
+                          InputEncoding encoding) {
   if (count < 2) {
     return SetterResult::no_words;
   }
   ActivityText activity;
-  join_words(activity, arguments + 1, count - 1);
+  join_words(activity, arguments + 1, count - 1, encoding);
 
   PathText path;
   if (!activity_file_path(path.sink(), host.values().system_dir.view(),
@@ -28,14 +29,16 @@ SetterResult set_activity(Host& host, FileService& files, int count, const char*
   }
   HostPause pause(host);
   if (write_activity_file(files, pause, path.c_str(), activity.view()) == WriteResult::gave_up) {
-    host.host_print(kGiveUpFormat, path.c_str());
+    PathText shown;
+    append_for_message(shown.sink(), path.view(), encoding);
+    host.host_print(kGiveUpFormat, shown.c_str());
     return SetterResult::gave_up;
   }
   return SetterResult::written;
 }
 
 int setter_main(Host& host, FileService& files, int count, const char* const* arguments) {
-  set_activity(host, files, count, arguments);
+  set_activity(host, files, count, arguments, InputEncoding::cp437);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/file_service.h"
+#include "core/input_text.h"
 #include "host/host.h"
 
 namespace tav {
@@ -17,14 +18,16 @@ enum class SetterResult {
   gave_up,        ///< seven attempts failed: the old file is as it was
 };
 
-/// One run with `arguments` 0 to `count` - 1, of which 1 and up are the words (cut to
-/// 127 characters when joined). The file is system_dir followed by
+/// One run with `arguments` 0 to `count` - 1, of which 1 and up are the words, given
+/// in `encoding` (made CP437 and cut to 127 characters when joined; the path in a
+/// message is shown in it too). The file is system_dir followed by
 /// USERDOES.<node_number>. When it cannot be written in seven attempts, half a second
 /// apart through host_pause, the give-up message is shown through host_print; a path
 /// that does not fit is shown a message of its own. Without words nothing is written
 /// and nothing shown: a menu entry without words is taken for a slip, not for a wish
 /// to blank the activity.
-SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments);
+SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments,
+                          InputEncoding encoding);
 
 /// Exit statuses of tavset run as a program of its own, where the BBS starts it as a
 /// DOS or POSIX program instead of loading it as an add-on.
@@ -35,7 +38,8 @@ inline constexpr int kSetterGaveUp = 2;
 /// The exit status of a program run that ended in `result`.
 int setter_exit_status(SetterResult result);
 
-/// The entry as the host calls it: set_activity, then 0 to the host in every case.
+/// The entry as the host calls it: set_activity with words in CP437, the host's
+/// character set, then 0 to the host in every case.
 int setter_main(Host& host, FileService& files, int count, const char* const* arguments);
 
 }  // namespace tav

@@ -88,7 +88,7 @@ TEST_F(SetterTest, RetriesThroughHostPauseThenShowsTheGiveUpMessage) {
     fresh.mutable_values() = host.values();
 
     const char* words[] = {"TAVSET", "New", nullptr};
-    EXPECT_EQ(set_activity(fresh, flaky, 2, words),
+    EXPECT_EQ(set_activity(fresh, flaky, 2, words, InputEncoding::cp437),
               c.written ? SetterResult::written : SetterResult::gave_up);
 
     EXPECT_EQ(fresh.now_ms(), c.waited_ms);

@@ -493,19 +493,23 @@ TEST_P(HostileArguments, FakeToolCutsOrRefusesAndNeverOverruns) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, HostileArguments,
     ::testing::Values(
-        ArgumentCase{"empty_strings", {"", "", ""}, kFakeToolDone, "\r\n\r\n"},
+        ArgumentCase{"empty_strings", {"3", "", ""}, kFakeToolDone, "\r\n\r\n"},
+        ArgumentCase{"empty_node", {"", "", ""}, kFakeToolBadNode, ""},
         ArgumentCase{"hundred_kilobytes",
-                     {kHundredKilobytes, kHundredKilobytes, kHundredKilobytes, kHundredKilobytes},
+                     {"3", kHundredKilobytes, kHundredKilobytes, kHundredKilobytes},
                      kFakeToolDone,
                      std::string(127, 'w') + "\r\n" + std::string(59, 'w') + "\r\n"},
+        ArgumentCase{"hundred_kilobyte_node",
+                     {std::string(100 << 10, '9'), "Gast", "x"},
+                     kFakeToolBadNode,
+                     ""},
         ArgumentCase{"non_utf8",
                      {"3", kNonUtf8, kNonUtf8},
                      kFakeToolDone,
                      kNonUtf8 + "\r\n" + kNonUtf8 + "\r\n"},
         ArgumentCase{
             "line_ends_inside", {"3", "a\r\nb", "c\x1a\nd"}, kFakeToolDone, "c  d\r\na  b\r\n"},
-        ArgumentCase{
-            "node_beyond_16_bits", {"70000", "Gast", "x"}, kFakeToolDone, "x\r\nGast\r\n"}),
+        ArgumentCase{"node_beyond_16_bits", {"70000", "Gast", "x"}, kFakeToolBadNode, ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(HostileArguments, HugeProboardIsRefusedNotCut) {
@@ -526,7 +530,7 @@ TEST(HostileArguments, SetterCutsHundredKilobyteWords) {
   host.mutable_values().system_dir.assign("/board/");
   host.mutable_values().node_number = 3;
   const char* argv[] = {"tavset", kHundredKilobytes.c_str(), "", kNonUtf8.c_str(), nullptr};
-  EXPECT_EQ(set_activity(host, files, 4, argv), SetterResult::written);
+  EXPECT_EQ(set_activity(host, files, 4, argv, InputEncoding::cp437), SetterResult::written);
   EXPECT_EQ(files.files["/board/USERDOES.3"], std::string(127, 'w') + "\r\n");
 }
 

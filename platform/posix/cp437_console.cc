@@ -36,6 +36,10 @@ Charset locale_charset() {
   return charset_of_codeset(HostEnvironment::current().codeset);
 }
 
+InputEncoding locale_encoding() {
+  return locale_charset() == Charset::utf8 ? InputEncoding::utf8 : InputEncoding::cp437;
+}
+
 void Cp437Console::write(std::string_view text) {
   CollectedBytes bytes;
   TerminalStyle style;

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "core/input_text.h"
 #include "core/terminal_output.h"
 #include "faketool/console.h"
 
@@ -14,6 +15,10 @@ namespace tav {
 /// The character set the locale of this process names (set from the environment):
 /// utf8 when its codeset is UTF-8, else cp437.
 Charset locale_charset();
+
+/// The encoding of what the user types (arguments, paths, variables): UTF-8 in a
+/// UTF-8 locale, else CP437 bytes as they are.
+InputEncoding locale_encoding();
 
 class Cp437Console : public Console {
  public:

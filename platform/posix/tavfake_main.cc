@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   tav::PosixFileService files;
   tav::SleepingPause wait;
   NoCriticalErrorHook critical_errors;
-  tav::FakeToolServices services{console, files, wait, critical_errors, '/'};
+  tav::FakeToolServices services{console,         files, wait,
+                                 critical_errors, '/',   tav::locale_encoding()};
   return tav::fake_tool_main(services, argc, argv, std::getenv("PROBOARD"));
 }

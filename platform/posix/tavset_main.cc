@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/cp437_console.h"
 #include "platform/posix/door_sys.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/node_number.h"
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
   tav::PosixFileService files;
   setup.style.controls = tav::TextControls::for_layout;
   tav::TerminalHost host(setup.values, setup.style, files);
-  const tav::SetterResult result =
-      tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data());
+  const tav::SetterResult result = tav::set_activity(
+      host, files, int(entry_arguments.size()) - 1, entry_arguments.data(), tav::locale_encoding());
   host.finish();
   return tav::setter_exit_status(result);
 }

@@ -91,8 +91,11 @@ check_file() {
   [ "$(od -An -tx1 "$odd/$file" 2>/dev/null)" = "$(printf "$want" | od -An -tx1)" ] ||
     fail "$name: $file holds $(od -c "$odd/$file" 2>&1 | head -3)"
 }
-PROBOARD=$odd tavfake "" "" "" >/dev/null || fail "tavfake with empty arguments"
-check_file "empty arguments" USERDOES.0 '\r\n\r\n'
+PROBOARD=$odd tavfake "" "" "" >/dev/null
+[ $? = 1 ] || fail "tavfake with an empty node: not refused with status 1"
+[ -z "$(ls -A "$odd")" ] || fail "tavfake with an empty node wrote $(ls -A "$odd")"
+PROBOARD=$odd tavfake 3 "" "" >/dev/null || fail "tavfake with empty name and activity"
+check_file "empty name and activity" USERDOES.3 '\r\n\r\n'
 PROBOARD=$odd tavfake 4 "$big" "$big" "$big" >/dev/null || fail "tavfake with 100 KB words"
 check_file "100 KB words" USERDOES.4 "$(head -c 127 /dev/zero | tr '\0' w)\r\n$(head -c 59 /dev/zero | tr '\0' w)\r\n"
 PROBOARD=$odd tavfake 5 $'\xff\xfe\x80' $'\xc3\x28\x84\xe1' >/dev/null || fail "tavfake with non-UTF-8"

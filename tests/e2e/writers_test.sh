@@ -14,6 +14,7 @@ usage_utf8='Aufruf: tavfake <Node#> "<Fake-User-Name>" <Aktivit\xc3\xa4t>\n'
 no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\n'
 no_board_utf8='Umgebungsvariable PROBOARD mu\xc3\x9f gesetzt sein!\n'
 too_long='Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94chstens 257 Zeichen haben!\n'
+bad_node() { printf 'Ung\\x81ltige Node-Nummer "%s": erlaubt sind 1 bis 65535!\\n' "$1"; }
 
 # The names and contents of the files in a directory, one line each.
 snapshot() {
@@ -76,8 +77,10 @@ check "a quoted name with blanks" : \
 check "several blanks between words; a quoted word keeps its blanks" : \
   'PROBOARD=$B tavfake 5 Guest   Reading     the "news  of" today' 0 '' USERDOES.5 'Reading the news  of today\r\nGuest\r\n'
 check "node 7x is node 7" : 'PROBOARD=$B tavfake 7x Guest Here' 0 '' USERDOES.7 'Here\r\nGuest\r\n'
-check "node x is node 0" : 'PROBOARD=$B tavfake x Guest Here' 0 '' USERDOES.0 'Here\r\nGuest\r\n'
-check "node -2" : 'PROBOARD=$B tavfake -2 Guest Here' 0 '' USERDOES.-2 'Here\r\nGuest\r\n'
+check "node 65535" : 'PROBOARD=$B tavfake 65535 Guest Here' 0 '' USERDOES.65535 'Here\r\nGuest\r\n'
+for node in abc x 0 -2 -3 65536 99999; do
+  check "node $node is refused" : "PROBOARD=\$B tavfake $node Guest Here" 1 "$(bad_node "$node")" - ''
+done
 check "an existing one-line file, in lower case, gets two lines" \
   'printf "Old\r\n" >$B/userdoes.3' \
   'PROBOARD=$B tavfake 3 Guest New one' 0 '' userdoes.3 'New one\r\nGuest\r\n'
@@ -102,11 +105,43 @@ check "tavset without words leaves the file" 'printf "Old\r\n" >$B/USERDOES.3' \
   'tavset --system-dir $B --node 3' 1 '' - ''
 check "tavset with a bad node" : 'tavset --system-dir $B --node 3x Reading' 1 '' - ''
 
+# The same arguments in both locales: in UTF-8 every character code page 437 has
+# becomes its byte and any other, and any byte that is no UTF-8, a "?"; in C the bytes
+# are taken as code page 437 already. The cuts count characters of the file.
+export NAME=$'J\xc3\xbcrgen Stra\xc3\x9fe' MENU=$'\xe2\x96\xa0 Men\xc3\xbc' SUN=$'\xe6\x97\xa5'
+export GREETING=$'Gr\xc3\xbc\xc3\x9fe \xe2\x82\xac' INVALID=$'\xff\xc3('
+UMLAUTS=$(for _ in $(seq 70); do printf '\xc3\xbc'; done)
+export UMLAUTS
+for locale in C C.UTF-8; do
+  export LC_ALL=$locale
+  if [ "$locale" = C ]; then
+    name='J\xc3\xbcrgen Stra\xc3\x9fe' activity='\xe2\x96\xa0 Men\xc3\xbc \xe6\x97\xa5 \xff\xc3('
+    greeting='Gr\xc3\xbc\xc3\x9fe \xe2\x82\xac' cut="$(printf '\\xc3\\xbc%.0s' $(seq 29))\\xc3"
+  else
+    name='J\x81rgen Stra\xe1e' activity='\xfe Men\x81 ? ??(' greeting='Gr\x81\xe1e ?'
+    cut=$(printf '\\x81%.0s' $(seq 59))
+  fi
+  check "$locale: tavfake's name and activity" : 'PROBOARD=$B tavfake 3 "$NAME" "$MENU" $SUN "$INVALID"' \
+    0 '' USERDOES.3 "$activity\\r\\n$name\\r\\n"
+  check "$locale: tavset's words" : 'tavset --system-dir $B --node 3 $GREETING' \
+    0 '' USERDOES.3 "$greeting\\r\\n"
+  check "$locale: the name cut to 59 characters" : 'PROBOARD=$B tavfake 3 $UMLAUTS x' \
+    0 '' USERDOES.3 "x\\r\\n$cut\\r\\n"
+done
+
 export LC_ALL=C.UTF-8
 check "UTF-8 locale: the usage line" : 'PROBOARD=$B tavfake 3' 0 "$usage_utf8" - ''
 check "UTF-8 locale: the PROBOARD message" : 'PROBOARD= tavfake 3 a b' 1 "$no_board_utf8" - ''
 check "UTF-8 locale: tavset's give-up message" \
   'mkdir $B/USERDOES.3' \
   'tavset --system-dir $B --node 3 Here' 2 '\xe2\x96\xa0hler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''
+export UE=$'\xc3\xbc'
+give_up_utf8='\xe2\x96\xa0hler bei der Datei "@B/Men\xc3\xbc/USERDOES.3"... \x07[ENTER]\t\n'
+check "UTF-8 locale: a UTF-8 path in tavfake's give-up message stays UTF-8" \
+  'mkdir -p "$B/Men$UE/USERDOES.3"' 'PROBOARD="$B/Men$UE" tavfake 3 a b' 2 "$give_up_utf8" - ''
+check "UTF-8 locale: a UTF-8 path in tavset's give-up message stays UTF-8" \
+  'mkdir -p "$B/Men$UE/USERDOES.3"' 'tavset --system-dir "$B/Men$UE" --node 3 a' 2 "$give_up_utf8" - ''
+check "UTF-8 locale: a refused node" : 'PROBOARD=$B tavfake "x$UE" a b' 1 \
+  'Ung\xc3\xbcltige Node-Nummer "x\xc3\xbc": erlaubt sind 1 bis 65535!\n' - ''
 
 [ "$failures" -eq 0 ] || exit 1

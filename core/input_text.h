@@ -1,0 +1,34 @@
+// Text as a user gave it (arguments, paths), in the encoding of the system they typed
+// it on, made code page 437, the one character set of the board's files and of the
+// suite's messages. On DOS, and in a POSIX locale that is not UTF-8, the bytes are
+// taken as CP437 already. In a UTF-8 locale every character CP437 has becomes its
+// byte ("ü" 0x81, "ß" 0xE1, "■" 0xFE, "☺" 0x01), and any other character, and every
+// byte that is not part of a well-formed UTF-8 character, becomes "?". Which encoding
+// holds is the platform's decision; the conversion is the same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace tav {
+
+enum class InputEncoding { cp437, utf8 };
+
+/// What CP437 shows for a character it does not have, and for a control byte of data
+/// in a message.
+inline constexpr char kUnknownCharacter = '?';
+
+/// The CP437 byte of the character at the start of `text` (not empty), with the
+/// count of bytes of `text` it took (1 to 4) in `used`.
+char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used);
+
+/// Appends `text` made CP437, as many characters as fit: a cut never splits one.
+void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding);
+
+/// As append_as_cp437, for data quoted in a message to the terminal: a control byte
+/// (below 32, and 127) becomes "?", so that data never acts on the terminal.
+void append_for_message(TextSink out, std::string_view text, InputEncoding encoding);
+
+}  // namespace tav
