@@ -13,6 +13,11 @@ void Host::host_print(const char* format, ...) {
   show_text(text.view());
 }
 
+std::uint32_t Host::host_wait_key(std::uint32_t /*milliseconds*/) {
+  host_pause(1);
+  return 1;
+}
+
 void Host::host_install_handler(int kind, KeyHandler* handler) {
   if (kind == kLocalKeyHandler) {
     local_key_handler_ = handler;

@@ -14,6 +14,19 @@ void redraw_now(const MonitorSettings& settings, MonitorState& state, Screen& sc
   screen.reset_signatures();
 }
 
+/// Makes the next pass draw every field again, node numbers too.
+void redraw_all(const MonitorSettings& settings, MonitorState& state, Screen& screen) {
+  state.pass_counter = settings.DELAY + 1;
+  screen.forget_screen();
+}
+
+/// How long the pass may wait: until the next refresh is due, at least one pass; a
+/// single pass once the loop is about to end.
+std::uint32_t pass_wait(const MonitorSettings& settings, const MonitorState& state) {
+  const std::int32_t left = settings.DELAY - state.pass_counter;
+  return left > 1 && !state.quit_requested ? static_cast<std::uint32_t>(left) : 1;
+}
+
 /// Reads at most one key and carries out its command.
 void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& state,
                Screen& screen) {
@@ -35,6 +48,9 @@ void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& s
         --state.scroll_offset;
         redraw_now(settings, state, screen);
       }
+      break;
+    case kKeyRedraw:
+      redraw_all(settings, state, screen);
       break;
     default:
       break;
@@ -62,8 +78,9 @@ int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arg
       screen.refresh_screen(state.scroll_offset);
       state.pass_counter = 0;
     }
-    host.host_pause(1);
-    state.pass_counter += 1;
+    // A pass is a millisecond: the host may wait for several at once, up to the next
+    // refresh, and ends the wait early when a key arrives.
+    state.pass_counter += static_cast<std::int32_t>(host.host_wait_key(pass_wait(settings, state)));
   }
   keys.remove_key_hook();
   return 0;

@@ -123,6 +123,16 @@ TEST_F(MonitorRun, AScrollIsDrawnPlainlyInTheSamePass) {
   EXPECT_EQ(host.attribute_history(5, 1), (std::vector<std::uint8_t>{15, 15}));
 }
 
+TEST_F(MonitorRun, CtrlLDrawsEveryFieldAgainPlainlyAtOnce) {
+  host.key_at(30, kKeyRedraw);
+  host.key_at(50, kKeyEnter);
+  run();
+  EXPECT_EQ(refresh_times(), (Times{0, 30}));
+  EXPECT_EQ(host.cell(2, 1).writes.size(), 2u) << "the node number too";
+  EXPECT_EQ(host.attribute_history(5, 1), (std::vector<std::uint8_t>{15, 15}));
+  EXPECT_EQ(host.row_text(3), " 3  Cleo                               Aktivitaet 3");
+}
+
 TEST_F(MonitorRun, LocalCursorKeysScrollThroughTheHook) {
   host.local_key_at(10, kKeyDown);
   host.local_key_at(30, kKeyDown);

@@ -34,6 +34,11 @@ void Screen::reset_signatures() {
   }
 }
 
+void Screen::forget_screen() {
+  reset_signatures();
+  last_drawn_offset_ = -1;
+}
+
 void Screen::draw_if_changed(DrawnField& last, const FieldText& text, int column, int row,
                              std::uint8_t colour) {
   if (!last.drawn) {

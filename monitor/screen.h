@@ -33,6 +33,10 @@ class Screen {
   /// refresh draws them all plainly.
   void reset_signatures();
 
+  /// Forgets all it drew, node numbers too, so that the next refresh draws every field
+  /// plainly, as on a screen that may show anything by now.
+  void forget_screen();
+
   /// The scroll offset of the last refresh; -1 before the first.
   std::int16_t last_drawn_offset() const { return last_drawn_offset_; }
 

@@ -217,6 +217,18 @@ void TestHost::host_pause(std::uint32_t milliseconds) {
   advance_to(now_ms_ + milliseconds);
 }
 
+std::uint32_t TestHost::host_wait_key(std::uint32_t milliseconds) {
+  const std::uint32_t start = now_ms_;
+  std::uint32_t until = now_ms_ + milliseconds;
+  for (const ScriptedKey& key : script_) {
+    if (!key.done && key.at_ms < until) {
+      until = std::max(key.at_ms, now_ms_);
+    }
+  }
+  advance_to(until);
+  return now_ms_ - start;
+}
+
 bool TestHost::host_config_value(const char* file, const char* key, TextSink value,
                                  std::size_t max_length) {
   if (std::find(config_files_asked_.begin(), config_files_asked_.end(), file) ==

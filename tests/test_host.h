@@ -1,9 +1,9 @@
 // A host for tests: a virtual 80x25 screen of character and attribute cells, a
-// virtual clock in milliseconds that only host_pause (and a waiting host_get_key)
-// moves on, a script of keys that arrive at virtual times, local keys offered to the
-// installed kind-6 handler first, and configuration values from a table or from real
-// files. Like a fake disk that keeps public logs, it records every write to every
-// cell so that tests can see a field flash or stay untouched.
+// virtual clock in milliseconds that only host_pause, host_wait_key and a waiting
+// host_get_key move on, a script of keys that arrive at virtual times, local keys
+// offered to the installed kind-6 handler first, and configuration values from a table
+// or from real files. Like a fake disk that keeps public logs, it records every write
+// to every cell so that tests can see a field flash or stay untouched.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +93,10 @@ class TestHost : public Host, public Clock {
   std::uint16_t host_poll_key() override;
   std::uint16_t host_get_key() override;
   void host_pause(std::uint32_t milliseconds) override;
+  /// Moves the clock on to the time the next key arrives (a local one too: the hook
+  /// may take it) or by `milliseconds`, whichever comes first, as a host that sleeps
+  /// until a key arrives would.
+  std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
   void host_announce(int kind, const char* text) override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -109,7 +110,7 @@ TEST_F(TerminalHostTest, RawModeIsEnteredOnlyWhenAskedAndRestoredAtTheEnd) {
 
   ASSERT_TRUE(host.enter_raw_mode());
   EXPECT_TRUE(is_raw(slave_));
-  EXPECT_EQ(screen_bytes(1000), "\x1b[?1l");
+  EXPECT_EQ(screen_bytes(1000), "\x1b[?25l") << "the cursor is hidden, nothing else sent";
   EXPECT_FALSE(TerminalHost(values_, style_, board_.files(), slave_, slave_).enter_raw_mode())
       << "a second host in raw mode";
 
@@ -117,7 +118,7 @@ TEST_F(TerminalHostTest, RawModeIsEnteredOnlyWhenAskedAndRestoredAtTheEnd) {
   host.host_print("%s", "x");
   host.finish();
   EXPECT_EQ(settings_of(slave_), cooked_);
-  EXPECT_EQ(screen_bytes(1000), "\x1b[0;1;37;44mx\x1b[0m");
+  EXPECT_EQ(screen_bytes(1000), "\x1b[0;1;37;44mx\x1b[0m\x1b[?25h");
   host.finish();
   EXPECT_EQ(screen_bytes(), "");
 }
@@ -139,11 +140,17 @@ TEST_F(TerminalHostTest, KeysArriveByteByByteAndPollingNeverWaits) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());
   EXPECT_EQ(host.host_poll_key(), 0);
-  type(std::string("\x1b[A\0x\r", 6));
+  type(std::string("\x1b[A\0x\x1bOB\x1bOP\r", 14));
   EXPECT_EQ(host.host_get_key(), 27);
   EXPECT_EQ(host.host_poll_key(), '[');
   EXPECT_EQ(host.host_poll_key(), 'A');
   EXPECT_EQ(host.host_poll_key(), 'x') << "a zero byte is no key";
+  EXPECT_EQ(host.host_poll_key(), 27);
+  EXPECT_EQ(host.host_poll_key(), '[') << "a cursor key in application form comes as normal";
+  EXPECT_EQ(host.host_poll_key(), 'B');
+  EXPECT_EQ(host.host_poll_key(), 27);
+  EXPECT_EQ(host.host_poll_key(), 'O') << "other keys stay as they are (F1)";
+  EXPECT_EQ(host.host_poll_key(), 'P');
   EXPECT_EQ(host.host_poll_key(), 13) << "Enter stays a carriage return";
   EXPECT_EQ(host.host_poll_key(), 0);
   type("\xe4");
@@ -180,13 +187,18 @@ TEST_F(TerminalHostTest, ConfigurationValuesAndKeyHandler) {
   EXPECT_EQ(host.local_key_handler(), nullptr);
 }
 
-/// Runs a host in raw mode in a child process that draws "x" in colour 7 every few
-/// milliseconds until a signal ends it. Its id; the child writes one byte to `ready`
-/// once raw mode is on.
-pid_t start_drawing_child(const HostValues& values, FileService& files, int terminal, int ready) {
+/// Runs a host in raw mode in a child process that draws "x" in colour 7 and waits
+/// for a key up to 5 ms, over and over, until a signal ends it (a key is drawn as
+/// "k<code>"). Its id; the child writes one byte to `ready` once raw mode is on.
+/// `ignored`: a signal the child ignores before it starts (0: none).
+pid_t start_drawing_child(const HostValues& values, FileService& files, int terminal, int ready,
+                          int ignored = 0) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::setpgid(0, 0);  // a process group of its own, so that Ctrl-Z may stop it
+    if (ignored != 0) {
+      ::signal(ignored, SIG_IGN);
+    }
     TerminalStyle style;
     TerminalHost host(values, style, files, terminal, terminal);
     if (!host.enter_raw_mode() || ::write(ready, "r", 1) != 1) {
@@ -195,59 +207,114 @@ pid_t start_drawing_child(const HostValues& values, FileService& files, int term
     for (;;) {
       host.host_colour(0x07);
       host.host_print("x");
-      host.host_pause(5);
+      host.host_wait_key(5);
+      if (const std::uint16_t key = host.host_poll_key()) {
+        host.host_print("k%u", unsigned(key));
+      }
     }
   }
   return child;
 }
 
-TEST_F(TerminalHostTest, EndingSignalsRestoreTheTerminal) {
-  for (int signal :
-       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    SCOPED_TRACE(strsignal(signal));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = start_drawing_child(values_, board_.files(), slave_, ready[1]);
+/// A child drawing in raw mode as above, and the pipe it says it is ready on.
+struct DrawingChild {
+  DrawingChild(const HostValues& values, FileService& files, int terminal, int ignored = 0) {
+    EXPECT_EQ(::pipe(ready), 0);
+    pid = start_drawing_child(values, files, terminal, ready[1], ignored);
     char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    EXPECT_TRUE(is_raw(slave_));
-    ::kill(child, signal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    // Under a sanitizer its crash handler ends the process instead of the signal.
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
-    EXPECT_EQ(settings_of(slave_), cooked_);
-    EXPECT_TRUE(screen_shows("\x1b[0m")) << "colours reset";
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+  }
+  ~DrawingChild() {
+    if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
     ::close(ready[0]);
     ::close(ready[1]);
   }
+  /// The status it ended with, waiting for it.
+  int wait() {
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return status;
+  }
+  int ready[2] = {-1, -1};
+  pid_t pid = -1;
+};
+
+TEST_F(TerminalHostTest, EveryEndingSignalGivesTheTerminalBackThenEndsTheProcess) {
+  for (int signal : {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,  SIGBUS,  SIGFPE,
+                     SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,  SIGXCPU, SIGXFSZ,
+                     SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,  SIGPWR,  SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(strsignal(signal));
+    DrawingChild child(values_, board_.files(), slave_);
+    EXPECT_TRUE(is_raw(slave_));
+    ::kill(child.pid, signal);
+    const int status = child.wait();
+    // Under a sanitizer its crash handler ends the process instead of the signal.
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signal) ||
+                (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+    EXPECT_EQ(settings_of(slave_), cooked_);
+    EXPECT_TRUE(screen_shows("\x1b[0m\x1b[?25h")) << "colours reset, cursor shown";
+  }
 }
 
-TEST_F(TerminalHostTest, StopRestoresTheTerminalAndContinueResendsTheColour) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = start_drawing_child(values_, board_.files(), slave_, ready[1]);
-  char byte;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+TEST_F(TerminalHostTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (int signal : {SIGINT, SIGHUP, SIGPIPE, SIGTSTP}) {
+    SCOPED_TRACE(strsignal(signal));
+    DrawingChild child(values_, board_.files(), slave_, signal);
+    ::kill(child.pid, signal);
+    unmatched_.clear();
+    screen_bytes(50);
+    ASSERT_TRUE(screen_shows("x")) << "still drawing";
+    EXPECT_TRUE(is_raw(slave_));
+    ::kill(child.pid, SIGTERM);
+    child.wait();
+  }
+}
+
+TEST_F(TerminalHostTest, StopGivesTheTerminalBackAndContinueRedrawsInRawMode) {
+  DrawingChild child(values_, board_.files(), slave_);
   ASSERT_TRUE(screen_shows("\x1b[0;37;40mx"));
 
-  ::kill(child, SIGTSTP);
+  ::kill(child.pid, SIGTSTP);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_EQ(::waitpid(child.pid, &status, WUNTRACED), child.pid);
   ASSERT_TRUE(WIFSTOPPED(status));
   EXPECT_EQ(settings_of(slave_), cooked_);
-  EXPECT_TRUE(screen_shows("\x1b[0m"));
+  EXPECT_TRUE(screen_shows("\x1b[0m\x1b[?25h"));
 
-  ::kill(child, SIGCONT);
-  EXPECT_TRUE(screen_shows("\x1b[?1l"));
-  EXPECT_TRUE(screen_shows("\x1b[0;37;40mx")) << "the colour is sent again";
+  ::kill(child.pid, SIGCONT);
+  EXPECT_TRUE(screen_shows("\x1b[?25l")) << "the cursor is hidden again";
+  EXPECT_TRUE(screen_shows("\x1b[0;37;40mk12"))
+      << "the colour is sent again, and Ctrl-L asks for every field again";
   EXPECT_TRUE(is_raw(slave_));
 
-  ::kill(child, SIGTERM);
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::kill(child.pid, SIGTERM);
+  child.wait();
   EXPECT_EQ(settings_of(slave_), cooked_);
-  ::close(ready[0]);
-  ::close(ready[1]);
+}
+
+TEST_F(TerminalHostTest, ANewSizeIsTakenAndAsksForEveryField) {
+  DrawingChild child(values_, board_.files(), slave_);
+  const winsize small{10, 20, 0, 0};
+  ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &small), 0);
+  ::kill(child.pid, SIGWINCH);  // the pseudo terminal is not the child's own terminal
+  EXPECT_TRUE(screen_shows("k12"));
+  EXPECT_TRUE(is_raw(slave_));
+  ::kill(child.pid, SIGTERM);
+  child.wait();
+}
+
+TEST_F(TerminalHostTest, AWaitEndsWhenAKeyArrivesOrItsTimeIsUp) {
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  ASSERT_TRUE(host.enter_raw_mode());
+  EXPECT_EQ(host.host_wait_key(30), 30u) << "the whole time with no key";
+  type("q");
+  // The pseudo terminal hands the byte on a moment later.
+  EXPECT_LT(host.host_wait_key(10000), 5000u) << "a key ends the wait";
+  EXPECT_EQ(host.host_poll_key(), 'q');
+  host.finish();
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "platform/posix/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/posix/raw_terminal.h"
+
+namespace tav {
+namespace {
+
+constexpr std::uint16_t kEnter = 13;
+constexpr unsigned char kEsc = 27;
+
+/// ESC O A to D, the application form of the cursor keys, made ESC [ A to D in the
+/// `count` bytes at `bytes`; `escape_before`: the byte before them was Esc.
+void normalise_cursor_keys(unsigned char* bytes, std::size_t count, bool escape_before) {
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    const bool after_escape = i == 0 ? escape_before : bytes[i - 1] == kEsc;
+    if (after_escape && bytes[i] == 'O' && bytes[i + 1] >= 'A' && bytes[i + 1] <= 'D') {
+      bytes[i] = '[';
+    }
+  }
+}
+
+}  // namespace
+
+std::uint16_t TerminalInput::poll_byte() {
+  if (!holds_bytes()) {
+    read_input(0);
+  }
+  return take_byte();
+}
+
+std::uint16_t TerminalInput::wait_byte() {
+  for (;;) {
+    if (!holds_bytes()) {
+      read_input(-1);
+    }
+    if (const std::uint16_t byte = take_byte()) {
+      return byte;
+    }
+  }
+}
+
+void TerminalInput::wait_readable(std::uint32_t milliseconds) {
+  if (!holds_bytes()) {
+    read_input(std::int64_t(milliseconds) * 1'000'000);
+  }
+}
+
+void TerminalInput::read_input(std::int64_t timeout_ns) {
+  pollfd readable{input_, POLLIN, 0};
+  const timespec timeout{static_cast<time_t>(timeout_ns / 1'000'000'000),
+                         static_cast<long>(timeout_ns % 1'000'000'000)};
+  // The raw terminal's signals are open only here, so that none is noticed late.
+  const int ready =
+      ::ppoll(&readable, 1, timeout_ns < 0 ? nullptr : &timeout, raw_terminal_wait_mask());
+  if (ready <= 0) {
+    return;  // nothing yet, or a signal came first
+  }
+  if (readable.revents & POLLIN) {
+    const ssize_t count = ::read(input_, buffer_.data(), buffer_.size());
+    if (count > 0) {
+      start_ = 0;
+      end_ = static_cast<std::size_t>(count);
+      normalise_cursor_keys(buffer_.data(), end_, escape_before_);
+      escape_before_ = buffer_[end_ - 1] == kEsc;
+      return;
+    }
+    // Readable but nothing to read is the end of the input.
+    ended_ = count == 0 || (errno != EINTR && errno != EAGAIN);
+    return;
+  }
+  ended_ = (readable.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+std::uint16_t TerminalInput::take_byte() {
+  while (start_ < end_) {
+    const unsigned char byte = buffer_[start_++];
+    // A zero byte (Ctrl-Space) would read as "no key" and start an extended code.
+    if (byte != 0) {
+      return byte;
+    }
+  }
+  return ended_ ? kEnter : 0;
+}
+
+}  // namespace tav

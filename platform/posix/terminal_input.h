@@ -1,0 +1,46 @@
+// The keys of a POSIX terminal as the BBS host hands them out: the bytes the terminal
+// sends, one at a time, read without waiting or with a wait that ends at a deadline.
+// A cursor key in its application form (ESC O A to D, sent while the terminal is in
+// the cursor-key mode some other program may have left it in) is handed out in its
+// normal form (ESC [ A to D), so that the monitor never has to change that mode. When
+// the input has ended (the terminal hung up, a pipe reached its end) every read gives
+// Enter, so that a program waiting for Enter or Esc ends.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace tav {
+
+class TerminalInput {
+ public:
+  /// Reads from `input`, a descriptor it does not own.
+  explicit TerminalInput(int input) : input_(input) {}
+
+  /// The next byte, 0 when none waits. Never waits.
+  std::uint16_t poll_byte();
+  /// The next byte, waiting as long as it takes.
+  std::uint16_t wait_byte();
+  /// Waits until a byte waits or `milliseconds` passed (a signal may end it sooner);
+  /// nothing is taken.
+  void wait_readable(std::uint32_t milliseconds);
+
+ private:
+  /// Reads what the terminal has sent, waiting up to `timeout_ns` (-1: no limit).
+  void read_input(std::int64_t timeout_ns);
+  /// The next byte read and not yet handed out, 0 when none.
+  std::uint16_t take_byte();
+  bool holds_bytes() const { return start_ < end_ || ended_; }
+
+  int input_;
+  std::array<unsigned char, 64> buffer_{};
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  /// The last byte of the last read was Esc: an "O" that starts the next read may be
+  /// the middle of an application cursor key.
+  bool escape_before_ = false;
+};
+
+}  // namespace tav
