@@ -92,14 +92,14 @@ void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding
   }
 }
 
+char shown_in_message(char cp437) {
+  const bool control = static_cast<unsigned char>(cp437) < 0x20 || cp437 == '\x7F';
+  return control ? kUnknownCharacter : cp437;
+}
+
 void append_for_message(TextSink out, std::string_view text, InputEncoding encoding) {
   std::size_t used = 0;
-  while (!text.empty()) {
-    const char c = next_cp437(text, encoding, used);
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
-    if (!out.push_back(control ? kUnknownCharacter : c)) {
-      return;
-    }
+  while (!text.empty() && out.push_back(shown_in_message(next_cp437(text, encoding, used)))) {
     text.remove_prefix(used);
   }
 }

@@ -27,8 +27,12 @@ char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used
 /// Appends `text` made CP437, as many characters as fit: a cut never splits one.
 void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding);
 
-/// As append_as_cp437, for data quoted in a message to the terminal: a control byte
-/// (below 32, and 127) becomes "?", so that data never acts on the terminal.
+/// What a CP437 byte of data quoted in a message to the terminal is shown as: a
+/// control byte (below 32, and 127) as "?", so that data never acts on the terminal;
+/// every other byte as itself.
+char shown_in_message(char cp437);
+
+/// As append_as_cp437, each byte as shown_in_message has it.
 void append_for_message(TextSink out, std::string_view text, InputEncoding encoding);
 
 }  // namespace tav

@@ -16,10 +16,10 @@ class CollectedBytes : public ByteWriter {
   std::string collected;
 };
 
-void write_all(const std::string& bytes) {
+void write_all(int output, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t count = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    const ssize_t count = ::write(output, bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) {
       continue;
     }
@@ -40,6 +40,15 @@ InputEncoding locale_encoding() {
   return locale_charset() == Charset::utf8 ? InputEncoding::utf8 : InputEncoding::cp437;
 }
 
+std::string cp437_for_message(std::string_view text, InputEncoding encoding) {
+  std::string shown;
+  std::size_t used = 0;
+  for (; !text.empty(); text.remove_prefix(used)) {
+    shown += shown_in_message(next_cp437(text, encoding, used));
+  }
+  return shown;
+}
+
 void Cp437Console::write(std::string_view text) {
   CollectedBytes bytes;
   TerminalStyle style;
@@ -47,7 +56,7 @@ void Cp437Console::write(std::string_view text) {
   style.colour = false;
   style.controls = TextControls::for_layout;
   TerminalOutput(style, bytes).text(text);
-  write_all(bytes.collected);
+  write_all(output_, bytes.collected);
 }
 
 }  // namespace tav

@@ -1,9 +1,10 @@
-// Standard output for a command-line tool's messages, which are code page 437 texts:
-// on a terminal whose locale is UTF-8 each byte goes out as the UTF-8 form of its
-// glyph, so "ä", "ß" and "■" read right; otherwise (a CP437 terminal, a file) the
-// bytes go out as they are. Line ends, tabs and the bell act as such.
+// Standard output or standard error for a command-line tool's messages, which are code page 437
+// texts: on a terminal whose locale is UTF-8 each byte goes out as the UTF-8 form of its glyph, so
+// "ä", "ß" and "■" read right; otherwise (a CP437 terminal, a file) the bytes go out as they are.
+// Line ends, tabs and the bell act as such.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/input_text.h"
@@ -20,15 +21,20 @@ Charset locale_charset();
 /// UTF-8 locale, else CP437 bytes as they are.
 InputEncoding locale_encoding();
 
+/// `text`, data in `encoding`, made CP437 for a message: see append_for_message.
+std::string cp437_for_message(std::string_view text, InputEncoding encoding);
+
 class Cp437Console : public Console {
  public:
-  explicit Cp437Console(Charset charset) : charset_(charset) {}
-  /// Writes `text` to standard output at once; a failed write is not reported, as
-  /// there is nowhere left to report it.
+  /// A console on the descriptor `output` (standard output or standard error).
+  Cp437Console(Charset charset, int output) : charset_(charset), output_(output) {}
+  /// Writes `text` at once; a failed write is not reported, as there is nowhere left
+  /// to report it.
   void write(std::string_view text) override;
 
  private:
   Charset charset_;
+  int output_;
 };
 
 }  // namespace tav

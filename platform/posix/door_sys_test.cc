@@ -1,6 +1,9 @@
 #include "platform/posix/door_sys.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "tests/fixture_board.h"
 
@@ -36,6 +39,25 @@ TEST(DoorSysTest, TheFourthLineIsTheNode) {
   std::string error;
   EXPECT_FALSE(node_from_door_sys(board.path("NONE.SYS"), node, error));
   EXPECT_NE(error.find("NONE.SYS"), std::string::npos);
+}
+
+TEST(DoorSysTest, OnlyTheStartOfARegularFileIsRead) {
+  FixtureBoard board;
+  board.write_file("DOOR.SYS", "COM1:\r\n19200\r\n8\r\n5\r\n" + std::string(1 << 20, 'x'));
+  ASSERT_EQ(::mkfifo(board.path("FIFO.SYS").c_str(), 0600), 0);
+  std::filesystem::create_directory(board.path("DIR.SYS"));
+
+  std::uint16_t node = 0;
+  std::string error;
+  EXPECT_TRUE(node_from_door_sys(board.path("DOOR.SYS"), node, error)) << error;
+  EXPECT_EQ(node, 5);
+  // A FIFO with no writer would block a plain open for ever.
+  for (const std::string& path :
+       {board.path("FIFO.SYS"), board.path("DIR.SYS"), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(node_from_door_sys(path, node, error));
+    EXPECT_EQ(error, "the drop file \"" + path + "\" is not a regular file");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // tavfake on POSIX: the shell has split the command line already, PROBOARD comes from
 // the environment, and a device error already comes back as a failed open, so there is
 // no critical-error handler to hook.
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "faketool/fake_tool.h"
@@ -19,7 +21,7 @@ class NoCriticalErrorHook : public tav::CriticalErrorHook {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tav::Cp437Console console(tav::locale_charset());
+  tav::Cp437Console console(tav::locale_charset(), STDOUT_FILENO);
   tav::PosixFileService files;
   tav::SleepingPause wait;
   NoCriticalErrorHook critical_errors;

@@ -2,6 +2,8 @@
 // from the host options and the node number from --node or from a DOOR.SYS drop file.
 // Options end at the first word that is not one, or at "--", so any activity can be
 // given. The terminal stays as it is: tavset only prints and pauses.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -90,8 +92,12 @@ bool node_number(const SetterOptions& options, std::uint16_t& node, std::string&
   return true;
 }
 
+/// Shows `error`, which quotes arguments, paths and drop-file lines, in the user's
+/// locale and without a control byte from them.
 int bad_call(const std::string& error) {
-  std::fprintf(stderr, "tavset: %s\nTry \"tavset --help\".\n", error.c_str());
+  tav::Cp437Console errors(tav::locale_charset(), STDERR_FILENO);
+  errors.write("tavset: " + tav::cp437_for_message(error, tav::locale_encoding()) +
+               "\nTry \"tavset --help\".\n");
   return tav::kSetterBadCall;
 }
 

@@ -144,4 +144,17 @@ check "UTF-8 locale: a UTF-8 path in tavset's give-up message stays UTF-8" \
 check "UTF-8 locale: a refused node" : 'PROBOARD=$B tavfake "x$UE" a b' 1 \
   'Ung\xc3\xbcltige Node-Nummer "x\xc3\xbc": erlaubt sind 1 bis 65535!\n' - ''
 
+# Drop files that are no plain files, or whose node line holds an escape sequence:
+# refused at once with status 1, and no control byte reaches the terminal.
+mkfifo "$work/FIFO.SYS"
+printf 'COM1:\r\n19200\r\n8\r\n\033[2J\033]0;x\007\r\n' >"$work/ESC.SYS"
+for dropfile in "$work/FIFO.SYS" /dev/zero "$work/ESC.SYS"; do
+  timeout 5 tavset --system-dir "$work" --dropfile "$dropfile" Here 2>"$work/err"
+  status=$?
+  if [ "$status" != 1 ] || LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f]' "$work/err"; then
+    echo "FAIL drop file $dropfile: status $status, said [$(od -An -c "$work/err" | tr -s ' ')]"
+    failures=$((failures + 1))
+  fi
+done
+
 [ "$failures" -eq 0 ] || exit 1
