@@ -42,13 +42,10 @@ class CountingFiles : public FileService {
     ++counts.opens;
     return real_.open_read(path);
   }
-  int read(FileHandle file, char* buffer, int size) override {
+  FilePosition size(FileHandle file) override { return real_.size(file); }
+  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
     ++counts.reads;
-    return real_.read(file, buffer, size);
-  }
-  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override {
-    ++counts.seeks;
-    return real_.seek(file, offset, from);
+    return real_.read_at(file, position, buffer, size);
   }
   void close(FileHandle file) override {
     ++counts.closes;

@@ -23,7 +23,7 @@ std::string_view trim_blanks(std::string_view text) {
 
 bool find_config_value(FileService& files, const char* path, std::string_view key, TextSink value,
                        std::size_t max_length) {
-  TextFileReader reader(files, path);
+  TextFileReader reader(files, path, kConfigReadLimit);
   if (!reader.is_open()) {
     return false;
   }

@@ -11,7 +11,9 @@ namespace tav {
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
 
-enum class SeekFrom { start, end };
+/// A byte position in a file. 64 bits wide, so that a log of any size on POSIX is read
+/// from its tail; DOS files end below 2 GiB and its layer refuses positions beyond.
+using FilePosition = std::int64_t;
 
 class FileService {
  public:
@@ -19,15 +21,20 @@ class FileService {
 
   /// Opens `path` for reading. Its file name is looked up by its exact spelling first,
   /// then ignoring letter case in its directory (a DOS program may have written
-  /// ONLINE.PRO or online.pro). kNoFile when there is no such readable file.
+  /// ONLINE.PRO or online.pro). Only a regular file opens: a FIFO, a device or a
+  /// directory under a board file's name could block a read or never end, so it
+  /// counts as a file that cannot be opened. kNoFile when there is no such readable
+  /// regular file. The open itself never waits.
   virtual FileHandle open_read(const char* path) = 0;
 
-  /// Reads up to `size` bytes into `buffer`: the count read, 0 at the end, -1 on error.
-  virtual int read(FileHandle file, char* buffer, int size) = 0;
+  /// The size in bytes of an open file, as it was when it was opened.
+  virtual FilePosition size(FileHandle file) = 0;
 
-  /// Moves to `offset` bytes from the start or the end; the new position from the
-  /// start, or -1 when the move failed (for instance before the start of the file).
-  virtual std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) = 0;
+  /// Reads up to `size` bytes from `position` on into `buffer`, leaving no position
+  /// behind (pread): the count read, 0 at or past the end, -1 on error or for a
+  /// position the platform cannot reach. A regular file gives fewer bytes than asked
+  /// only at its end.
+  virtual int read_at(FileHandle file, FilePosition position, char* buffer, int size) = 0;
 
   virtual void close(FileHandle file) = 0;
 

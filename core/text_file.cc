@@ -5,8 +5,15 @@ namespace {
 constexpr int kCtrlZ = 0x1A;
 }
 
-TextFileReader::TextFileReader(FileService& files, const char* path)
-    : files_(files), file_(files.open_read(path)) {}
+TextFileReader::TextFileReader(FileService& files, const char* path, FilePosition byte_limit)
+    : files_(files),
+      file_(files.open_read(path)),
+      byte_limit_(byte_limit),
+      unread_limit_(byte_limit) {
+  if (file_ != kNoFile) {
+    size_ = files_.size(file_);
+  }
+}
 
 TextFileReader::~TextFileReader() {
   if (file_ != kNoFile) {
@@ -16,13 +23,19 @@ TextFileReader::~TextFileReader() {
 
 int TextFileReader::next_byte() {
   if (position_ == buffered_) {
-    if (file_ == kNoFile) {
+    if (file_ == kNoFile || file_ended_ || unread_limit_ <= 0) {
       return -1;
     }
-    const int count = files_.read(file_, buffer_, int(sizeof buffer_));
+    const int wanted = unread_limit_ < kBlockSize ? int(unread_limit_) : kBlockSize;
+    const int count = files_.read_at(file_, next_read_, buffer_, wanted);
     if (count <= 0) {
+      file_ended_ = true;
+      read_failed_ = count < 0;
       return -1;
     }
+    file_ended_ = count < wanted;
+    next_read_ += count;
+    unread_limit_ -= count;
     buffered_ = count;
     position_ = 0;
   }
@@ -51,27 +64,35 @@ int TextFileReader::next_char() {
 
 bool TextFileReader::read_line(TextSink line) {
   line.clear();
+  bool read_any = false;
   while (!line.full()) {
-    const int c = next_char();
+    int c = next_char();
+    if (c == '\0') {
+      do {
+        c = next_char();
+      } while (c != '\n' && c != -1);
+      read_any = true;
+    }
     if (c == -1) {
       break;
     }
+    read_any = true;
     line.push_back(char(c));
     if (c == '\n') {
       break;
     }
   }
-  return line.size() > 0;
+  return read_any;
 }
 
-std::int32_t TextFileReader::seek(std::int32_t offset, SeekFrom from) {
-  if (file_ == kNoFile) {
-    return -1;
-  }
+void TextFileReader::start_at(FilePosition position) {
+  next_read_ = position;
+  unread_limit_ = byte_limit_;
+  file_ended_ = false;
+  read_failed_ = false;
   buffered_ = 0;
   position_ = 0;
   at_end_ = false;
-  return files_.seek(file_, offset, from);
 }
 
 }  // namespace tav

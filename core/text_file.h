@@ -1,11 +1,15 @@
 // Reading a file the way a DOS program's text-mode stream does: CR LF on disk reads as
 // one newline (a lone LF too), a Ctrl-Z byte ends the text, and a line read takes at
 // most the room of its buffer, keeping the newline when it fits, so a longer line
-// continues in the next read. Reads go through a small block buffer: a short file
-// costs one read call.
+// continues in the next read. The board's texts are zero-ended, so a zero byte ends
+// the text of its line: the rest of that line is never read as text.
+//
+// Every read is bounded: a reader reads no more than the byte limit it was made with
+// from where its reading starts, so a huge file (or one that grows while it is read)
+// costs at most that. Reads go through a small block buffer by position; a short read
+// is the end of the file, so a short file costs one read call.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "core/file_service.h"
@@ -25,12 +29,12 @@ constexpr std::string_view without_newline(std::string_view piece) {
 
 class TextFileReader {
  public:
-  /// Bytes read from the file at a time: one DOS sector, so a 4 KB log tail takes
-  /// eight reads.
+  /// Bytes read from the file at a time: one DOS sector.
   static constexpr int kBlockSize = 512;
 
-  /// Opens `path` for reading; is_open() tells whether that worked.
-  TextFileReader(FileService& files, const char* path);
+  /// Opens `path` for reading from its first byte, at most `byte_limit` bytes;
+  /// is_open() tells whether that worked.
+  TextFileReader(FileService& files, const char* path, FilePosition byte_limit);
   ~TextFileReader();
 
   TextFileReader(const TextFileReader&) = delete;
@@ -38,25 +42,41 @@ class TextFileReader {
 
   bool is_open() const { return file_ != kNoFile; }
 
+  /// The file's size when it was opened; 0 when it is not open.
+  FilePosition size() const { return size_; }
+  /// The open file, for reads of its own (say, a whole tail at once).
+  FileHandle handle() const { return file_; }
+
   /// Replaces `line` by the next line: at most line.capacity() characters, the newline
-  /// kept when it fits. False, with `line` empty, when nothing could be read.
+  /// kept when it fits. A zero byte ends the line there: what follows it up to the
+  /// newline is skipped, and the piece ends in a newline when the line had one (so a
+  /// line that starts with a zero byte reads as an empty line). False, with `line`
+  /// empty, when nothing could be read.
   bool read_line(TextSink line);
 
   /// True once a read has met the end of the text (like feof after a read).
   bool at_end() const { return at_end_; }
+  /// True when a read of the file failed (rather than met its end).
+  bool read_failed() const { return read_failed_; }
 
-  /// Moves to `offset` bytes from the start or the end of the file, dropping what was
-  /// buffered; the new position, or -1 when the move failed.
-  std::int32_t seek(std::int32_t offset, SeekFrom from);
+  /// Goes on reading from `position` (from the start of the file), dropping what was
+  /// buffered; the byte limit counts again from there.
+  void start_at(FilePosition position);
 
  private:
-  /// The next byte of the file, or -1 at its end.
+  /// The next byte of the file, or -1 at its end or the byte limit.
   int next_byte();
   /// The next character of the text: CR LF folded into '\n', -1 at the end or Ctrl-Z.
   int next_char();
 
   FileService& files_;
   FileHandle file_;
+  FilePosition size_ = 0;
+  FilePosition byte_limit_;
+  FilePosition next_read_ = 0;  ///< the file position of the next block read
+  FilePosition unread_limit_;   ///< bytes the limit still allows
+  bool file_ended_ = false;     ///< a read came back short: nothing more to read
+  bool read_failed_ = false;
   char buffer_[kBlockSize];
   int buffered_ = 0;
   int position_ = 0;

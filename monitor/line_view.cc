@@ -1,8 +1,5 @@
 #include "monitor/line_view.h"
 
-#include "monitor/log_activity.h"
-#include "monitor/node_status.h"
-
 namespace tav {
 namespace {
 
@@ -22,10 +19,15 @@ FieldText fit_to_length(std::string_view text, int length) {
 }
 
 LineView view_line(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
-                   int line, int node) {
+                   int line, int node, TailRoom tail_room) {
+  NodeStatus status(files, system_dir);
+  return view_line(settings, files, status, line, node, tail_room);
+}
+
+LineView view_line(const MonitorSettings& settings, FileService& files, NodeStatus& status,
+                   int line, int node, TailRoom tail_room) {
   LineView view;
   view.node = node;
-  NodeStatus status(files, system_dir);
   NodeName name;
   status.read_node_name(node, name);
   view.name.assign(name.view());
@@ -33,7 +35,7 @@ LineView view_line(const MonitorSettings& settings, FileService& files, std::str
   NodeActivity override_activity;
   if (names_user(view.name, settings.LOGNAME.view())) {
     view.activity_is_log_file_error =
-        derive_log_activity(settings, files, node, override_activity.sink()) ==
+        derive_log_activity(settings, files, node, override_activity.sink(), tail_room) ==
         LogOutcome::file_error;
   }
   if (names_user(view.name, settings.HIDEUSER.view())) {

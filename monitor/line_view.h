@@ -10,6 +10,8 @@
 
 #include "core/file_service.h"
 #include "core/text.h"
+#include "monitor/log_activity.h"
+#include "monitor/node_status.h"
 #include "monitor/settings.h"
 
 namespace tav {
@@ -37,10 +39,11 @@ struct LineView {
 FieldText fit_to_length(std::string_view text, int length);
 
 /// The view of display line `line` (1 to VISIBLE: its lengths apply; a line beyond
-/// the layout tables leaves the texts unfitted) showing node
-/// `node` (the screen's line + scroll offset), read now from the board files in
-/// `system_dir` (ending in a separator) through `files`. Every file is closed again
-/// before it returns; every failure is a fallback text, as on the screen.
+/// the layout tables leaves the texts unfitted) showing node `node` (the screen's line
+/// + scroll offset), read now from the board files in `system_dir` (ending in a
+/// separator) through `files`. Every file is closed again before it returns; every
+/// failure is a fallback text, as on the screen. A log tail that fits `tail_room` is
+/// read at once (see monitor/log_activity.h).
 ///
 /// The rules, in order: the name is the on-line user's, or a free node's fake name, or
 /// "No User OnLine". A name equal to LOGNAME (ignoring case) takes its activity from
@@ -48,6 +51,11 @@ FieldText fit_to_length(std::string_view text, int length);
 /// activity; this wins over the log rule, and an empty HIDEACTI leaves the activity
 /// file's line. Otherwise the activity is line 1 of the node's activity file.
 LineView view_line(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
-                   int line, int node);
+                   int line, int node, TailRoom tail_room = {});
+
+/// The same through `status`, which reads the board's files for a whole refresh of
+/// many lines (keeping the on-line list open meanwhile); `files` reads the logs.
+LineView view_line(const MonitorSettings& settings, FileService& files, NodeStatus& status,
+                   int line, int node, TailRoom tail_room = {});
 
 }  // namespace tav

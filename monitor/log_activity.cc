@@ -1,6 +1,8 @@
-// The log tail is read through the DOS text reader: only the last LOGSIZE bytes, the
-// first of its lines thrown away because the start lands inside a line, and every
-// other line scanned for the keywords. The last line with a keyword picks the message.
+// The lines of a log tail are the pieces a DOS text reader gives with a 127-byte
+// buffer: at most 126 characters each, so a longer line is several pieces, each
+// scanned on its own. The first piece is thrown away when the tail starts inside the
+// file (the start lands, as a rule, inside a line). A Ctrl-Z ends the text, a zero
+// byte ends its line's text, CR LF is one newline.
 #include "monitor/log_activity.h"
 
 #include <array>
@@ -13,8 +15,10 @@ namespace {
 
 /// The room of one line read from a log: at most 126 characters.
 using LogLine = Text<127>;
+constexpr std::size_t kPieceLength = LogLine::capacity;
 /// The room of the activity: at most 79 characters.
 using Activity = Text<80>;
+constexpr char kCtrlZ = 0x1A;
 
 /// The number of the first keyword completed in `line`, scanning character by
 /// character; -1 when none is. Each keyword keeps a count of its characters matched so
@@ -66,66 +70,134 @@ void expand_message(std::string_view message, std::string_view line, TextSink ou
   }
 }
 
-/// Moves `log` to the start of its last `size` bytes: the position from the start, or
-/// -1 when a seek failed. A log shorter than that is read from its first byte.
-std::int32_t seek_to_tail(TextFileReader& log, std::int32_t size) {
-  const std::int32_t length = log.seek(0, SeekFrom::end);
-  if (length < 0) {
-    return -1;
+/// The keyword and the piece of the last keyword line.
+struct Match {
+  int keyword = -1;
+  LogLine line;
+};
+
+/// Scans the tail forward through the text reader, as a DOS program reads it.
+Match scan_forward(const MonitorSettings& settings, TextFileReader& log, FilePosition start) {
+  Match match;
+  LogLine line;
+  if (start > 0 && !log.read_line(line.sink())) {
+    return match;
   }
-  if (length <= size) {
-    return log.seek(0, SeekFrom::start);
+  while (!log.at_end()) {
+    log.read_line(line.sink());
+    const std::string_view text = without_newline(line.view());
+    const int keyword = text.empty() ? -1 : find_keyword(settings, text);
+    if (keyword >= 0) {
+      match.keyword = keyword;
+      match.line.assign(text);
+    }
   }
-  return log.seek(-size, SeekFrom::end);
+  return match;
+}
+
+/// Where the first piece of the text at the start of `text` ends: after at most 126
+/// characters, or after its newline, or, when its line's text ends at a zero byte,
+/// after the rest of that line.
+std::size_t first_piece_end(std::string_view text) {
+  std::size_t chars = 0;
+  std::size_t i = 0;
+  while (i < text.size() && chars < kPieceLength) {
+    if (text[i] == '\0') {
+      const std::size_t newline = text.find('\n', i);
+      return newline == std::string_view::npos ? text.size() : newline + 1;
+    }
+    if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      return text.find('\n', i) + 1;
+    }
+    ++chars;
+    ++i;
+  }
+  return i;
+}
+
+/// Scans the whole tail in memory from its end: the first line met that holds a
+/// keyword is the last keyword line, and the lines before it are never looked at.
+Match scan_backward(const MonitorSettings& settings, std::string_view tail, FilePosition start) {
+  Match match;
+  tail = tail.substr(0, tail.find(kCtrlZ));
+  if (start > 0) {
+    tail.remove_prefix(first_piece_end(tail));
+  }
+  std::size_t end = tail.size();
+  while (end > 0) {
+    // The line before `end`: its text runs from after the newline before it.
+    std::size_t text_end = end;
+    if (tail[text_end - 1] == '\n') {
+      --text_end;
+      if (text_end > 0 && tail[text_end - 1] == '\r') {
+        --text_end;
+      }
+    }
+    const std::size_t newline =
+        text_end == 0 ? std::string_view::npos : tail.rfind('\n', text_end - 1);
+    const std::size_t line_start = newline == std::string_view::npos ? 0 : newline + 1;
+    std::string_view text = tail.substr(line_start, text_end - line_start);
+    text = text.substr(0, text.find('\0'));
+    // Its pieces, from the last to the first.
+    for (std::size_t piece = text.empty() ? 0 : (text.size() - 1) / kPieceLength + 1; piece > 0;
+         --piece) {
+      const std::string_view part = text.substr((piece - 1) * kPieceLength, kPieceLength);
+      const int keyword = find_keyword(settings, part);
+      if (keyword >= 0) {
+        match.keyword = keyword;
+        match.line.assign(part);
+        return match;
+      }
+    }
+    end = line_start;
+  }
+  return match;
+}
+
+/// Writes the failure text, `what` and then the log's `path`, into `out`.
+LogOutcome file_error(TextSink out, const char* what, const char* path) {
+  Activity activity;
+  format_text(activity.sink(), "%s \"%s\"...", what, path);
+  out.assign(activity.view());
+  return LogOutcome::file_error;
 }
 
 }  // namespace
 
 LogOutcome derive_log_activity(const MonitorSettings& settings, FileService& files, int node,
-                               TextSink out) {
-  Activity activity(settings.LOGDEFAULT.view());
-  out.assign(activity.view());
+                               TextSink out, TailRoom room) {
+  out.assign(settings.LOGDEFAULT.view());
   if (node < 1 || node > kMaxLogNodes || settings.LOGFILE[node - 1].empty()) {
     return LogOutcome::activity;
   }
   const char* path = settings.LOGFILE[node - 1].c_str();
-
-  TextFileReader log(files, path);
+  TextFileReader log(files, path, settings.LOGSIZE);
   if (!log.is_open()) {
-    format_text(activity.sink(), "cannot open \"%s\"...", path);
-    out.assign(activity.view());
-    return LogOutcome::file_error;
+    return file_error(out, "cannot open", path);
   }
-  const std::int32_t start = seek_to_tail(log, settings.LOGSIZE);
-  if (start < 0) {
-    format_text(activity.sink(), "error seeking \"%s\"...", path);
-    out.assign(activity.view());
-    return LogOutcome::file_error;
+  // A log shorter than LOGSIZE is read from its first byte.
+  const FilePosition start = log.size() > settings.LOGSIZE ? log.size() - settings.LOGSIZE : 0;
+  const FilePosition length = log.size() - start;
+  Match match;
+  if (length <= 0) {
+    return LogOutcome::activity;  // a LOGSIZE below 0 leaves no tail
   }
-  LogLine line;
-  // A tail that starts inside the file starts, as a rule, inside a line; at the
-  // file's first byte the first line is whole and counts.
-  if (start > 0 && !log.read_line(line.sink())) {
-    return LogOutcome::activity;
-  }
-
-  LogLine last_match;
-  while (!log.at_end()) {
-    log.read_line(line.sink());
-    const std::string_view text = without_newline(line.view());
-    if (text.empty()) {
-      continue;
+  if (length <= room.size) {
+    const int count = files.read_at(log.handle(), start, room.bytes, int(length));
+    if (count < 0) {
+      return file_error(out, "error seeking", path);
     }
-    const int keyword = find_keyword(settings, text);
-    if (keyword >= 0) {
-      activity.assign(settings.LOGMSG[keyword].view());
-      last_match.assign(text);
+    match = scan_backward(settings, {room.bytes, std::size_t(count)}, start);
+  } else {
+    log.start_at(start);
+    match = scan_forward(settings, log, start);
+    if (log.read_failed()) {
+      return file_error(out, "error seeking", path);
     }
   }
-
-  Activity expanded;
-  expand_message(activity.view(), last_match.view(), expanded.sink());
-  out.assign(expanded.view());
+  if (match.keyword >= 0) {
+    expand_message(settings.LOGMSG[match.keyword].view(), match.line.view(), out);
+  }
   return LogOutcome::activity;
 }
 

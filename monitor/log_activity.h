@@ -1,5 +1,11 @@
 // The activity of a node taken from the tail of its log file: the last line that
 // holds one of the configured keywords becomes that keyword's message.
+//
+// At most LOGSIZE bytes are read. Given room for the whole tail, it is read in one
+// call and scanned from its end, so that only the lines after the last keyword line
+// are looked at; without such room (DOS, whose one segment has none to spare) the
+// tail is read forward in 512-byte blocks and every line is scanned. Both give the
+// same activity.
 #pragma once
 
 #include "core/file_service.h"
@@ -13,10 +19,16 @@ namespace tav {
 /// log's path.
 enum class LogOutcome { activity, file_error };
 
+/// Room in which a log's whole tail is read at once; none by default.
+struct TailRoom {
+  char* bytes = nullptr;
+  int size = 0;
+};
+
 /// Writes the activity derived from node `node`'s log file into `out` (room for 79
 /// characters): LOGDEFAULT, a keyword's message with "%l" expanded, or the open or
-/// seek failure text with the path.
+/// read failure text with the path. A tail of more than `room`'s size is read forward.
 LogOutcome derive_log_activity(const MonitorSettings& settings, FileService& files, int node,
-                               TextSink out);
+                               TextSink out, TailRoom room = {});
 
 }  // namespace tav

@@ -11,28 +11,29 @@
 namespace tav {
 namespace {
 
-/// The board's files, with a count of what stays open and of the bytes read, and a
-/// seek that can be made to fail.
+/// The board's files, with a count of what stays open and of the bytes read, and
+/// reads that can be made to fail.
 class WatchedFiles : public FileService {
  public:
   explicit WatchedFiles(FileService& real) : real_(real) {}
 
   int open_files = 0;
   long bytes_read = 0;
-  bool seeks_fail = false;
+  bool reads_fail = false;
 
   FileHandle open_read(const char* path) override {
     const FileHandle file = real_.open_read(path);
     open_files += file != kNoFile;
     return file;
   }
-  int read(FileHandle file, char* buffer, int size) override {
-    const int count = real_.read(file, buffer, size);
+  FilePosition size(FileHandle file) override { return real_.size(file); }
+  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
+    if (reads_fail) {
+      return -1;
+    }
+    const int count = real_.read_at(file, position, buffer, size);
     bytes_read += count > 0 ? count : 0;
     return count;
-  }
-  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override {
-    return seeks_fail ? -1 : real_.seek(file, offset, from);
   }
   void close(FileHandle file) override {
     --open_files;
@@ -81,11 +82,18 @@ class LogActivity : public ::testing::Test {
     return derive_for(1);
   }
 
+  /// Node `node`'s activity, the same whether the tail is read whole and scanned from
+  /// its end or read forward in blocks.
   std::string derive_for(int node) {
-    Text<80> out("left over");
-    derive_log_activity(settings_, files_, node, out.sink());
+    Text<80> forward("left over");
+    derive_log_activity(settings_, files_, node, forward.sink());
     EXPECT_EQ(files_.open_files, 0) << "the log stays open";
-    return std::string(out.view());
+    static char room[32 * 1024];
+    Text<80> backward("left over");
+    derive_log_activity(settings_, files_, node, backward.sink(), {room, sizeof room});
+    EXPECT_EQ(files_.open_files, 0) << "the log stays open";
+    EXPECT_EQ(backward.view(), forward.view()) << "read whole and scanned from the end";
+    return std::string(forward.view());
   }
 
   FixtureBoard board_;
@@ -117,6 +125,19 @@ TEST_F(LogActivity, LastKeywordLineOfTheLogPicksTheMessage) {
       {"letter case counts", {{"CONNECT", "x"}}, {"12:01 connect 2400"}, "zur Zeit keine Info"},
       {"a broken match is not retried", {{"aab", "found"}}, {"xaaab"}, "zur Zeit keine Info"},
       {"a plain repeat matches", {{"aab", "found"}}, {"xaab"}, "found"},
+      {"a breaking character is not tried as a first one",
+       {{"ab", "found"}},
+       {"aab"},
+       "zur Zeit keine Info"},
+      {"but the next one is", {{"ab", "found"}}, {"aaab", "xab"}, "found"},
+      {"a zero byte ends the line",
+       {{"CONNECT", "x"}},
+       {std::string("up\0 CONNECT", 11)},
+       "zur Zeit keine Info"},
+      {"before it the line counts",
+       {{"CONNECT", "Online: %l"}},
+       {std::string("t CONNECT\0 V34", 14), "menu"},
+       "Online: CONNECT"},
       {"the earlier keyword at the same character",
        {{"BC", "first"}, {"ABC", "second"}},
        {"ABC"},
@@ -180,7 +201,7 @@ TEST_F(LogActivity, OnlyTheTailIsRead) {
   const std::string quiet_tail = crlf(std::vector<std::string>(200, "menu 3"));
   files_.bytes_read = 0;
   EXPECT_EQ(derive(head + quiet_tail), "zur Zeit keine Info");
-  EXPECT_LE(files_.bytes_read, 1000 + 128);
+  EXPECT_LE(files_.bytes_read, 2 * 1000);  // the tail, read whole and read forward
   EXPECT_EQ(derive(head + quiet_tail + crlf({"12:30 Waiting"})), "wartet");
 }
 
@@ -202,7 +223,7 @@ TEST_F(LogActivity, FailuresShowThePath) {
   settings_.LOGFILE[0].assign(deep);
   EXPECT_EQ(derive_for(1), ("cannot open \"" + deep).substr(0, 79));
 
-  files_.seeks_fail = true;
+  files_.reads_fail = true;
   const std::string path = board_.path("NODE1.LOG");
   EXPECT_EQ(derive(crlf({"12:01 CONNECT V34"})),
             ("error seeking \"" + path + "\"...").substr(0, 79));

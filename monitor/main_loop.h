@@ -9,7 +9,7 @@
 namespace tav {
 
 struct MonitorState {
-  std::int16_t scroll_offset = 0;  ///< nodes scrolled past: line i shows node i + this
+  std::int32_t scroll_offset = 0;  ///< nodes scrolled past: line i shows node i + this
   std::int32_t pass_counter = 0;   ///< loop passes since the last refresh
   bool quit_requested = false;     ///< set by Enter or Esc
 };

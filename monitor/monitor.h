@@ -5,6 +5,7 @@
 #include "core/file_service.h"
 #include "core/interrupt_services.h"
 #include "host/host.h"
+#include "monitor/log_activity.h"
 
 namespace tav {
 
@@ -13,6 +14,7 @@ struct MonitorServices {
   FileService& files;
   Clock& clock;
   InterruptServices* interrupts = nullptr;  ///< null where there are none (POSIX)
+  TailRoom tail_room = {};  ///< where a log's whole tail is read at once; none on DOS
 };
 
 /// Runs the monitor until Enter or Esc: start-up, the polling loop, leaving. The

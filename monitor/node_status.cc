@@ -11,8 +11,8 @@ namespace {
 /// A text read of at most 79 characters, as the activity file's lines are read.
 using LinePiece = Text<80>;
 
-/// Reads the whole of the current line, however long, and keeps its first piece in
-/// `first`. False when nothing could be read.
+/// Reads the whole of the current line, however long (within the reader's limit), and
+/// keeps its first piece in `first`. False when nothing could be read.
 bool read_whole_line(TextFileReader& reader, LinePiece& first) {
   if (!reader.read_line(first.sink())) {
     return false;
@@ -25,31 +25,35 @@ bool read_whole_line(TextFileReader& reader, LinePiece& first) {
   return true;
 }
 
+/// The activity text of a line 1 as read, or the fallback when there was none.
+void activity_of(bool read, const LinePiece& line, NodeActivity& out) {
+  out.assign(read ? without_newline(line.view()) : kNoActivityInfo);
+}
+
 }  // namespace
 
-NodeStatus::Record NodeStatus::read_online_record(int node, NodeName& out) {
-  PathText path;
-  if (!online_list_path(path.sink(), system_dir_)) {
-    return Record::no_list;
+NodeStatus::~NodeStatus() {
+  if (list_ != kNoFile) {
+    files_.close(list_);
   }
-  const FileHandle list = files_.open_read(path.c_str());
-  if (list == kNoFile) {
+}
+
+NodeStatus::Record NodeStatus::read_online_record(int node, NodeName& out) {
+  if (list_state_ == List::not_opened) {
+    PathText path;
+    if (online_list_path(path.sink(), system_dir_)) {
+      list_ = files_.open_read(path.c_str());
+    }
+    list_state_ = list_ == kNoFile ? List::missing : List::open;
+  }
+  if (list_state_ == List::missing) {
     return Record::no_list;
   }
   char record[kOnlineRecordSize];
-  int filled = 0;
-  const std::int32_t offset = std::int32_t(node - 1) * kOnlineRecordSize;
-  if (node >= 1 && files_.seek(list, offset, SeekFrom::start) == offset) {
-    while (filled < kOnlineRecordSize) {
-      const int count = files_.read(list, record + filled, kOnlineRecordSize - filled);
-      if (count <= 0) {
-        break;
-      }
-      filled += count;
-    }
-  }
-  files_.close(list);
-  if (filled < kOnlineRecordSize || record[0] == '\0') {
+  const FilePosition offset = FilePosition(node - 1) * kOnlineRecordSize;
+  // A regular file reads short only at its end: then there is no whole record.
+  if (node < 1 || files_.read_at(list_, offset, record, kOnlineRecordSize) != kOnlineRecordSize ||
+      record[0] == '\0') {
     return Record::free;
   }
   // A name without its terminator ends at the buffer's room, never past the record.
@@ -59,21 +63,21 @@ NodeStatus::Record NodeStatus::read_online_record(int node, NodeName& out) {
 
 void NodeStatus::read_fake_name(int node, NodeName& out) {
   out.assign(kNoUserOnline);
+  activity_read_for_ = node;
+  activity_read_.assign(kNoActivityInfo);
   PathText path;
   if (!activity_file_path(path.sink(), system_dir_, node)) {
     return;
   }
-  TextFileReader reader(files_, path.c_str());
-  if (!reader.is_open()) {
-    return;
-  }
+  TextFileReader reader(files_, path.c_str(), kActivityReadLimit);
   // Line 1 is the activity; the name is line 2, however long line 1 is.
   LinePiece activity;
   LinePiece name;
-  if (!read_whole_line(reader, activity) || !reader.read_line(name.sink())) {
-    return;
+  const bool has_activity = read_whole_line(reader, activity);
+  activity_of(has_activity, activity, activity_read_);
+  if (has_activity && reader.read_line(name.sink())) {
+    out.assign(without_newline(name.view()).substr(0, kFakeNameLength));
   }
-  out.assign(without_newline(name.view()).substr(0, kFakeNameLength));
 }
 
 void NodeStatus::read_node_name(int node, NodeName& out) {
@@ -84,17 +88,18 @@ void NodeStatus::read_node_name(int node, NodeName& out) {
 }
 
 void NodeStatus::read_node_activity(int node, NodeActivity& out) {
+  if (node == activity_read_for_) {
+    out.assign(activity_read_.view());
+    return;
+  }
   out.assign(kNoActivityInfo);
   PathText path;
   if (!activity_file_path(path.sink(), system_dir_, node)) {
     return;
   }
-  TextFileReader reader(files_, path.c_str());
+  TextFileReader reader(files_, path.c_str(), kActivityReadLimit);
   LinePiece line;
-  if (!reader.is_open() || !reader.read_line(line.sink())) {
-    return;
-  }
-  out.assign(without_newline(line.view()));
+  activity_of(reader.read_line(line.sink()), line, out);
 }
 
 }  // namespace tav

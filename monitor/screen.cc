@@ -79,7 +79,7 @@ void Screen::flash_text() {
   }
 }
 
-void Screen::refresh_line(int line, std::int16_t scroll_offset) {
+void Screen::refresh_line(NodeStatus& status, int line, std::int32_t scroll_offset) {
   Host& host = services_.host;
   const LineLayout& layout = settings_.layout[line - 1];
   const int node = line + scroll_offset;
@@ -89,18 +89,21 @@ void Screen::refresh_line(int line, std::int16_t scroll_offset) {
     host.host_print("%2d", node);
   }
   const LineView view =
-      view_line(settings_, services_.files, host.values().system_dir.view(), line, node);
+      view_line(settings_, services_.files, status, line, node, services_.tail_room);
   draw_if_changed(drawn_[2 * (line - 1)], view.fitted_name, layout.NAMEX, layout.NAMEY,
                   layout.NAMECOLOR);
   draw_if_changed(drawn_[2 * (line - 1) + 1], view.fitted_activity, layout.ACTIX, layout.ACTIY,
                   layout.ACTICOLOR);
 }
 
-void Screen::refresh_screen(std::int16_t scroll_offset) {
+void Screen::refresh_screen(std::int32_t scroll_offset) {
   draw_clock(services_, settings_);
-  for (int line = 1; line <= settings_.VISIBLE; ++line) {
-    refresh_line(line, scroll_offset);
-  }
+  {
+    NodeStatus status(services_.files, services_.host.values().system_dir.view());
+    for (int line = 1; line <= settings_.VISIBLE; ++line) {
+      refresh_line(status, line, scroll_offset);
+    }
+  }  // the board's files are closed before the flash holds the loop
   flash_text();
   last_drawn_offset_ = scroll_offset;
 }

@@ -27,7 +27,7 @@ class Screen {
   /// node i + `scroll_offset`; node numbers too when the offset differs from the one
   /// of the last refresh. A field never drawn since the start or the last
   /// reset_signatures is drawn plainly.
-  void refresh_screen(std::int16_t scroll_offset);
+  void refresh_screen(std::int32_t scroll_offset);
 
   /// Forgets what every display line's name and activity showed, so that the next
   /// refresh draws them all plainly.
@@ -38,7 +38,7 @@ class Screen {
   void forget_screen();
 
   /// The scroll offset of the last refresh; -1 before the first.
-  std::int16_t last_drawn_offset() const { return last_drawn_offset_; }
+  std::int32_t last_drawn_offset() const { return last_drawn_offset_; }
 
  private:
   /// The text a field showed when it was last drawn, and where.
@@ -51,7 +51,7 @@ class Screen {
     std::uint8_t colour = 0;
   };
 
-  void refresh_line(int line, std::int16_t scroll_offset);
+  void refresh_line(NodeStatus& status, int line, std::int32_t scroll_offset);
   /// Draws `text` plainly when the field was never drawn, marks it for the flash when
   /// it differs from the text last drawn, and leaves the screen alone otherwise.
   void draw_if_changed(DrawnField& last, const FieldText& text, int column, int row,
@@ -65,7 +65,7 @@ class Screen {
 
   MonitorServices& services_;
   const MonitorSettings& settings_;
-  std::int16_t last_drawn_offset_ = -1;
+  std::int32_t last_drawn_offset_ = -1;
   /// Display line n's name at [2 (n - 1)], its activity at [2 (n - 1) + 1].
   std::array<DrawnField, 2 * kMaxDisplayLines> drawn_;
 };

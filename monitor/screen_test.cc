@@ -46,7 +46,7 @@ class ScreenTest : public ::testing::Test {
   MonitorServices services;
   MonitorSettings settings;
   Screen screen{services, settings};
-  std::int16_t scroll_offset = 0;
+  std::int32_t scroll_offset = 0;
 };
 
 TEST_F(ScreenTest, FirstRefreshDrawsEverythingPlainly) {

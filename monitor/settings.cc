@@ -129,12 +129,12 @@ int read_log_keys(SettingsLookup& lookup, MonitorSettings& settings) {
 MonitorSettings read_settings(Host& host) {
   MonitorSettings settings;
   SettingsLookup lookup(host);
-  const auto node_count = std::int16_t(host.values().node_count);
+  const std::int32_t node_count = host.values().node_count;
 
   settings.LINES = node_count;
   settings.VISIBLE = node_count;
-  lookup.number("LINES", settings.LINES, 3);
-  lookup.number("VISIBLE", settings.VISIBLE, 3);
+  lookup.wide_number("LINES", settings.LINES, 3);
+  lookup.wide_number("VISIBLE", settings.VISIBLE, 3);
   if (settings.VISIBLE > kMaxDisplayLines) {
     settings.VISIBLE = kMaxDisplayLines;
   }

@@ -38,8 +38,10 @@ struct LineLayout {
 };
 
 struct MonitorSettings {
-  std::int16_t LINES = 1;     ///< nodes in the scrolling range: 1 to LINES
-  std::int16_t VISIBLE = 1;   ///< display lines, 1 to VISIBLE (at most kMaxDisplayLines)
+  /// Nodes in the scrolling range, 1 to LINES; 32 bits, as the host's node count
+  /// (its default, like VISIBLE's) goes up to 65,535.
+  std::int32_t LINES = 1;
+  std::int32_t VISIBLE = 1;   ///< display lines, 1 to VISIBLE (at most kMaxDisplayLines)
   std::int32_t DELAY = 2000;  ///< loop passes between refreshes
   std::int16_t TIMEX = 1;
   std::int16_t TIMEY = 1;

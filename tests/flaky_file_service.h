@@ -21,11 +21,9 @@ class FlakyFileService : public FileService {
   int replacements_begun = 0;  ///< every call of begin_replacement, failed or not
 
   FileHandle open_read(const char* path) override { return real_.open_read(path); }
-  int read(FileHandle file, char* buffer, int size) override {
-    return real_.read(file, buffer, size);
-  }
-  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override {
-    return real_.seek(file, offset, from);
+  FilePosition size(FileHandle file) override { return real_.size(file); }
+  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
+    return real_.read_at(file, position, buffer, size);
   }
   void close(FileHandle file) override { real_.close(file); }
 

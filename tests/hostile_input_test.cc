@@ -76,9 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
     Files, HostileConfig,
     ::testing::Values(
         ConfigCase{"binary_garbage", every_byte_value(), expect_defaults},
+        ConfigCase{"long_line_then_key", "HIDENAME=" + std::string(60000, 'x') + "\r\nDELAY=5\r\n",
+                   [](const MonitorSettings& s) {
+                     EXPECT_EQ(s.HIDENAME.view(), std::string(39, 'x'));
+                     EXPECT_EQ(s.DELAY, 5);
+                   }},
+        // Only the first 64 KB of the file are read.
         ConfigCase{"megabyte_line_then_key", "HIDENAME=" + kMegabyte + "\r\nDELAY=5\r\n",
                    [](const MonitorSettings& s) {
                      EXPECT_EQ(s.HIDENAME.view(), std::string(39, 'x'));
+                     EXPECT_EQ(s.DELAY, 2000);
+                   }},
+        ConfigCase{"zero_byte_ends_a_value",
+                   std::string("HIDENAME=Gast\0Sysop\r\nDELAY=5\0 9\r\n", 33),
+                   [](const MonitorSettings& s) {
+                     EXPECT_EQ(s.HIDENAME.view(), "Gast");
                      EXPECT_EQ(s.DELAY, 5);
                    }},
         ConfigCase{"megabyte_line_hiding_a_key", kMegabyte + "DELAY=5\r\n", expect_defaults},
@@ -212,10 +224,20 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(::truncate(b.path("ONLINE.PRO").c_str(), 1 << 30), 0);
                    },
                    2, "Fake Guest"},
+        // Not a file that can be read: as without an on-line list.
         OnlineCase{
             "directory_of_that_name",
             [](FixtureBoard& b) { ASSERT_EQ(::mkdir(b.path("ONLINE.PRO").c_str(), 0755), 0); }, 2,
-            "Fake Guest"},
+            std::string(kNoUserOnline)},
+        OnlineCase{
+            "fifo_of_that_name",
+            [](FixtureBoard& b) { ASSERT_EQ(::mkfifo(b.path("ONLINE.PRO").c_str(), 0644), 0); }, 2,
+            std::string(kNoUserOnline)},
+        OnlineCase{"endless_device_of_that_name",
+                   [](FixtureBoard& b) {
+                     ASSERT_EQ(::symlink("/dev/zero", b.path("ONLINE.PRO").c_str()), 0);
+                   },
+                   2, std::string(kNoUserOnline)},
         OnlineCase{"negative_node",
                    [](FixtureBoard& b) {
                      b.write_online({"Anna", "Bert"});
@@ -292,6 +314,11 @@ MonitorSettings connect_log_settings(const std::string& path) {
   return settings;
 }
 
+/// `line` as a zero-ended text: up to its first zero byte.
+std::string zero_ended(const std::string& line) {
+  return line.substr(0, line.find('\0'));
+}
+
 TEST_P(HostileData, ActivityFileReachesTheTerminalOnlyAsGlyphs) {
   FixtureBoard board;
   board.write_online({""});
@@ -301,8 +328,8 @@ TEST_P(HostileData, ActivityFileReachesTheTerminalOnlyAsGlyphs) {
   NodeActivity activity;
   status.read_node_name(1, name);
   status.read_node_activity(1, activity);
-  EXPECT_EQ(activity.view(), GetParam().line.substr(0, 79));
-  EXPECT_EQ(name.view(), GetParam().line.substr(0, kFakeNameLength));
+  EXPECT_EQ(activity.view(), zero_ended(GetParam().line).substr(0, 79));
+  EXPECT_EQ(name.view(), zero_ended(GetParam().line).substr(0, kFakeNameLength));
   expect_terminal_safe(name.view());
   expect_terminal_safe(activity.view());
 }
@@ -313,7 +340,7 @@ TEST_P(HostileData, LogLineReachesTheTerminalOnlyAsGlyphs) {
   files.files["/logs/1.log"] = "start\r\n12:01 CONNECT " + GetParam().line;
   Text<80> activity;
   derive_log_activity(settings, files, 1, activity.sink());
-  EXPECT_EQ(activity.view(), ("Online: CONNECT " + GetParam().line).substr(0, 79));
+  EXPECT_EQ(activity.view(), ("Online: CONNECT " + zero_ended(GetParam().line)).substr(0, 79));
   expect_terminal_safe(activity.view());
 }
 
@@ -324,29 +351,36 @@ INSTANTIATE_TEST_SUITE_P(Bytes, HostileData, ::testing::ValuesIn(kHostileData),
 class CountingFileService : public PosixFileService {
  public:
   long long bytes_read = 0;
-  int read(FileHandle file, char* buffer, int size) override {
-    const int count = PosixFileService::read(file, buffer, size);
+  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
+    const int count = PosixFileService::read_at(file, position, buffer, size);
     bytes_read += count > 0 ? count : 0;
     return count;
   }
 };
 
-TEST(HostileLog, OfAGigabyteOnlyTheTailIsRead) {
-  FixtureBoard board;
-  const std::string path = board.path("NODE1.LOG");
-  const std::string tail = "12:00 Waiting\r\n12:01 CONNECT V34\r\n12:02 nothing\r\n";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(1) << 30), ssize_t(tail.size()));
-  ::close(fd);
+// Sparse logs of 1 and 3 GiB (positions beyond 32 bits), each read forward in blocks
+// and whole: only the tail is read, at most LOGSIZE bytes.
+TEST(HostileLog, OfGigabytesOnlyTheTailIsRead) {
+  for (const off_t hole : {off_t(1) << 30, off_t(3) << 30}) {
+    FixtureBoard board;
+    const std::string path = board.path("NODE1.LOG");
+    const std::string tail = "12:00 Waiting\r\n12:01 CONNECT V34\r\n12:02 nothing\r\n";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), hole), ssize_t(tail.size()));
+    ::close(fd);
 
-  MonitorSettings settings = connect_log_settings(path);
-  settings.LOGSIZE = 1000;
-  CountingFileService files;
-  Text<80> activity;
-  derive_log_activity(settings, files, 1, activity.sink());
-  EXPECT_EQ(activity.view(), "Online: CONNECT V34");
-  EXPECT_LE(files.bytes_read, 4096);  // the tail and a sector or two around it
+    MonitorSettings settings = connect_log_settings(path);
+    settings.LOGSIZE = 1000;
+    static char room[4096];
+    for (const TailRoom tail_room : {TailRoom{}, TailRoom{room, sizeof room}}) {
+      CountingFileService files;
+      Text<80> activity;
+      derive_log_activity(settings, files, 1, activity.sink(), tail_room);
+      EXPECT_EQ(activity.view(), "Online: CONNECT V34") << hole;
+      EXPECT_LE(files.bytes_read, 1000);
+    }
+  }
 }
 
 TEST(HostileLog, TenMegabyteLinesAreNeverReadWhole) {
@@ -368,7 +402,8 @@ TEST(HostileLog, TenMegabyteLinesAreNeverReadWhole) {
   EXPECT_EQ(files.open_handles(), 0);
 }
 
-TEST(HostileActivity, TenMegabyteFirstLineGivesItsStartAndTheSecondLine) {
+// The search for line 2 ends after a few KB: then there is no fake name.
+TEST(HostileActivity, TenMegabyteFirstLineGivesItsStartAndNoFakeName) {
   FixtureBoard board;
   board.write_online({""});
   board.write_file("USERDOES.1", std::string(10 << 20, 'z') + "\r\nFake Guest\r\n");
@@ -378,7 +413,7 @@ TEST(HostileActivity, TenMegabyteFirstLineGivesItsStartAndTheSecondLine) {
   status.read_node_name(1, name);
   status.read_node_activity(1, activity);
   EXPECT_EQ(activity.view(), std::string(79, 'z'));
-  EXPECT_EQ(name.view(), "Fake Guest");
+  EXPECT_EQ(name.view(), kNoUserOnline);
 }
 
 // --- Keys ----------------------------------------------------------------------------

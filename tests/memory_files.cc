@@ -56,17 +56,22 @@ long MemoryFileService::bytes_pending() const {
 
 FileHandle MemoryFileService::open_read(const char* path) {
   const std::string name = existing_name(path);
-  if (faults.unreadable || name.empty()) {
+  if (faults.unreadable || name.empty() || directories.count(name) != 0) {
     return kNoFile;
   }
   const FileHandle handle = next_handle_++;
-  readers_[handle] = Reader{name, 0, directories.count(name) != 0};
+  readers_[handle] = Reader{name, FilePosition(files[name].size())};
   return handle;
 }
 
-int MemoryFileService::read(FileHandle file, char* buffer, int size) {
-  auto reader = readers_.find(file);
-  if (reader == readers_.end() || reader->second.directory || size < 0) {
+FilePosition MemoryFileService::size(FileHandle file) {
+  const auto reader = readers_.find(file);
+  return reader == readers_.end() ? 0 : reader->second.size;
+}
+
+int MemoryFileService::read_at(FileHandle file, FilePosition position, char* buffer, int size) {
+  const auto reader = readers_.find(file);
+  if (reader == readers_.end() || position < 0 || size < 0) {
     return -1;
   }
   const auto stored = files.find(reader->second.path);
@@ -74,36 +79,12 @@ int MemoryFileService::read(FileHandle file, char* buffer, int size) {
     return -1;  // removed while open
   }
   const std::string& content = stored->second;
-  std::size_t& position = reader->second.position;
-  if (position >= content.size()) {
+  if (std::size_t(position) >= content.size()) {
     return 0;
   }
-  const std::size_t count = std::min(content.size() - position, std::size_t(size));
-  content.copy(buffer, count, position);
-  position += count;
+  const std::size_t count = std::min(content.size() - std::size_t(position), std::size_t(size));
+  content.copy(buffer, count, std::size_t(position));
   return int(count);
-}
-
-std::int32_t MemoryFileService::seek(FileHandle file, std::int32_t offset, SeekFrom from) {
-  auto reader = readers_.find(file);
-  if (reader == readers_.end()) {
-    return -1;
-  }
-  long size = 0;  // a directory seeks like an empty file
-  if (!reader->second.directory) {
-    const auto stored = files.find(reader->second.path);
-    if (stored == files.end()) {
-      return -1;  // removed while open
-    }
-    size = long(stored->second.size());
-  }
-  const long base = from == SeekFrom::end ? size : 0;
-  const long position = base + long(offset);
-  if (position < 0) {
-    return -1;
-  }
-  reader->second.position = std::size_t(position);
-  return std::int32_t(position);
 }
 
 void MemoryFileService::close(FileHandle file) {

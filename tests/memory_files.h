@@ -31,8 +31,8 @@ class MemoryFileService : public FileService {
   };
 
   std::map<std::string, std::string> files;  ///< path -> content
-  /// Paths that are directories: they open for reading (as on POSIX) but every read
-  /// fails, and they cannot be replaced.
+  /// Paths that are directories: like every file that is not a regular one they
+  /// cannot be opened for reading, and they cannot be replaced.
   std::set<std::string> directories;
   Faults faults;
 
@@ -40,8 +40,8 @@ class MemoryFileService : public FileService {
   int open_handles() const { return int(readers_.size() + replacements_.size()); }
 
   FileHandle open_read(const char* path) override;
-  int read(FileHandle file, char* buffer, int size) override;
-  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override;
+  FilePosition size(FileHandle file) override;
+  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override;
   void close(FileHandle file) override;
 
   FileHandle begin_replacement(const char* path) override;
@@ -52,8 +52,7 @@ class MemoryFileService : public FileService {
  private:
   struct Reader {
     std::string path;
-    std::size_t position = 0;
-    bool directory = false;
+    FilePosition size = 0;
   };
   struct Replacement {
     std::string path;
@@ -66,7 +65,7 @@ class MemoryFileService : public FileService {
   long bytes_pending() const;
 
   FileHandle next_handle_ = 3;
-  std::map<FileHandle, Reader> readers_;
+  std::map<FileHandle, Reader> readers_;  ///< the files open for reading
   std::map<FileHandle, Replacement> replacements_;
 };
 

@@ -8,6 +8,8 @@ namespace {
 constexpr std::uint16_t kOpenForReading = 0x3d00;
 constexpr std::uint16_t kOpenForWriting = 0x3d01;
 constexpr std::uint16_t kFileNotFound = 2;
+/// The last position INT 21h 42h reaches: positions are 32-bit and signed here.
+constexpr FilePosition kLastPosition = 0x7fffffff;
 
 std::uint16_t near_address(const void* data) {
   return std::uint16_t(std::uintptr_t(data));
@@ -45,11 +47,30 @@ bool write_at_position(FileHandle file, const char* data, int size) {
 }  // namespace
 
 FileHandle DosFileService::open_read(const char* path) {
-  return open_file(path, kOpenForReading);
+  const FileHandle file = open_file(path, kOpenForReading);
+  if (file == kNoFile) {
+    return kNoFile;
+  }
+  // INT 21h 4400h: the handle's device information; bit 7 set for a device.
+  const CpuRegisters info = dos_call({.ax = 0x4400, .bx = std::uint16_t(file)});
+  if (info.carry || (info.dx & 0x80) != 0) {
+    close(file);
+    return kNoFile;
+  }
+  return file;
 }
 
-int DosFileService::read(FileHandle file, char* buffer, int size) {
-  if (size <= 0) {
+FilePosition DosFileService::size(FileHandle file) {
+  const std::int32_t end = move_to(file, 0, 2);
+  return end < 0 ? 0 : end;
+}
+
+int DosFileService::read_at(FileHandle file, FilePosition position, char* buffer, int size) {
+  if (position < 0 || position > kLastPosition || size < 0 ||
+      move_to(file, std::int32_t(position), 0) != position) {
+    return -1;
+  }
+  if (size == 0) {
     return 0;
   }
   CpuRegisters out = dos_call({.ax = 0x3f00,
@@ -57,21 +78,6 @@ int DosFileService::read(FileHandle file, char* buffer, int size) {
                                .cx = std::uint16_t(size),
                                .dx = near_address(buffer)});
   return out.carry ? -1 : int(out.ax);
-}
-
-std::int32_t DosFileService::seek(FileHandle file, std::int32_t offset, SeekFrom from) {
-  // DOS moves before the start of a file without complaint; that move is refused here.
-  std::int32_t base = 0;
-  if (from == SeekFrom::end) {
-    base = move_to(file, 0, 2);
-    if (base < 0) {
-      return -1;
-    }
-  }
-  if (offset < -base) {
-    return -1;
-  }
-  return move_to(file, base + offset, 0);
 }
 
 void DosFileService::close(FileHandle file) {

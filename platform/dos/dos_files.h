@@ -13,9 +13,12 @@ namespace tav::dos {
 
 class DosFileService : public FileService {
  public:
+  /// Opens a file, never a device (CON, NUL, AUX ...: DOS opens those under any
+  /// directory and a read of CON waits for the keyboard).
   FileHandle open_read(const char* path) override;
-  int read(FileHandle file, char* buffer, int size) override;
-  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override;
+  FilePosition size(FileHandle file) override;
+  /// Moves to `position` (32 bits, as DOS counts) and reads there.
+  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override;
   void close(FileHandle file) override;
 
   /// Opens the existing file for writing without changing it, or creates it; one

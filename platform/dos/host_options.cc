@@ -106,7 +106,8 @@ std::uint16_t counted_nodes(FileService& files, std::string_view system_dir) {
   if (file == kNoFile) {
     return 1;
   }
-  const std::int32_t size = files.seek(file, 0, SeekFrom::end);
+  // A DOS file ends below 2 GiB.
+  const auto size = std::int32_t(files.size(file));
   files.close(file);
   const std::int32_t records = size / kOnlineRecordSize;
   return records < 1 ? 1 : records > 65535 ? 65535 : std::uint16_t(records);

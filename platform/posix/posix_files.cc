@@ -55,35 +55,47 @@ std::string find_ignoring_case(const std::string& path) {
 }
 
 FileHandle PosixFileService::open_read(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = ::open(path, kFlags);
   if (fd < 0 && errno == ENOENT) {
-    const std::string found = find_ignoring_case(path);
+    const std::string found = listings_.find_ignoring_case(path);
     if (found.empty()) {
       return kNoFile;
     }
-    fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::open(found.c_str(), kFlags);
   }
-  return fd < 0 ? kNoFile : fd;
+  if (fd < 0) {
+    return kNoFile;
+  }
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return kNoFile;
+  }
+  sizes_[fd] = status.st_size;
+  return fd;
 }
 
-int PosixFileService::read(FileHandle file, char* buffer, int size) {
+FilePosition PosixFileService::size(FileHandle file) {
+  const auto known = sizes_.find(file);
+  return known == sizes_.end() ? 0 : known->second;
+}
+
+int PosixFileService::read_at(FileHandle file, FilePosition position, char* buffer, int size) {
+  if (position < 0 || size < 0) {
+    return -1;
+  }
   for (;;) {
-    const ssize_t count = ::read(file, buffer, std::size_t(size));
+    const ssize_t count = ::pread(file, buffer, std::size_t(size), off_t(position));
     if (count >= 0 || errno != EINTR) {
       return int(count);
     }
   }
 }
 
-std::int32_t PosixFileService::seek(FileHandle file, std::int32_t offset, SeekFrom from) {
-  const off_t position = ::lseek(file, offset, from == SeekFrom::end ? SEEK_END : SEEK_SET);
-  if (position < 0 || position > INT32_MAX) {
-    return -1;
-  }
-  return std::int32_t(position);
-}
-
 void PosixFileService::close(FileHandle file) {
+  sizes_.erase(file);
   ::close(file);
 }
 

@@ -1,7 +1,7 @@
-// The file service on POSIX: descriptors, a case-insensitive fallback for names
-// written by DOS programs, and whole-file replacement that keeps what the file is
-// (see file_replacement.h for when it is atomic and when the file is rewritten in
-// place).
+// The file service on POSIX: descriptors read by position (pread), regular files only,
+// a case-insensitive fallback for names written by DOS programs (with the directory's
+// listing kept while the directory is unchanged), and whole-file replacement that keeps what the
+// file is (see file_replacement.h for when it is atomic and when the file is rewritten in place).
 #pragma once
 
 #include <map>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/file_service.h"
+#include "platform/posix/directory_listings.h"
 #include "platform/posix/file_replacement.h"
 
 namespace tav {
@@ -16,8 +17,8 @@ namespace tav {
 class PosixFileService : public FileService {
  public:
   FileHandle open_read(const char* path) override;
-  int read(FileHandle file, char* buffer, int size) override;
-  std::int32_t seek(FileHandle file, std::int32_t offset, SeekFrom from) override;
+  FilePosition size(FileHandle file) override;
+  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override;
   void close(FileHandle file) override;
 
   FileHandle begin_replacement(const char* path) override;
@@ -26,6 +27,9 @@ class PosixFileService : public FileService {
   void abandon_replacement(FileHandle file) override;
 
  private:
+  DirectoryListings listings_;
+  /// The size of each file open for reading, from the fstat that checked its kind.
+  std::map<FileHandle, FilePosition> sizes_;
   /// The replacements begun and not yet ended; one left at the end is abandoned.
   std::map<FileHandle, std::unique_ptr<FileReplacement>> replacements_;
 };

@@ -221,7 +221,7 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
     if (file != kNoFile) {
       char buffer[256];
       int count;
-      while ((count = files.read(file, buffer, sizeof buffer)) > 0) {
+      while ((count = files.read_at(file, FilePosition(read.size()), buffer, sizeof buffer)) > 0) {
         read.append(buffer, std::size_t(count));
       }
       files.close(file);

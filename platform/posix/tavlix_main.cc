@@ -9,11 +9,13 @@
 #include <ctime>
 #include <string>
 
+#include "core/config_file.h"
 #include "monitor/monitor.h"
 #include "platform/posix/board_snapshot.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/read_once_files.h"
 #include "platform/posix/terminal_host.h"
 #include "platform/posix/version.h"
 
@@ -111,13 +113,15 @@ int main(int argc, char** argv) {
   if (once) {
     return print_snapshot(setup, files, json);
   }
+  tav::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
   tav::PosixClock clock;
-  tav::TerminalHost host(setup.values, setup.style, files);
+  tav::TerminalHost host(setup.values, setup.style, settings_file);
   if (::isatty(STDIN_FILENO) && !host.enter_raw_mode()) {
     std::fprintf(stderr, "tavlix: cannot set up the terminal: %s\n", std::strerror(errno));
     return 1;
   }
-  tav::MonitorServices services{host, files, clock};
+  static char tail_room[32 * 1024];  // the widest LOGSIZE, 32,767 bytes
+  tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
   char* no_arguments[] = {argv[0], nullptr};
   const int status = tav::monitor_main(services, 1, no_arguments);
   host.finish();

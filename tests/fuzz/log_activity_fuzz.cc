@@ -1,6 +1,7 @@
 // Fuzzes the log-derived activity: keywords, messages with "%l", the default, the
 // tail size and the log itself all come from the input. The activity always fits its
-// 79 characters and the log is closed afterwards.
+// 79 characters, is the same whether the tail is read forward or whole and scanned
+// from its end, and the log is closed afterwards.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -35,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tav::Text<80> activity;
   tav::derive_log_activity(settings, files, node, activity.sink());
   require(activity.size() <= 79);
+  require(files.open_handles() == 0);
+  static char room[32 * 1024];
+  tav::Text<80> from_the_end;
+  tav::derive_log_activity(settings, files, node, from_the_end.sink(), {room, sizeof room});
+  require(from_the_end == activity);
   require(files.open_handles() == 0);
   return 0;
 }

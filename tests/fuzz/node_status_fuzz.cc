@@ -1,7 +1,7 @@
 // Fuzzes the node status readers: any bytes as the on-line list and as a node's
 // activity file, for any node number. A name fits its 63 characters (36 when it is a
 // free node's fake name), an activity its 79 and holds no newline, and every file is
-// closed again.
+// closed again when the status (which lives for one refresh) ends.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "core/board_files.h"
@@ -24,14 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.files["/board/ONLINE.PRO"] = input.ConsumeRemainingBytesAsString();
   }
 
-  tav::NodeStatus status(files, "/board/");
-  tav::NodeName name;
-  status.read_node_name(node, name);
-  require(name.size() <= tav::NodeName::capacity);
-  tav::NodeActivity activity;
-  status.read_node_activity(node, activity);
-  require(activity.size() <= 79);
-  require(activity.view().find('\n') == std::string_view::npos);
+  {
+    tav::NodeStatus status(files, "/board/");
+    tav::NodeName name;
+    status.read_node_name(node, name);
+    require(name.size() <= tav::NodeName::capacity);
+    tav::NodeActivity activity;
+    status.read_node_activity(node, activity);
+    require(activity.size() <= 79);
+    require(activity.view().find('\n') == std::string_view::npos);
+  }
   require(files.open_handles() == 0);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Fuzzes the DOS text-mode line reader: any bytes as a file, read in lines of any
-// room, with seeks in between. A line never exceeds its room, a newline only ever
-// ends a line, and the reader always comes to an end.
+// room under any byte limit, with new starts in between. A line never exceeds its
+// room, a newline only ever ends a line, and the reader always comes to an end.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -28,12 +28,13 @@ bool read_one(tav::TextFileReader& reader) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::string script = input.ConsumeRandomLengthString(32);
+  const int limit = input.ConsumeIntegralInRange<int>(-1, 4096);
   tav::MemoryFileService files;
   files.files["/f"] = input.ConsumeRemainingBytesAsString();
   {
-    tav::TextFileReader reader(files, "/f");
-    // Each byte of the script picks a line room or a seek; the reads after it run to
-    // the end, which must come within the file's size in reads.
+    tav::TextFileReader reader(files, "/f", limit);
+    // Each byte of the script picks a line room or a new start; the reads after it
+    // run to the end, which must come within the file's size in reads.
     for (unsigned char step : script) {
       switch (step % 5) {
         case 0:
@@ -46,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           read_one<127>(reader);
           break;
         case 3:
-          reader.seek(-std::int32_t(step), tav::SeekFrom::end);
+          reader.start_at(reader.size() - step);
           break;
         default:
-          reader.seek(step, tav::SeekFrom::start);
+          reader.start_at(step);
           break;
       }
     }

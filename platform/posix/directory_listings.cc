@@ -1,0 +1,70 @@
+#include "platform/posix/directory_listings.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "core/text.h"
+
+namespace tav {
+namespace {
+
+bool same_time(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/// True when `modified` lies far enough in the past for a listing taken now to stay
+/// right until the time changes; a time in the future (another machine's clock) never
+/// does.
+bool settled(const timespec& modified) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return modified.tv_sec + DirectoryListings::kSettleSeconds <= now.tv_sec;
+}
+
+}  // namespace
+
+const DirectoryListings::Listing* DirectoryListings::listing_of(const std::string& directory) {
+  const char* name = directory.empty() ? "." : directory.c_str();
+  struct stat status;
+  if (::stat(name, &status) != 0) {
+    listings_.erase(directory);
+    return nullptr;
+  }
+  auto known = listings_.find(directory);
+  if (known != listings_.end() && same_time(known->second.modified, status.st_mtim) &&
+      settled(status.st_mtim)) {
+    return &known->second;
+  }
+  DIR* entries = ::opendir(name);
+  if (entries == nullptr) {
+    listings_.erase(directory);
+    return nullptr;
+  }
+  Listing& listing = listings_[directory];
+  listing.modified = status.st_mtim;
+  listing.names.clear();
+  while (const dirent* entry = ::readdir(entries)) {
+    listing.names.emplace_back(entry->d_name);
+  }
+  ::closedir(entries);
+  return &listing;
+}
+
+std::string DirectoryListings::find_ignoring_case(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = path.substr(directory.size());
+  const Listing* listing = listing_of(directory);
+  if (listing == nullptr) {
+    return {};
+  }
+  for (const std::string& entry : listing->names) {
+    if (equals_ignoring_case(entry, name)) {
+      return directory + entry;
+    }
+  }
+  return {};
+}
+
+}  // namespace tav
