@@ -36,18 +36,6 @@ std::int32_t node_number(std::string_view argument) {
   return valid ? std::int32_t(number.magnitude) : 0;
 }
 
-/// Keeps the critical-error hook installed for as long as it lives.
-class InstalledHook {
- public:
-  explicit InstalledHook(CriticalErrorHook& hook) : hook_(hook) { hook_.install(); }
-  ~InstalledHook() { hook_.restore(); }
-  InstalledHook(const InstalledHook&) = delete;
-  InstalledHook& operator=(const InstalledHook&) = delete;
-
- private:
-  CriticalErrorHook& hook_;
-};
-
 /// The board directory from PROBOARD with its separator, in `out`; false when it does
 /// not fit.
 bool board_directory(PathText& out, std::string_view proboard, char separator) {
@@ -77,7 +65,7 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
     print(services.console, kBadNodeFormat, arguments[1], services.encoding);
     return kFakeToolBadNode;
   }
-  InstalledHook hook(services.critical_errors);
+  InstalledCriticalErrorHook hook(services.critical_errors);
 
   PathText directory;
   PathText path;

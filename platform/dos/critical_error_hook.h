@@ -1,4 +1,4 @@
-// The tool's critical-error handler on DOS: while it is installed, a device or drive
+// The writers' critical-error handler on DOS: while it is installed, a device or drive
 // error (a drive not ready, a write-protected disk, a network share gone) fails the
 // DOS call in progress instead of asking "Abort, Retry, Fail?".
 #pragma once

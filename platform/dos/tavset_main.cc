@@ -5,6 +5,7 @@
 
 #include "core/command_line.h"
 #include "core/format.h"
+#include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/host_options.h"
@@ -71,6 +72,11 @@ int program_main(int count, const char* const* arguments) {
   if (options.node == 0) {
     return bad_call("which node? give /N:node");
   }
+  // From here on a drive that is not ready (a floppy, a share gone) fails the call
+  // that met it, so the attempts go on, instead of stopping the node with "Abort,
+  // Retry, Fail?".
+  DosCriticalErrorHook critical_errors;
+  InstalledCriticalErrorHook hook(critical_errors);
   DosFileService files;
   HostValues values;
   if (!resolve_dos_host_values(options, files, values, error)) {

@@ -3,7 +3,8 @@
 # the node and the directories from DOS-style and long options or PROBOARD, the words
 # joined by single blanks, the file replaced whole, the calls it refuses, and the
 # give-up message (through the host's redirected output stream) when the file never
-# opens. Each case's ERRORLEVEL and board directory are checked.
+# opens. Each case's ERRORLEVEL and board directory are checked, and the INT 24h
+# vector, which TAVSET replaces while it works, is the same before and after.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
 dir=$(mktemp -d)
@@ -42,8 +43,9 @@ batch=$dir/TEST.BAT
 for i in "${!cases[@]}"; do
   IFS='|' read -r name tail file bytes output level <<<"${cases[$i]}"
   n=$((i + 1))
-  printf 'SET PROBOARD=C:\\B%d\r\nTAVSET %s > C%d.OUT\r\n' "$n" "$tail" "$n" >>"$batch"
+  printf 'SET PROBOARD=C:\\B%d\r\nVECTOR24 > C%d.V0\r\nTAVSET %s > C%d.OUT\r\n' "$n" "$n" "$tail" "$n" >>"$batch"
   dos_level_lines "C$n" >>"$batch"
+  printf 'VECTOR24 > C%d.V1\r\n' "$n" >>"$batch"
 done
 dosbox_run "$dir" TEST.BAT 60
 
@@ -53,6 +55,10 @@ for i in "${!cases[@]}"; do
   n=$((i + 1))
   dos_expect_file "$dir/C$n.OUT" "$output" "$name (output)" || failed=1
   dos_expect_file "$dir/C$n.LVL" "$level\r\n" "$name (ERRORLEVEL)" || failed=1
+  if ! cmp -s "$dir/C$n.V0" "$dir/C$n.V1"; then
+    echo "FAIL $name: INT 24h vector $(cat "$dir/C$n.V0") became $(cat "$dir/C$n.V1")"
+    failed=1
+  fi
   board=$dir/B$n
   if [ "$file" = - ]; then
     actual=$(cd "$board" && find . -type f | sort | tr '\n' ' ')
