@@ -7,6 +7,7 @@
 
 #include "monitor/keys.h"
 #include "monitor/monitor.h"
+#include "monitor/screen.h"
 #include "tests/fixture_board.h"
 #include "tests/test_host.h"
 
@@ -154,6 +155,37 @@ TEST_F(MonitorRun, AChangeFromOutsideFlashesAtTheNextRefresh) {
   EXPECT_EQ(host.attribute_history(40, 2), (std::vector<std::uint8_t>{15, 1, 9, 3, 11, 15}));
   EXPECT_EQ(host.cell(40, 2).writes[1].at_ms, 200u);
   EXPECT_EQ(refresh_times(), (Times{0, 100, 200, 600, 700}));
+}
+
+// Node counts beyond 16 signed bits: LINES and VISIBLE taken from the host's count
+// hold it, the monitor scrolls, and the last node is reached.
+TEST(ManyNodes, EveryNodeCountUpTo65535IsShownAndScrolled) {
+  for (const std::uint16_t nodes : {std::uint16_t(40000), std::uint16_t(65535)}) {
+    TestHost host;
+    FixtureBoard board;
+    MonitorServices services{host, board.files(), host};
+    host.mutable_values().system_dir.assign(board.dir());
+    host.mutable_values().node_count = nodes;
+    host.set_config("TIMEX", "72");
+    host.set_config("NAMEX25", "8");  // room for five digits
+    board.write_activity(3, {"Chattet"});
+    board.write_activity(nodes, {"Letzter Knoten"});
+
+    const MonitorSettings settings = read_settings(host);
+    EXPECT_EQ(settings.LINES, nodes);
+    EXPECT_EQ(settings.VISIBLE, kMaxDisplayLines);
+
+    host.keys_at(10, "22");
+    host.key_at(20, kKeyEnter);
+    EXPECT_EQ(monitor_main(services, 0, nullptr), 0);
+    EXPECT_EQ(host.text_at(1, 1, 2), " 3") << nodes;
+    EXPECT_EQ(host.text_at(40, 1, 7), "Chattet") << nodes;
+
+    Screen screen(services, settings);
+    screen.refresh_screen(nodes - kMaxDisplayLines);
+    EXPECT_EQ(host.text_at(1, 25, 7), std::to_string(nodes) + "  ");
+    EXPECT_EQ(host.text_at(40, 25, 14), "Letzter Knoten");
+  }
 }
 
 }  // namespace

@@ -192,6 +192,24 @@ TEST_F(ScreenTest, FieldLengthPadsAndCuts) {
   EXPECT_EQ(host.text_at(5, 2, 11), "No User On ");
 }
 
+// A zero byte ends a text: the padding covers what a longer text left, and a change
+// behind the zero is no change.
+TEST_F(ScreenTest, AZeroByteEndsTheTextOfALine) {
+  using namespace std::string_literals;
+  host.set_config("TIMEY", "20");
+  host.set_config("ACTILENGTH1", "12");
+  board.write_activity(1, {"0123456789ABCDEF"});
+  start();
+  refresh();
+  board.write_activity(1, {"ab\0cd"s});
+  refresh();
+  EXPECT_EQ(host.text_at(40, 1, 13), "ab           ");
+  board.write_activity(1, {"ab\0xy"s});
+  host.clear_write_logs();
+  EXPECT_EQ(refresh(), 0u);
+  EXPECT_EQ(host.attribute_history(40, 1), Attributes{});
+}
+
 TEST_F(ScreenTest, DisguisedUserShowsTheHiddenNameAndActivity) {
   struct Case {
     const char* hide_acti;

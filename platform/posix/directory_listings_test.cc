@@ -1,0 +1,64 @@
+#include "platform/posix/directory_listings.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "tests/fixture_board.h"
+
+namespace tav {
+namespace {
+
+/// Sets the board directory's modification time to `seconds_ago` seconds before now.
+void set_directory_time(const FixtureBoard& board, int seconds_ago) {
+  const timespec when{std::time(nullptr) - seconds_ago, 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, board.dir().c_str(), times, 0), 0);
+}
+
+TEST(DirectoryListings, FindsANameInAnyLetterCase) {
+  FixtureBoard board;
+  board.write_file("USERDOES.3", "x");
+  DirectoryListings listings;
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), "");
+  EXPECT_EQ(listings.find_ignoring_case(board.path("none/userdoes.4")), "");
+}
+
+// A settled directory's listing is used again while its time stays: a change that
+// kept the time (as within FAT's two seconds) is not seen, a changed time is.
+TEST(DirectoryListings, ASettledDirectoryIsReadOnceWhileItsTimeStays) {
+  FixtureBoard board;
+  board.write_file("USERDOES.3", "x");
+  set_directory_time(board, 3600);
+  DirectoryListings listings;
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+
+  ASSERT_EQ(std::rename(board.path("USERDOES.3").c_str(), board.path("USERDOES.4").c_str()), 0);
+  set_directory_time(board, 3600);
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), "");
+
+  set_directory_time(board, 1800);
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), "");
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), board.path("USERDOES.4"));
+}
+
+// A listing of a directory changed a moment ago is never trusted: the same time may
+// hide a second change.
+TEST(DirectoryListings, ARecentlyChangedDirectoryIsReadAgain) {
+  FixtureBoard board;
+  board.write_file("USERDOES.3", "x");
+  set_directory_time(board, 0);
+  DirectoryListings listings;
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), "");
+  board.write_file("USERDOES.4", "x");
+  set_directory_time(board, 0);
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), board.path("USERDOES.4"));
+}
+
+}  // namespace
+}  // namespace tav
