@@ -162,6 +162,10 @@ MonitorSettings read_settings(Host& host) {
   lookup.text("HIDEUSER", settings.HIDEUSER.sink(), 39);
   lookup.text("HIDENAME", settings.HIDENAME.sink(), 39);
   lookup.text("HIDEACTI", settings.HIDEACTI.sink(), 79);
+  lookup.number("STALE", settings.STALE, 5);
+  if (settings.STALE < 0) {
+    settings.STALE = 0;
+  }
 
   settings.log_key_count = read_log_keys(lookup, settings);
   return settings;

@@ -55,6 +55,9 @@ struct MonitorSettings {
   Text<80> LOGDEFAULT;                          ///< activity when no keyword matches
   std::array<Text<80>, kMaxLogKeys> LOGKEY;
   std::array<Text<80>, kMaxLogKeys> LOGMSG;
+  /// Minutes without a change after which a line counts as stale (a node left on line
+  /// by a crash); 0 turns it off. The web page marks such lines; the screen does not.
+  std::int16_t STALE = 0;
   int log_key_count = 0;                            ///< pairs of LOGKEY and LOGMSG read
   std::array<LineLayout, kMaxDisplayLines> layout;  ///< layout[line - 1]
 };

@@ -29,6 +29,7 @@ TEST(Settings, WithoutAFileEveryDefaultStands) {
   EXPECT_EQ(s.LOGSIZE, 1000);
   EXPECT_EQ(s.LOGDEFAULT.view(), "zur Zeit keine Info");
   EXPECT_EQ(s.log_key_count, 0);
+  EXPECT_EQ(s.STALE, 0);
   for (int n = 1; n <= 4; ++n) {
     const LineLayout& line = s.layout[n - 1];
     EXPECT_EQ(line.NODEX, 1);
@@ -50,7 +51,7 @@ TEST(Settings, ReadsTavlixIniInConfigDir) {
   board.write_file("tavlix.ini",
                    "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
                    "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
-                   "LOGKEY1=CONNECT\r\n");
+                   "LOGKEY1=CONNECT\r\nSTALE=45\r\n");
   TestHost host;
   host.mutable_values().config_dir.assign(board.dir());
   host.read_config_files(board.files());
@@ -66,6 +67,7 @@ TEST(Settings, ReadsTavlixIniInConfigDir) {
   EXPECT_EQ(s.log_key_count, 1);
   EXPECT_EQ(s.LOGKEY[0].view(), "CONNECT");
   EXPECT_EQ(s.LOGMSG[0].view(), "a;b");
+  EXPECT_EQ(s.STALE, 45);
 }
 
 // Each key is read with its own most characters: a longer value is cut there.
