@@ -1,0 +1,54 @@
+#include "web/board_watch.h"
+
+#include "monitor/line_view.h"
+
+namespace tav {
+
+BoardWatch::BoardWatch(const MonitorSettings& settings, FileService& files, std::string system_dir)
+    : settings_(settings), files_(files), system_dir_(std::move(system_dir)) {}
+
+WebLine BoardWatch::read_line(int node, std::time_t now) const {
+  const LineView view = view_line(settings_, files_, system_dir_, node, node);
+  WebLine line;
+  line.node = node;
+  line.name = view.name.view();
+  line.fitted_name = view.fitted_name.view();
+  if (view.activity_is_log_file_error) {
+    line.activity = settings_.LOGDEFAULT.view();
+    const bool has_layout = node <= kMaxDisplayLines;
+    line.fitted_activity =
+        fit_to_length(line.activity, has_layout ? settings_.layout[node - 1].ACTILENGTH : -1)
+            .view();
+  } else {
+    line.activity = view.activity.view();
+    line.fitted_activity = view.fitted_activity.view();
+  }
+  line.since = now;
+  return line;
+}
+
+std::vector<int> BoardWatch::refresh(std::time_t now) {
+  read_time_ = now;
+  const bool first = lines_.empty();
+  const std::time_t stale_after = std::time_t(settings_.STALE) * 60;
+  std::vector<int> changed;
+  for (int node = 1; node <= settings_.LINES; ++node) {
+    WebLine line = read_line(node, now);
+    if (first) {
+      lines_.push_back(line);
+      changed.push_back(node);
+      continue;
+    }
+    WebLine& known = lines_[std::size_t(node - 1)];
+    if (line.name != known.name || line.activity != known.activity) {
+      known = line;
+      changed.push_back(node);
+    } else if (stale_after > 0 && !known.stale && now - known.since >= stale_after) {
+      known.stale = true;
+      changed.push_back(node);
+    }
+  }
+  return changed;
+}
+
+}  // namespace tav

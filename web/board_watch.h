@@ -1,0 +1,54 @@
+// The board as the web serves it: every node of LINES, read once per refresh however
+// many viewers there are, with the moment each line's texts last changed. The texts
+// are the monitor's own view of each line, except that a log file's error text (it
+// names a path on this machine) is served as LOGDEFAULT.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/file_service.h"
+#include "monitor/settings.h"
+
+namespace tav {
+
+/// What the web shows of one node; texts in code page 437.
+struct WebLine {
+  int node = 0;
+  std::string name;             ///< before NAMELENGTH
+  std::string activity;         ///< before ACTILENGTH
+  std::string fitted_name;      ///< as the screen draws it
+  std::string fitted_activity;  ///< as the screen draws it
+  std::time_t since = 0;        ///< when name or activity last changed (first read)
+  bool stale = false;           ///< unchanged for STALE minutes (STALE not 0)
+};
+
+class BoardWatch {
+ public:
+  /// Watches the board in `system_dir` (ending in a separator) through `files`;
+  /// nothing is read before the first refresh.
+  BoardWatch(const MonitorSettings& settings, FileService& files, std::string system_dir);
+
+  /// Reads every node's line at `now`: the nodes whose texts or staleness changed
+  /// since the last refresh (every node at the first).
+  std::vector<int> refresh(std::time_t now);
+
+  const std::vector<WebLine>& lines() const { return lines_; }
+  /// Node `node`'s line; node counted from 1, at most LINES.
+  const WebLine& line(int node) const { return lines_[std::size_t(node - 1)]; }
+  /// The time of the last refresh.
+  std::time_t read_time() const { return read_time_; }
+  const MonitorSettings& settings() const { return settings_; }
+
+ private:
+  WebLine read_line(int node, std::time_t now) const;
+
+  const MonitorSettings& settings_;
+  FileService& files_;
+  std::string system_dir_;
+  std::vector<WebLine> lines_;
+  std::time_t read_time_ = 0;
+};
+
+}  // namespace tav

@@ -1,0 +1,87 @@
+// A small read-only HTTP/1.1 server on one Asio event loop (Boost.Beast): GET and HEAD
+// only, every reply with the page's security headers, and event streams (Server-Sent
+// Events) that get every published event. One thread holds any number of streams, up
+// to the bounds below, each documented in man/tavweb.1:
+//
+//   connections    open connections, streams included; one more is closed at once
+//   request_bytes  the request line and headers; a request with a body is refused
+//   request_time   a request must arrive whole within this, counted from the connect
+//                  or the previous reply, so an idle or slow client is closed
+//   write_time     a reply, or an event a stream is sent, must be taken within this
+//   queued_events  events waiting for a stream that does not read; one more closes it
+//   keep_alive     a stream with nothing to say gets a comment this often
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+namespace tav {
+
+struct ServerBounds {
+  std::size_t connections = 1000;
+  std::size_t request_bytes = 8192;
+  std::chrono::milliseconds request_time{10000};
+  std::chrono::milliseconds write_time{30000};
+  std::size_t queued_events = 256;
+  std::chrono::milliseconds keep_alive{15000};
+};
+
+/// What a GET of a path is answered with.
+struct Reply {
+  std::string content_type;
+  std::string body;
+  /// True for what does not change while the server runs, which browsers may keep.
+  bool lasting = false;
+  /// True for an event stream: `body` is its first event, and the connection then
+  /// gets every published event until it closes.
+  bool event_stream = false;
+};
+
+class ReplySource {
+ public:
+  virtual ~ReplySource() = default;
+  /// The reply to a GET of `path` (without its query); nullopt for "404 Not Found".
+  virtual std::optional<Reply> reply(std::string_view path) = 0;
+};
+
+/// The Content-Security-Policy of every reply: the page's own script, style sheets and
+/// font and its own event stream, nothing inline and nothing from elsewhere.
+inline constexpr std::string_view kContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; font-src 'self'; "
+    "connect-src 'self'; img-src 'none'; base-uri 'none'; form-action 'none'; "
+    "frame-ancestors 'none'";
+
+class HttpServer {
+ public:
+  /// Listens on `endpoint` at once (port 0: one the system chooses); serves as the
+  /// loop `io` runs. Throws boost::system::system_error when it cannot listen.
+  HttpServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
+             const ServerBounds& bounds, ReplySource& source);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  /// Where it listens.
+  boost::asio::ip::tcp::endpoint endpoint() const;
+  /// Sends `event` (a whole Server-Sent Event) to every open stream.
+  void publish(std::string event);
+  /// Connections open now, streams included.
+  std::size_t connections() const;
+  /// Event streams open now.
+  std::size_t streams() const;
+
+  /// The listener's and the connections' shared state.
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace tav
