@@ -1,0 +1,256 @@
+// tavweb's service on a fixture board, over real loopback connections: what each path
+// answers, the headers of every reply, the methods refused, the event stream, and the
+// bounds that keep an oversized, slow or surplus client from stalling anybody else.
+#include "web/web_service.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+
+#include "tests/fixture_board.h"
+
+namespace tav {
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+
+/// The service on its own thread, on a loopback port of its own.
+class RunningService {
+ public:
+  RunningService(FixtureBoard& board, const MonitorSettings& settings, const ServerBounds& bounds) {
+    service_.emplace(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds, settings,
+                     board.files(), board.dir(), "");
+    endpoint_ = service_->server().endpoint();
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~RunningService() {
+    io_.stop();
+    thread_.join();
+  }
+
+  tcp::socket connect() {
+    tcp::socket socket(client_io_);
+    socket.connect(endpoint_);
+    return socket;
+  }
+
+  /// Sends `request` as it stands and reads the reply.
+  http::response<http::string_body> exchange(const std::string& request) {
+    tcp::socket socket = connect();
+    asio::write(socket, asio::buffer(request));
+    boost::beast::flat_buffer buffer;
+    http::response_parser<http::string_body> parser;
+    parser.skip(request.rfind("HEAD", 0) == 0);
+    http::read(socket, buffer, parser);
+    return parser.release();
+  }
+
+  http::response<http::string_body> get(const std::string& target, const char* method = "GET") {
+    return exchange(std::string(method) + " " + target + " HTTP/1.1\r\nHost: board\r\n\r\n");
+  }
+
+ private:
+  asio::io_context io_;
+  asio::io_context client_io_;
+  std::optional<WebService> service_;
+  tcp::endpoint endpoint_;
+  std::thread thread_;
+};
+
+/// A header's value as a std::string.
+std::string field(const http::response<http::string_body>& reply, http::field name) {
+  return std::string(reply[name]);
+}
+std::string field(const http::response<http::string_body>& reply, const char* name) {
+  return std::string(reply[name]);
+}
+
+/// Reads until the peer closes or `limit` passes: true when it closed.
+bool closes_within(tcp::socket& socket, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  socket.non_blocking(true);
+  char byte;
+  while (std::chrono::steady_clock::now() < end) {
+    boost::system::error_code error;
+    const std::size_t got = socket.read_some(asio::buffer(&byte, 1), error);
+    if (error == asio::error::would_block) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else if (error || got == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+/// The next event of a stream: its lines up to the blank line.
+std::string next_event(tcp::socket& socket, asio::streambuf& buffer) {
+  asio::read_until(socket, buffer, "\n\n");
+  std::string text(asio::buffers_begin(buffer.data()), asio::buffers_end(buffer.data()));
+  const std::size_t end = text.find("\n\n") + 2;
+  buffer.consume(end);
+  return text.substr(0, end);
+}
+
+class WebServiceTest : public ::testing::Test {
+ protected:
+  WebServiceTest() {
+    board_.write_online({"Anna", "", "Evil\r<img src=x onerror=alert(1)>"});
+    board_.write_activity(1, {"Reading mail"});
+    board_.write_activity(2, {"Downloading", "Fake Fred"});
+    settings_.LINES = 3;
+    settings_.VISIBLE = 3;
+    settings_.DELAY = 20;
+    settings_.LOGDEFAULT.assign("zur Zeit keine Info");
+    bounds_.request_time = std::chrono::milliseconds(400);
+  }
+
+  FixtureBoard board_;
+  MonitorSettings settings_;
+  ServerBounds bounds_;
+};
+
+TEST_F(WebServiceTest, EveryPathWithItsTypeAndTheSecurityHeaders) {
+  RunningService service(board_, settings_, bounds_);
+  struct Case {
+    const char* target;
+    const char* type;
+  };
+  for (const Case& c :
+       {Case{"/", "text/html; charset=utf-8"}, Case{"/nodes.json?x=1", "application/json"},
+        Case{"/page.js", "text/javascript; charset=utf-8"},
+        Case{"/page.css", "text/css; charset=utf-8"},
+        Case{"/layout.css", "text/css; charset=utf-8"}}) {
+    const auto reply = service.get(c.target);
+    EXPECT_EQ(reply.result(), http::status::ok) << c.target;
+    EXPECT_EQ(field(reply, http::field::content_type), c.type) << c.target;
+    EXPECT_EQ(field(reply, "Content-Security-Policy"), std::string(kContentSecurityPolicy))
+        << c.target;
+    EXPECT_EQ(field(reply, "X-Content-Type-Options"), "nosniff") << c.target;
+  }
+  const auto missing = service.get("/etc/passwd");
+  EXPECT_EQ(missing.result(), http::status::not_found);
+  EXPECT_EQ(field(missing, "X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(service.get("/cp437.ttf").result(), http::status::not_found);  // no font given
+
+  const auto head = service.get("/", "HEAD");
+  EXPECT_EQ(head.result(), http::status::ok);
+  EXPECT_EQ(field(head, http::field::content_length),
+            field(service.get("/"), http::field::content_length));
+  EXPECT_EQ(field(head, "Content-Security-Policy"), std::string(kContentSecurityPolicy));
+}
+
+TEST_F(WebServiceTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) {
+  RunningService service(board_, settings_, bounds_);
+  const std::string page = service.get("/").body();
+  EXPECT_NE(page.find(">Anna<"), std::string::npos);
+  EXPECT_NE(page.find(">Fake Fred<"), std::string::npos);
+  EXPECT_NE(page.find("Evil♪&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+
+  const auto board = nlohmann::json::parse(service.get("/nodes.json").body());
+  ASSERT_EQ(board["nodes"].size(), 3u);
+  EXPECT_EQ(board["nodes"][1]["name"], "Fake Fred");
+  EXPECT_EQ(board["nodes"][2]["name"], "Evil♪<img src=x onerror=alert(1)>");
+  EXPECT_EQ(board["nodes"][0]["since"], board["time"]);
+}
+
+TEST_F(WebServiceTest, AnythingButGetAndHeadIsRefused) {
+  RunningService service(board_, settings_, bounds_);
+  for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS", "TRACE", "CONNECT"}) {
+    const auto reply = service.get("/", method);
+    EXPECT_EQ(reply.result(), http::status::method_not_allowed) << method;
+    EXPECT_EQ(field(reply, http::field::allow), "GET, HEAD") << method;
+  }
+}
+
+TEST_F(WebServiceTest, OversizedAndMalformedRequestsAreRefused) {
+  RunningService service(board_, settings_, bounds_);
+  const std::string huge_header = "X-Fill: " + std::string(bounds_.request_bytes, 'x') + "\r\n";
+  EXPECT_EQ(service.exchange("GET / HTTP/1.1\r\nHost: b\r\n" + huge_header + "\r\n").result(),
+            http::status::request_header_fields_too_large);
+  EXPECT_EQ(
+      service.exchange("GET / HTTP/1.1\r\nHost: b\r\nContent-Length: 5\r\n\r\nhello").result(),
+      http::status::payload_too_large);
+  EXPECT_EQ(service.exchange("GET http://elsewhere/ HTTP/1.1\r\nHost: b\r\n\r\n").result(),
+            http::status::bad_request);
+  EXPECT_EQ(service.exchange("\x01\x02 nonsense\r\n\r\n").result(), http::status::bad_request);
+  EXPECT_EQ(service.get("/").result(), http::status::ok);
+}
+
+TEST_F(WebServiceTest, ASlowClientIsClosedWithoutStallingOthers) {
+  RunningService service(board_, settings_, bounds_);
+  tcp::socket slow = service.connect();
+  asio::write(slow, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: b")));  // and no more
+  tcp::socket idle = service.connect();                                       // nothing at all
+  EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok);
+  EXPECT_TRUE(closes_within(slow, std::chrono::seconds(5)));
+  EXPECT_TRUE(closes_within(idle, std::chrono::seconds(5)));
+}
+
+TEST_F(WebServiceTest, AConnectionOverTheBoundIsClosedAtOnce) {
+  bounds_.connections = 2;
+  bounds_.request_time = std::chrono::seconds(30);
+  RunningService service(board_, settings_, bounds_);
+  tcp::socket first = service.connect();
+  tcp::socket second = service.connect();
+  tcp::socket third = service.connect();
+  EXPECT_TRUE(closes_within(third, std::chrono::seconds(5)));
+  EXPECT_FALSE(closes_within(first, std::chrono::milliseconds(100)));
+  first.close();
+  second.close();
+  for (int tries = 0; tries < 100; ++tries) {  // the closes reach the server in a moment
+    tcp::socket probe = service.connect();
+    asio::write(probe, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: b\r\n\r\n")));
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> reply;
+    boost::system::error_code error;
+    http::read(probe, buffer, reply, error);
+    if (!error) {
+      EXPECT_EQ(reply.result(), http::status::ok);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ADD_FAILURE() << "no connection taken after the others closed";
+}
+
+TEST_F(WebServiceTest, TheStreamSendsTheBoardThenEachChangedLine) {
+  RunningService service(board_, settings_, bounds_);
+  tcp::socket stream = service.connect();
+  asio::write(stream, asio::buffer(std::string("GET /events HTTP/1.1\r\nHost: b\r\n\r\n")));
+  asio::streambuf buffer;
+  const std::size_t header_end = asio::read_until(stream, buffer, "\r\n\r\n");
+  const std::string header(asio::buffers_begin(buffer.data()),
+                           asio::buffers_begin(buffer.data()) + std::ptrdiff_t(header_end));
+  buffer.consume(header_end);
+  EXPECT_EQ(header.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  EXPECT_NE(header.find("Content-Type: text/event-stream; charset=utf-8\r\n"), std::string::npos);
+  EXPECT_NE(header.find("X-Content-Type-Options: nosniff\r\n"), std::string::npos);
+
+  const std::string board = next_event(stream, buffer);
+  ASSERT_EQ(board.rfind("event: board\ndata: {", 0), 0u) << board;
+  EXPECT_EQ(nlohmann::json::parse(board.substr(19))["nodes"].size(), 3u);
+
+  board_.write_activity(2, {"Chatting", "Fake Fred"});
+  const std::string node = next_event(stream, buffer);
+  ASSERT_EQ(node.rfind("event: node\ndata: {", 0), 0u) << node;
+  const auto line = nlohmann::json::parse(node.substr(18));
+  EXPECT_EQ(line["node"], 2);
+  EXPECT_EQ(line["name"], "Fake Fred");
+  EXPECT_EQ(line["activity"], "Chatting");
+  EXPECT_EQ(line["stale"], false);
+}
+
+}  // namespace
+}  // namespace tav
