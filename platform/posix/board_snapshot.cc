@@ -1,5 +1,7 @@
 #include "platform/posix/board_snapshot.h"
 
+#include <cstdio>
+
 #include "core/cp437.h"
 
 namespace tav {
@@ -35,12 +37,13 @@ std::string utf8_of_cp437(std::string_view text) {
 std::string iso8601_local_time(std::time_t time) {
   std::tm local{};
   localtime_r(&time, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string text(stamp);
-  // strftime gives the offset as +hhmm; the extended form wants +hh:mm.
-  text.insert(text.size() - 2, ":");
-  return text;
+  const long offset_minutes = local.tm_gmtoff / 60;
+  const long offset = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  char stamp[40];
+  const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  std::snprintf(stamp + length, sizeof stamp - length, "%c%02ld:%02ld",
+                offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
+  return stamp;
 }
 
 std::string snapshot_text(const std::vector<LineView>& views, Charset charset) {
