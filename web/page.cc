@@ -29,7 +29,7 @@ std::string colour_classes(std::uint8_t attribute) {
 }
 
 std::string node_number(int node) {
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%2d", node);
   return number;
 }
