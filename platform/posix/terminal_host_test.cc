@@ -140,7 +140,8 @@ TEST_F(TerminalHostTest, KeysArriveByteByByteAndPollingNeverWaits) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());
   EXPECT_EQ(host.host_poll_key(), 0);
-  type(std::string("\x1b[A\0x\x1bOB\x1bOP\r", 14));
+  using namespace std::string_literals;  // the keys hold a zero byte
+  type("\x1b[A\0x\x1bOB\x1bOP\r"s);
   EXPECT_EQ(host.host_get_key(), 27);
   EXPECT_EQ(host.host_poll_key(), '[');
   EXPECT_EQ(host.host_poll_key(), 'A');
