@@ -67,6 +67,7 @@ function takeServerTime(iso) {
 
 function connect() {
   const status = document.getElementById('status');
+  status.textContent = 'Connecting to the board.';
   const events = new EventSource('/events');
   events.addEventListener('board', (event) => {
     const board = JSON.parse(event.data);

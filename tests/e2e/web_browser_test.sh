@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# tavweb's page in a real browser (Debian's chromium, headless): the DOM shows the
+# board's names with their CP437 glyphs at the places of the layout, a tavset write
+# and a tavfake write show on the live page at the next refresh (the changed field
+# flashing), and names holding markup show as text and make no element.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
+browser_available || { echo "chromium is not installed"; exit 77; }
+
+board=$(mktemp -d)
+web_pid=""
+cleanup() {
+  if [ -n "$web_pid" ]; then kill "$web_pid"; wait "$web_pid" || true; fi
+  browser_stop
+  rm -rf "$board"
+}
+trap cleanup EXIT
+
+# Node 2 is free; node 3's name holds CP437 glyphs and markup.
+online_list "Anna Berg" "" $'\x01\x82l\xe1 <img src=x onerror="document.title=1">' \
+  >"$board/ONLINE.PRO"
+printf 'Reading mail\r\n' >"$board/USERDOES.1"
+printf 'Waiting\r\nFake Fred\r\n' >"$board/USERDOES.2"
+printf 'Chat \x03\r\n' >"$board/USERDOES.3"
+printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nNAMELENGTH2=12\r\n' >"$board/tavlix.ini"
+
+"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/tavweb.out" 2>&1 &
+web_pid=$!
+for tries in $(seq 100); do
+  url=$(sed -n 's/^tavweb: serving the board at //p' "$board/tavweb.out")
+  [ -n "$url" ] && break
+  sleep 0.05
+done
+[ -n "$url" ] || { cat "$board/tavweb.out" >&2; exit 1; }
+
+field() { # the text of grid field $1 (l<line>-name, l<line>-activity)
+  printf "document.getElementById('%s').textContent" "$1"
+}
+no_markup="document.querySelectorAll('img').length === 0 && document.title === 'Who is on line'"
+
+browser_start "$url"
+# The page is complete and its event stream has sent the board.
+browser_page "wait=document.readyState === 'complete'" \
+  "wait=document.getElementById('status').textContent === ''"
+browser_page "wait=$(field l1-name) === 'Anna Berg' && $(field l1-activity) === 'Reading mail'" \
+  "wait=$(field l2-name) === 'Fake Fred   '" \
+  "wait=$(field l3-name) === '☺élß <img src=x onerror=\"document.title=1\">'" \
+  "wait=$(field l3-activity) === 'Chat ♥'" \
+  "wait=$no_markup" \
+  "wait=document.fonts.check('16px \"Board CP437\"')"
+# Columns as the layout gives them: name at 5, activity at 40.
+browser_page "wait=(() => { const name = document.getElementById('l1-name').offsetLeft;
+  const activity = document.getElementById('l1-activity').offsetLeft;
+  return Math.round(activity / name * 4) === 39; })()"
+# The table for screen readers holds every node too.
+browser_page "wait=document.querySelector('#node-2 td:nth-child(2)').textContent === 'Fake Fred'"
+
+# Writes while the page is open show at the next refresh, and the field flashes.
+"$TAV_BIN/tavset" --system-dir "$board" --node 1 Chatting with the sysop
+browser_page "wait=$(field l1-activity) === 'Chatting with the sysop'" \
+  "wait=document.getElementById('l1-activity').classList.contains('flash')" \
+  "wait=document.querySelector('#node-1 td:nth-child(3)').textContent === 'Chatting with the sysop'"
+PROBOARD="$board" "$TAV_BIN/tavfake" 2 '<script>document.title=2</script>' Idle >/dev/null
+browser_page "wait=$(field l2-name) === '<script>docu'" \
+  "wait=document.querySelector('#node-2 td:nth-child(2)').textContent === '<script>document.title=2</script>'" \
+  "wait=$no_markup && document.querySelectorAll('script').length === 1"
+echo "web browser test passed"
