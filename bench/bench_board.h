@@ -1,12 +1,16 @@
 // The boards the monitor benchmarks run on: a temporary system directory with the
 // on-line list, one activity file per node, tavlix.ini and, for the log case, one
-// long log file per node. Removed again when the board goes.
+// long log file per node; or free nodes without activity files among many other
+// files, as a busy board's directory holds. Removed again when the board goes.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +23,10 @@ struct BoardShape {
   bool logs = false;        ///< every node free, LOGNAME on every line, a log each
   long log_size = 4096;     ///< LOGSIZE
   long log_length = 65536;  ///< bytes in each log file
+  /// Every node free and without an activity file, in a directory of this many other
+  /// files (0: a node file each, as above). The directory is dated an hour back, as
+  /// a board between changes is.
+  int other_files = 0;
 };
 
 class BenchBoard {
@@ -32,11 +40,19 @@ class BenchBoard {
     dir_ = pattern + "/";
     write_online();
     write_config();
-    for (int node = 1; node <= shape.nodes; ++node) {
+    for (int node = 1; node <= shape.nodes && shape.other_files == 0; ++node) {
       write_file("USERDOES." + std::to_string(node), activity_of(node));
       if (shape.logs) {
         write_file(log_name(node), log_text(node));
       }
+    }
+    for (int file = 1; file <= shape.other_files; ++file) {
+      write_file("FILE" + std::to_string(file) + ".DAT", "x\r\n");
+    }
+    if (shape.other_files > 0) {
+      const timespec hour_ago{std::time(nullptr) - 3600, 0};
+      const timespec times[2] = {hour_ago, hour_ago};
+      ::utimensat(AT_FDCWD, dir_.c_str(), times, 0);
     }
   }
   ~BenchBoard() {
@@ -54,8 +70,11 @@ class BenchBoard {
  private:
   static std::string log_name(int node) { return "NODE" + std::to_string(node) + ".LOG"; }
 
-  /// Odd nodes have a caller on line; even ones are free (with the log case, all are).
-  bool caller_on(int node) const { return !shape_.logs && node % 2 == 1; }
+  /// Odd nodes have a caller on line; even ones are free (with logs or without
+  /// activity files, all are).
+  bool caller_on(int node) const {
+    return !shape_.logs && shape_.other_files == 0 && node % 2 == 1;
+  }
 
   static std::string activity_of(int node) {
     static const char* const kActivities[] = {"Liest Nachrichten",

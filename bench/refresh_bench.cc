@@ -1,11 +1,19 @@
-// How much one refresh of a quiet board costs: the monitor's core runs on a null
-// screen with DELAY 0 and pauses that return at once, so every loop pass is one
-// refresh. Measures the time per refresh and the file operations per display line,
-// for 9 and 25 lines, and for the case where every line takes its activity from a
-// 4 KB log tail; each beside the floor of the bare system calls for the same reads.
+// What one refresh of a board costs, per display line: the monitor's core runs on a
+// null screen with DELAY 0 and pauses that return at once, so every loop pass is one
+// refresh. Beside it, in the same run, the floor: the bare system calls for the same
+// data. Measured for a quiet board of 9 and of 25 lines, for 25 lines that take their
+// activity from a 4 KB log tail each, and for 25 free nodes without activity files in
+// a directory of 1,000 other files.
+//
+// Times come from the monitor and the floor run in this process. The file calls are
+// the system calls strace counts (every call on files, descriptors and directories):
+// each case is run again as a child under strace with two numbers of refreshes, and
+// the difference is divided out, so start-up and the board's making drop away.
 //
 //   refresh_bench [--passes N]
+//   refresh_bench --count CASE --passes N [--floor]   (the child strace runs)
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bench/bench_board.h"
@@ -25,44 +35,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct FileCounts {
-  long opens = 0;
-  long reads = 0;
-  long seeks = 0;
-  long closes = 0;
-  long total() const { return opens + reads + seeks + closes; }
+struct Case {
+  const char* what;
+  BoardShape shape;
 };
 
-/// The real files, with a count of every operation the monitor asks for.
-class CountingFiles : public FileService {
- public:
-  FileCounts counts;
-
-  FileHandle open_read(const char* path) override {
-    ++counts.opens;
-    return real_.open_read(path);
-  }
-  FilePosition size(FileHandle file) override { return real_.size(file); }
-  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
-    ++counts.reads;
-    return real_.read_at(file, position, buffer, size);
-  }
-  void close(FileHandle file) override {
-    ++counts.closes;
-    real_.close(file);
-  }
-  FileHandle begin_replacement(const char* path) override { return real_.begin_replacement(path); }
-  bool write(FileHandle file, const char* data, int size) override {
-    return real_.write(file, data, size);
-  }
-  bool commit_replacement(FileHandle file) override { return real_.commit_replacement(file); }
-  void abandon_replacement(FileHandle file) override { real_.abandon_replacement(file); }
-
-  PosixFileService& real() { return real_; }
-
- private:
-  PosixFileService real_;
+const Case kCases[] = {
+    {"quiet board", BoardShape{9}},
+    {"quiet board", BoardShape{25}},
+    {"log tail on every line", BoardShape{25, 0, true}},
+    {"free, no files, 1,000 others", BoardShape{25, 0, false, 4096, 65536, 1000}},
 };
+constexpr int kCaseCount = int(sizeof kCases / sizeof kCases[0]);
+
+/// The system calls counted as file calls.
+constexpr const char* kFileCalls =
+    "openat,open,read,pread64,readv,lseek,close,fstat,newfstatat,statx,stat,lstat,"
+    "getdents64,access,readlink";
 
 class WallClock : public tav::Clock {
  public:
@@ -78,7 +67,7 @@ class WallClock : public tav::Clock {
 /// by, then times `passes` passes (one poll each) and ends the monitor with Enter.
 class NullScreenHost : public Host {
  public:
-  NullScreenHost(const BenchBoard& board, CountingFiles& files, long warmup, long passes)
+  NullScreenHost(const BenchBoard& board, FileService& files, long warmup, long passes)
       : files_(files), warmup_(warmup), passes_(passes) {
     values_.system_dir.assign(board.dir());
     values_.config_dir.assign(board.dir());
@@ -86,8 +75,6 @@ class NullScreenHost : public Host {
   }
 
   double seconds() const { return std::chrono::duration<double>(end_ - start_).count(); }
-  const FileCounts& counts() const { return counts_; }
-  long bytes_shown() const { return bytes_shown_; }
 
   const HostValues& values() const override { return values_; }
   void host_goto(int, int) override {}
@@ -95,12 +82,9 @@ class NullScreenHost : public Host {
   std::uint16_t host_poll_key() override {
     ++polls_;
     if (polls_ == warmup_ + 1) {
-      files_.counts = {};
-      bytes_shown_ = 0;
       start_ = Clock::now();
     } else if (polls_ == warmup_ + passes_ + 1) {
       end_ = Clock::now();
-      counts_ = files_.counts;
       return '\r';
     }
     return 0;
@@ -109,76 +93,141 @@ class NullScreenHost : public Host {
   void host_pause(std::uint32_t) override {}
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override {
-    return find_config_value(files_.real(), file, key, value, max_length);
+    return find_config_value(files_, file, key, value, max_length);
   }
   void host_announce(int, const char*) override {}
 
  protected:
-  void show_text(std::string_view text) override { bytes_shown_ += long(text.size()); }
+  void show_text(std::string_view) override {}
 
  private:
-  CountingFiles& files_;
+  FileService& files_;
   HostValues values_;
   long warmup_;
   long passes_;
   long polls_ = 0;
-  long bytes_shown_ = 0;
   Clock::time_point start_;
   Clock::time_point end_;
-  FileCounts counts_;
 };
 
-/// The bare system calls a refresh of `board` cannot do without, `passes` times: for
-/// each line open, read and close the on-line list (one record, by position) and the
-/// activity file, or with logs open, seek, read the whole tail and close the log.
+/// Seconds for `passes` refreshes of `board` by the monitor, after `warmup` more.
+double monitor_seconds(const BenchBoard& board, long warmup, long passes) {
+  PosixFileService files;
+  NullScreenHost host(board, files, warmup, passes);
+  WallClock clock;
+  static char tail_room[32 * 1024];
+  MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
+  monitor_main(services, 0, nullptr);
+  return host.seconds();
+}
+
+/// Opens `path`, reads up to `size` bytes at `position` and closes it.
+void read_file_at(const std::string& path, char* buffer, std::size_t size, off_t position) {
+  const int file = ::open(path.c_str(), O_RDONLY);
+  if (file >= 0) {
+    if (::pread(file, buffer, size, position) < 0) {
+      std::perror("pread");
+    }
+    ::close(file);
+  }
+}
+
+/// Seconds for the bare system calls a refresh of `board` cannot do without, `passes`
+/// times: per line open, read (one record, by position) and close the on-line list,
+/// open, read and close the activity file (only the open where there is none), and
+/// with logs open, seek to the tail, read it whole and close the log.
 double floor_seconds(const BenchBoard& board, long passes) {
   const std::string online = board.dir() + "ONLINE.PRO";
+  const BoardShape& shape = board.shape();
   static char buffer[65536];
   const auto start = Clock::now();
   for (long pass = 0; pass < passes; ++pass) {
-    for (int node = 1; node <= board.shape().nodes; ++node) {
-      if (board.shape().logs) {
+    for (int node = 1; node <= shape.nodes; ++node) {
+      read_file_at(online, buffer, 64, off_t(node - 1) * 64);
+      read_file_at(board.dir() + "USERDOES." + std::to_string(node), buffer, 4096, 0);
+      if (shape.logs) {
         const int log = ::open(board.log_path(node).c_str(), O_RDONLY);
-        ::lseek(log, -board.shape().log_size, SEEK_END);
-        if (::read(log, buffer, std::size_t(board.shape().log_size)) < 0) {
+        ::lseek(log, -shape.log_size, SEEK_END);
+        if (::read(log, buffer, std::size_t(shape.log_size)) < 0) {
           std::perror("read");
         }
         ::close(log);
-        continue;
       }
-      const int list = ::open(online.c_str(), O_RDONLY);
-      if (::pread(list, buffer, 64, off_t(node - 1) * 64) < 0) {
-        std::perror("pread");
-      }
-      ::close(list);
-      const std::string activity = board.dir() + "USERDOES." + std::to_string(node);
-      const int file = ::open(activity.c_str(), O_RDONLY);
-      if (::read(file, buffer, 128) < 0) {
-        std::perror("read");
-      }
-      ::close(file);
     }
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void run_case(const char* what, const BoardShape& shape, long passes) {
-  const BenchBoard board(shape);
-  CountingFiles files;
-  NullScreenHost host(board, files, passes / 10 + 1, passes);
-  WallClock clock;
-  MonitorServices services{host, files, clock, nullptr};
-  monitor_main(services, 0, nullptr);
+/// The file calls strace counts for `passes` refreshes of case `index` (by the floor
+/// with `floor`), start-up included; -1 when strace cannot be run.
+long strace_calls(const char* self, int index, long passes, bool floor) {
+  char output[] = "/tmp/refresh-bench-strace-XXXXXX";
+  const int fd = ::mkstemp(output);
+  if (fd < 0) {
+    return -1;
+  }
+  ::close(fd);
+  const std::string command = std::string("strace -f -qq -c -U name,calls -e trace=") + kFileCalls +
+                              " -o " + output + " '" + self + "' --count " + std::to_string(index) +
+                              " --passes " + std::to_string(passes) + (floor ? " --floor" : "") +
+                              " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  long total = -1;
+  std::ifstream summary(output);
+  std::string line;
+  while (status == 0 && std::getline(summary, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    long calls = 0;
+    if (fields >> name >> calls && name == "total") {
+      total = calls;
+    }
+  }
+  ::unlink(output);
+  return total;
+}
 
-  const double per_refresh = host.seconds() / double(passes);
-  const double floor = floor_seconds(board, passes) / double(passes);
-  const FileCounts& counts = host.counts();
-  const double per_line = double(passes) * shape.nodes;
-  std::printf("| %-24s | %5d | %9.1f | %9.1f | %5.2f | %5.1f | %4.1f %4.1f %4.1f %4.1f | %7.1f |\n",
-              what, shape.nodes, per_refresh * 1e6, floor * 1e6, per_refresh / floor,
-              double(counts.total()) / per_line, double(counts.opens) / per_line,
-              double(counts.reads) / per_line, double(counts.seeks) / per_line,
-              double(counts.closes) / per_line, double(host.bytes_shown()) / double(passes));
+/// File calls per display line and refresh, from two strace runs; -1 without strace.
+double calls_per_line(const char* self, int index, long passes, bool floor) {
+  const long fewer = strace_calls(self, index, passes, floor);
+  const long more = strace_calls(self, index, 2 * passes, floor);
+  if (fewer < 0 || more < 0) {
+    return -1;
+  }
+  return double(more - fewer) / double(passes) / kCases[index].shape.nodes;
+}
+
+void run_case(const char* self, int index, long passes) {
+  const Case& c = kCases[index];
+  const BenchBoard board(c.shape);
+  // Both in turn, twice, so that a change of load falls on both alike.
+  double monitor = 0;
+  double floor = 0;
+  for (int round = 0; round < 2; ++round) {
+    monitor += monitor_seconds(board, passes / 10 + 1, passes);
+    floor += floor_seconds(board, passes);
+  }
+  const double per_line = 2.0 * double(passes) * c.shape.nodes;
+  const long counted_passes = passes < 200 ? passes : 200;
+  const double calls = calls_per_line(self, index, counted_passes, false);
+  const double floor_calls = calls_per_line(self, index, counted_passes, true);
+  std::printf("| %-28s | %5d | %8.2f | %8.2f | %5.2f | %6.2f | %6.2f |\n", c.what, c.shape.nodes,
+              monitor / per_line * 1e6, floor / per_line * 1e6, monitor / floor, calls,
+              floor_calls);
+}
+
+/// The child strace watches: `passes` refreshes of case `index` and nothing else.
+int count_case(int index, long passes, bool floor) {
+  if (index < 0 || index >= kCaseCount) {
+    return 2;
+  }
+  const BenchBoard board(kCases[index].shape);
+  if (floor) {
+    floor_seconds(board, passes);
+  } else {
+    monitor_seconds(board, 0, passes);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -186,9 +235,15 @@ void run_case(const char* what, const BoardShape& shape, long passes) {
 
 int main(int argc, char** argv) {
   long passes = 2000;
+  int count = -1;
+  bool floor = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) {
       passes = std::atol(argv[++i]);
+    } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
+      count = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--floor") == 0) {
+      floor = true;
     } else {
       std::fprintf(stderr, "usage: %s [--passes N]   (refreshes timed per case, default 2000)\n",
                    argv[0]);
@@ -199,14 +254,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: --passes needs a positive count\n", argv[0]);
     return 2;
   }
-  using tav::bench::BoardShape;
+  if (count >= 0) {
+    return tav::bench::count_case(count, passes, floor);
+  }
   std::printf(
-      "| case                     | lines | us/refresh | floor us | x floor | "
-      "file ops/line | open read seek close /line | bytes shown/refresh |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
-  tav::bench::run_case("quiet board", BoardShape{9, 0, false}, passes);
-  tav::bench::run_case("quiet board", BoardShape{25, 0, false}, passes);
-  tav::bench::run_case("LOGNAME on every line", BoardShape{9, 0, true}, passes);
-  tav::bench::run_case("LOGNAME on every line", BoardShape{25, 0, true}, passes);
+      "| board | lines | us/line | floor us/line | x floor | file calls/line | floor "
+      "calls/line |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (int index = 0; index < tav::bench::kCaseCount; ++index) {
+    tav::bench::run_case(argv[0], index, passes);
+  }
   return 0;
 }

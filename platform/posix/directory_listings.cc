@@ -8,6 +8,13 @@
 namespace tav {
 namespace {
 
+std::string upper_case(std::string name) {
+  for (char& c : name) {
+    c = ascii_upper(c);
+  }
+  return name;
+}
+
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -42,9 +49,9 @@ const DirectoryListings::Listing* DirectoryListings::listing_of(const std::strin
   }
   Listing& listing = listings_[directory];
   listing.modified = status.st_mtim;
-  listing.names.clear();
+  listing.by_upper_case.clear();
   while (const dirent* entry = ::readdir(entries)) {
-    listing.names.emplace_back(entry->d_name);
+    listing.by_upper_case.emplace(upper_case(entry->d_name), entry->d_name);
   }
   ::closedir(entries);
   return &listing;
@@ -59,12 +66,8 @@ std::string DirectoryListings::find_ignoring_case(const std::string& path) {
   if (listing == nullptr) {
     return {};
   }
-  for (const std::string& entry : listing->names) {
-    if (equals_ignoring_case(entry, name)) {
-      return directory + entry;
-    }
-  }
-  return {};
+  const auto entry = listing->by_upper_case.find(upper_case(name));
+  return entry == listing->by_upper_case.end() ? std::string() : directory + entry->second;
 }
 
 }  // namespace tav

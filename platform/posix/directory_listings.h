@@ -9,7 +9,7 @@
 #include <ctime>
 #include <map>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace tav {
 
@@ -26,7 +26,9 @@ class DirectoryListings {
  private:
   struct Listing {
     timespec modified{};
-    std::vector<std::string> names;
+    /// Each entry's name under its name in upper case (the first of names that
+    /// differ only in case).
+    std::unordered_map<std::string, std::string> by_upper_case;
   };
   /// The current listing of `directory` ("" for the current one); null when it
   /// cannot be read.
