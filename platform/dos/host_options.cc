@@ -18,6 +18,7 @@ constexpr OptionName kSystemDir{"--system-dir", "/S"};
 constexpr OptionName kConfigDir{"--config-dir", "/C"};
 constexpr OptionName kNodes{"--nodes", "/NODES"};
 constexpr OptionName kNode{"--node", "/N"};
+constexpr OptionName kDropFile{"--dropfile", "/D"};
 
 /// A number from 1 to 65535 written in decimal digits only; 0 when `text` is none.
 std::uint16_t positive_16(std::string_view text) {
@@ -144,6 +145,9 @@ int parse_dos_host_option(int count, const char* const* arguments, int index, bo
       format_text(error.sink(), "the node must be 1 to 65535, not \"%s\"", Text<48>(value).c_str());
       return -1;
     }
+  } else if (takes_node && (used = match(kDropFile, count, arguments, index, value)) != 0) {
+    options.dropfile = value;
+    options.has_dropfile = true;
   }
   if (used < 0) {
     format_text(error.sink(), "option %s wants a value", Text<32>(argument).c_str());

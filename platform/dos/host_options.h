@@ -9,6 +9,7 @@
 //   --nodes N         /NODES:N    nodes of the board, 1-65535; else the 64-byte
 //                                 records of ONLINE.PRO, at least 1
 //   --node N          /N:N        the node the program runs for (tavset), 1-65535
+//   --dropfile PATH   /D:PATH     take that node from a DOOR.SYS drop file (tavset)
 //   --help            /? /H
 #pragma once
 
@@ -30,12 +31,14 @@ struct DosHostOptions {
   bool has_config_dir = false;
   std::uint16_t nodes = 0;  ///< 0: count the records of ONLINE.PRO
   std::uint16_t node = 0;   ///< 0: not given
+  std::string_view dropfile;
+  bool has_dropfile = false;
   bool help = false;
 };
 
 /// Takes the option at `arguments[index]` with its value: the arguments used (1 or
-/// 2), 0 when it is none of the options above (or --node where `takes_node` is
-/// false), -1 when it is one but wrongly given (`error` then says why).
+/// 2), 0 when it is none of the options above (or --node and --dropfile where
+/// `takes_node` is false), -1 when it is one but wrongly given (`error` then says why).
 int parse_dos_host_option(int count, const char* const* arguments, int index, bool takes_node,
                           DosHostOptions& options, MessageText& error);
 

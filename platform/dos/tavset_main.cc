@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/command_line.h"
+#include "core/drop_file.h"
 #include "core/format.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"
@@ -16,14 +17,15 @@ namespace tav::dos {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: TAVSET /N:node [option]... [--] word...\n"
+    "Usage: TAVSET (/N:node | /D:PATH) [option]... [--] word...\n"
     "\n"
     "Records the words, joined by single blanks, as what the caller on the node is\n"
     "doing: the one line of USERDOES.<node> in the board's system directory, which\n"
     "TAVLIX shows beside the caller's name. A fake name TAVFAKE left for the node is\n"
     "removed.\n"
     "\n"
-    "  /N:node, --node N         the node, 1-65535\n";
+    "  /N:node, --node N         the node, 1-65535\n"
+    "  /D:PATH, --dropfile PATH  take the node from a DOOR.SYS drop file (its 4th line)\n";
 
 constexpr const char* kUsageEnd =
     "\n"
@@ -33,6 +35,20 @@ constexpr const char* kUsageEnd =
 int bad_call(std::string_view error) {
   write_dos_usage_error("TAVSET", error);
   return kSetterBadCall;
+}
+
+/// Sets the node of `values` from the drop file at `path`: false with `error` when it
+/// has none.
+bool node_from_drop_file(FileService& files, std::string_view path, HostValues& values,
+                         MessageText& error) {
+  const PathText name(path);
+  DropFileLine line;
+  const DropFileResult result = read_drop_file_node(files, name.c_str(), values.node_number, line);
+  if (result == DropFileResult::found) {
+    return true;
+  }
+  describe_drop_file_failure(error.sink(), result, name.view(), line);
+  return false;
 }
 
 bool is_option(std::string_view argument) {
@@ -69,8 +85,11 @@ int program_main(int count, const char* const* arguments) {
     write_dos_usage(kUsage, kUsageEnd);
     return 0;
   }
-  if (options.node == 0) {
-    return bad_call("which node? give /N:node");
+  if (options.node != 0 && options.has_dropfile) {
+    return bad_call("give /N:node or /D:PATH, not both");
+  }
+  if (options.node == 0 && !options.has_dropfile) {
+    return bad_call("which node? give /N:node or /D:PATH");
   }
   // From here on a drive that is not ready (a floppy, a share gone) fails the call
   // that met it, so the attempts go on, instead of stopping the node with "Abort,
@@ -80,6 +99,9 @@ int program_main(int count, const char* const* arguments) {
   DosFileService files;
   HostValues values;
   if (!resolve_dos_host_values(options, files, values, error)) {
+    return bad_call(error.view());
+  }
+  if (options.has_dropfile && !node_from_drop_file(files, options.dropfile, values, error)) {
     return bad_call(error.view());
   }
   if (first_word >= count) {

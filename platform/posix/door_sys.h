@@ -1,5 +1,5 @@
-// The node number from a DOOR.SYS drop file, the file a BBS writes for each program it
-// starts on a node: its fourth line is the node's number.
+// The node number from a DOOR.SYS drop file (see core/drop_file.h) for the POSIX
+// programs, with the reason in words when there is none.
 #pragma once
 
 #include <cstdint>

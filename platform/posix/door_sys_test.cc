@@ -56,7 +56,7 @@ TEST(DoorSysTest, OnlyTheStartOfARegularFileIsRead) {
        {board.path("FIFO.SYS"), board.path("DIR.SYS"), std::string("/dev/null")}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(node_from_door_sys(path, node, error));
-    EXPECT_EQ(error, "the drop file \"" + path + "\" is not a regular file");
+    EXPECT_EQ(error, "cannot read the drop file \"" + path + "\" (no such regular file)");
   }
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # TAVSET.COM in DOSBox, run as a BBS menu entry would run it, from one batch file:
-# the node and the directories from DOS-style and long options or PROBOARD, the words
-# joined by single blanks, the file replaced whole, the calls it refuses, and the
-# give-up message (through the host's redirected output stream) when the file never
+# the node from an option or a DOOR.SYS drop file, the directories from DOS-style and
+# long options or PROBOARD, the words joined by single blanks, the file replaced
+# whole, the calls it refuses, and the give-up message (through the host's redirected output stream) when the file never
 # opens. Each case's ERRORLEVEL and board directory are checked, and the INT 24h
 # vector, which TAVSET replaces while it works, is the same before and after.
 set -euo pipefail
@@ -29,6 +29,11 @@ cases=(
   'file never opens|/N:1 Chat|-||'"$give_up"'|2'
   'missing system directory|/S:C:\NOWHERE /N:1 Chat|-|||1'
   'root of the current drive|/S:\ /N:6 Root|..\USERDOES.6|Root\r\n||0'
+  'node from a drop file|/D:C:\B13\DOOR.SYS Chat|USERDOES.7|Chat\r\n||0'
+  'node from a drop file, long option|--dropfile C:\B14\door.sys Chat|USERDOES.12|Chat\r\n||0'
+  'drop file without a node|/D:C:\B15\DOOR.SYS Chat|-|||1'
+  'no such drop file|/D:C:\B16\NONE.SYS Chat|-|||1'
+  'node and drop file|/N:3 /D:C:\B13\DOOR.SYS Chat|-|||1'
 )
 
 for n in $(seq ${#cases[@]}); do
@@ -37,6 +42,9 @@ done
 mkdir "$dir/B5/SUB"
 printf 'Wartet\r\nFake Name\r\n' >"$dir/B4/USERDOES.5"
 mkdir "$dir/B10/USERDOES.1"
+printf 'COM1:\r\n19200\r\n8\r\n7\r\nY\r\n' >"$dir/B13/DOOR.SYS"
+printf 'COM0:\n0\n8\n 12 \n' >"$dir/B14/DOOR.SYS"
+printf 'COM1:\r\n19200\r\n8\r\nx\r\n' >"$dir/B15/DOOR.SYS"
 
 batch=$dir/TEST.BAT
 : >"$batch"
@@ -61,7 +69,7 @@ for i in "${!cases[@]}"; do
   fi
   board=$dir/B$n
   if [ "$file" = - ]; then
-    actual=$(cd "$board" && find . -type f | sort | tr '\n' ' ')
+    actual=$(cd "$board" && find . -type f ! -name DOOR.SYS | sort | tr '\n' ' ')
     [ -z "$actual" ] || { echo "FAIL $name: the board holds $actual"; failed=1; }
   else
     dos_expect_file "$board/${file//\\//}" "$bytes" "$name (file)" || failed=1
