@@ -1,6 +1,7 @@
 #include "core/terminal_output.h"
 
 #include "core/cp437.h"
+#include "core/cp437_ascii.h"
 #include "core/format.h"
 #include "core/text.h"
 
@@ -149,6 +150,8 @@ void TerminalOutput::send_byte(unsigned char byte) {
   std::size_t length = 1;
   if (style_.charset == Charset::utf8) {
     length = cp437_to_utf8(byte, glyph);
+  } else if (style_.charset == Charset::ascii) {
+    glyph[0] = cp437_to_ascii(byte);
   } else if (byte == 0) {
     glyph[0] = ' ';
   } else {

@@ -29,12 +29,14 @@ class ByteWriter {
 
 enum class Charset {
   utf8,   ///< each byte as its CP437 glyph in UTF-8, the control bytes too
-  cp437,  ///< bytes as they are, controls replaced by a stand-in
+  cp437,  ///< bytes as they are, controls replaced by a stand-in: only for a terminal
+          ///< that shows code page 437 itself (on others 0x80-0x9F may act as controls)
+  ascii,  ///< each byte as one ASCII character (core/cp437_ascii.h)
 };
 
 /// What the text's control bytes (0x00-0x1F, 0x7F) become.
 enum class TextControls {
-  as_glyphs,   ///< all of them shown as glyphs (utf8) or the stand-in (cp437)
+  as_glyphs,   ///< all of them shown as glyphs (utf8) or the stand-in (cp437, ascii)
   for_layout,  ///< bell, tab, carriage return and newline act as such (a program's own
                ///< messages); every other control as with as_glyphs
 };
@@ -47,7 +49,7 @@ struct TerminalStyle {
   int rows = 0;     ///< screen height, below which nothing is shown; 0 unknown
 };
 
-/// What cp437 output shows in place of a control byte.
+/// What cp437 and ascii output show in place of a control byte.
 inline constexpr char kControlStandIn = '?';
 
 class TerminalOutput {

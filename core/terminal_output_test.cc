@@ -22,6 +22,7 @@ struct Case {
 
 constexpr TerminalStyle kUtf8{};
 constexpr TerminalStyle kCp437{Charset::cp437, true, TextControls::as_glyphs, 0};
+constexpr TerminalStyle kAscii{Charset::ascii, true, TextControls::as_glyphs, 0};
 constexpr TerminalStyle kNoColour{Charset::utf8, false, TextControls::as_glyphs, 0};
 constexpr TerminalStyle kMessages{Charset::utf8, true, TextControls::for_layout, 0};
 constexpr TerminalStyle kWidth10{Charset::utf8, true, TextControls::as_glyphs, 10};
@@ -164,6 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"cp437: bytes as they are, controls replaced", kCp437,
                          [](TerminalOutput& t) { t.text("Aktivit\x84t \x1b[2J\x07\x7f\x9b\xff"); },
                          "Aktivit\x84t ?[2J??\x9b\xff"},
+                    Case{"ascii: one ASCII character a byte, nothing above 127, no control", kAscii,
+                         [](TerminalOutput& t) {
+                           t.text(
+                               "Aktivit\x84t \x9b"
+                               "2J\x9d"
+                               "0;x\x07\x1b\x7f\xc9\xcd\xbb\xe1\xfa");
+                         },
+                         "Aktivitat c2J?0;x???+=+s."},
                     Case{"messages: line controls act, escape still shown as a glyph", kMessages,
                          [](TerminalOutput& t) { t.text("\xFEhler\x07[ENTER]\t\n\x1b"); },
                          "\xE2\x96\xA0hler\x07[ENTER]\t\n\xE2\x86\x90"},

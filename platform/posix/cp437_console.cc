@@ -33,7 +33,9 @@ void write_all(int output, const std::string& bytes) {
 }  // namespace
 
 Charset locale_charset() {
-  return charset_of_codeset(HostEnvironment::current().codeset);
+  // The messages' bytes as they are outside UTF-8, not the terminal host's ascii.
+  return charset_of_codeset(HostEnvironment::current().codeset) == Charset::utf8 ? Charset::utf8
+                                                                                 : Charset::cp437;
 }
 
 InputEncoding locale_encoding() {

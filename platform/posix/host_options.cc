@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
@@ -22,12 +23,10 @@ std::optional<Charset> charset_from(const std::string& text) {
   if (equals_ignoring_case(text, "cp437")) {
     return Charset::cp437;
   }
+  if (equals_ignoring_case(text, "ascii")) {
+    return Charset::ascii;
+  }
   return std::nullopt;
-}
-
-bool is_directory(const std::string& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 /// `directory` with a separator at its end, checked to exist and to fit its room.
@@ -36,11 +35,15 @@ bool directory_value(const char* what, std::string directory, PathText& value, s
     error = std::string("the ") + what + " directory name is empty";
     return false;
   }
+  const std::string given = directory;
   if (directory.back() != '/') {
     directory += '/';
   }
-  if (!is_directory(directory)) {
-    error = std::string("the ") + what + " directory \"" + directory + "\" does not exist";
+  struct stat status;
+  if (::stat(directory.c_str(), &status) != 0) {
+    error = errno == ENOTDIR
+                ? "\"" + given + "\" is not a directory (given as the " + what + " directory)"
+                : std::string("the ") + what + " directory \"" + directory + "\" does not exist";
     return false;
   }
   // Room for the longest name appended to it: an 8.3 name, 12 characters.
@@ -85,7 +88,7 @@ HostEnvironment HostEnvironment::current() {
 Charset charset_of_codeset(std::string_view codeset) {
   return equals_ignoring_case(codeset, "UTF-8") || equals_ignoring_case(codeset, "utf8")
              ? Charset::utf8
-             : Charset::cp437;
+             : Charset::ascii;
 }
 
 int option_value(int count, char** arguments, int index, std::string_view name, std::string& value,
@@ -142,7 +145,7 @@ int parse_host_option(int count, char** arguments, int index, HostOptions& optio
     } else {
       options.charset = charset_from(value);
       if (!options.charset) {
-        error = "--charset wants utf8 or cp437, not \"" + value + "\"";
+        error = "--charset wants utf8, cp437 or ascii, not \"" + value + "\"";
         return -1;
       }
     }
@@ -155,7 +158,9 @@ const char* host_options_usage() {
   return "  --system-dir DIR      the board's system directory (default: $PROBOARD, else .)\n"
          "  --config-dir DIR      the directory of tavlix.ini (default: the system directory)\n"
          "  --nodes N             number of nodes, 1-65535 (default: the records in ONLINE.PRO)\n"
-         "  --charset utf8|cp437  how texts reach the terminal (default: from the locale)\n"
+         "  --charset utf8|cp437|ascii  how texts reach the terminal: UTF-8, code page 437\n"
+         "                        as it is (for a terminal that shows it), or plain ASCII\n"
+         "                        (default: utf8 in a UTF-8 locale, else ascii)\n"
          "  --help                show this help and end\n"
          "  --version             show the version and end\n";
 }

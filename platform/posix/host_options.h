@@ -5,7 +5,8 @@
 //   --config-dir DIR   where tavlix.ini is; else the system directory
 //   --nodes N          nodes of the board, 1-65535; else the whole 64-byte records of
 //                      ONLINE.PRO (found in any letter case), at least 1
-//   --charset utf8|cp437   how texts reach the terminal; else from the locale's codeset
+//   --charset utf8|cp437|ascii   how texts reach the terminal; else utf8 in a UTF-8
+//                      locale, ascii in any other
 //   --help, --version
 //
 // Options take their value as the next argument or after "=". NO_COLOR set and not
@@ -41,8 +42,9 @@ struct HostEnvironment {
   static HostEnvironment current();
 };
 
-/// The character set a terminal of the locale codeset `codeset` takes: utf8 for UTF-8
-/// (in any letter case, with or without the dash), else cp437.
+/// The character set a terminal of the locale codeset `codeset` takes by default: utf8
+/// for UTF-8 (in any letter case, with or without the dash), else ascii, which sends
+/// no byte above 127 that an 8-bit terminal could take for a control.
 Charset charset_of_codeset(std::string_view codeset);
 
 /// The value of option `name` at `arguments[index]`, given as "--name=value" or as the

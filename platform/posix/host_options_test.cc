@@ -63,7 +63,7 @@ TEST(HostOptionsTest, RejectsBadValues) {
       {{"--nodes=3x"}, "--nodes wants a number from 1 to 65535, not \"3x\""},
       {{"--nodes", "-2"}, "--nodes wants a number from 1 to 65535, not \"-2\""},
       {{"--nodes", ""}, "--nodes wants a number from 1 to 65535, not \"\""},
-      {{"--charset", "latin1"}, "--charset wants utf8 or cp437, not \"latin1\""},
+      {{"--charset", "latin1"}, "--charset wants utf8, cp437 or ascii, not \"latin1\""},
       {{"--system-dir"}, "--system-dir needs a value"},
       {{"--nodes"}, "--nodes needs a value"},
       {{"--system-directory=/b"}, "unknown --system-directory=/b"},
@@ -113,7 +113,10 @@ TEST_F(HostSetupTest, MissingOrOverlongDirectoriesAreErrors) {
       {{"--system-dir", board_.dir() + "nothere"},
        "the system directory \"" + board_.dir() + "nothere/\" does not exist"},
       {{"--system-dir", board_.dir(), "--config-dir", board_.path("ONLINE.PRO")},
-       "the configuration directory \"" + board_.path("ONLINE.PRO") + "/\" does not exist"},
+       "\"" + board_.path("ONLINE.PRO") +
+           "\" is not a directory (given as the configuration directory)"},
+      {{"--system-dir", board_.path("ONLINE.PRO") + "/"},
+       "\"" + board_.path("ONLINE.PRO") + "/\" is not a directory (given as the system directory)"},
       {{"--system-dir="}, "the system directory name is empty"},
       {{"--system-dir", board_.dir() + std::string(300, '/')},
        "the system directory name \"" + board_.dir() + std::string(300, '/') + "\" is too long"},
@@ -150,8 +153,10 @@ TEST_F(HostSetupTest, CharsetFollowsTheLocaleUnlessGivenAndNoColorTurnsColoursOf
   } cases[] = {
       {"UTF-8", {}, false, Charset::utf8},
       {"utf8", {}, true, Charset::utf8},
-      {"ANSI_X3.4-1968", {}, false, Charset::cp437},
+      {"ANSI_X3.4-1968", {}, false, Charset::ascii},
+      {"ISO-8859-1", {}, false, Charset::ascii},
       {"UTF-8", {"--charset", "cp437"}, false, Charset::cp437},
+      {"UTF-8", {"--charset", "ASCII"}, false, Charset::ascii},
       {"ISO-8859-1", {"--charset", "utf8"}, true, Charset::utf8},
   };
   for (const auto& c : cases) {

@@ -1,14 +1,17 @@
 // tavlix on a POSIX terminal: the monitor of the board's nodes, run in the BBS host's
 // place. It reads the host values from the command line and the environment, puts the
 // terminal into raw mode when input is one, and runs the monitor until Enter or Esc.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "core/board_files.h"
 #include "core/config_file.h"
 #include "monitor/monitor.h"
 #include "platform/posix/board_snapshot.h"
@@ -40,14 +43,18 @@ void print_usage() {
       "  Enter, Esc            end\n"
       "  2, cursor down        scroll one node down\n"
       "  8, cursor up          scroll one node up\n"
+      "  Ctrl-L                draw every field again\n"
       "\n"
       "Environment:\n"
       "  PROBOARD              the system directory when --system-dir is not given\n"
       "  NO_COLOR              when set and not empty, no colours are sent\n"
-      "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default charset\n"
+      "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default charset,\n"
+      "                        any other ascii\n"
+      "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n"
       "\n"
       "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
-      "directory, 1 when the terminal cannot be set up or the output not written.\n",
+      "directory, 1 when the terminal cannot place the cursor or be set up, or the output\n"
+      "not written.\n",
       tav::host_options_usage());
 }
 
@@ -66,6 +73,25 @@ int print_snapshot(const tav::HostSetup& setup, tav::PosixFileService& files, bo
                                : tav::snapshot_text(views, setup.style.charset);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+/// False when the terminal cannot place the cursor, which every field needs: TERM
+/// unset or empty (no terminal description to go by) or "dumb".
+bool terminal_can_place_cursor(const char* term) {
+  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+/// Warns on stderr when the board has no on-line list to read: the monitor then shows
+/// every node as free, which looks like a quiet board rather than a wrong directory.
+void warn_without_online_list(const tav::HostValues& values) {
+  const std::string system_dir(values.system_dir.view());
+  const std::string online =
+      tav::find_ignoring_case(system_dir + std::string(tav::kOnlineListName));
+  struct stat status;
+  if (online.empty() || ::stat(online.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    std::fprintf(stderr, "tavlix: warning: no %s in %s: every node shows as free\n",
+                 std::string(tav::kOnlineListName).c_str(), system_dir.c_str());
+  }
 }
 
 }  // namespace
@@ -109,9 +135,16 @@ int main(int argc, char** argv) {
   if (!tav::resolve_host_setup(options, tav::HostEnvironment::current(), setup, error)) {
     return usage_error(error);
   }
+  warn_without_online_list(setup.values);
   tav::PosixFileService files;
   if (once) {
     return print_snapshot(setup, files, json);
+  }
+  const char* term = std::getenv("TERM");
+  if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
+    std::fprintf(stderr, "tavlix: the terminal (TERM=%s) cannot place the cursor\n",
+                 term != nullptr ? term : "");
+    return 1;
   }
   tav::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
   tav::PosixClock clock;
