@@ -55,10 +55,12 @@ class Host {
   virtual std::uint16_t host_get_key() = 0;
   /// Returns after about `milliseconds`.
   virtual void host_pause(std::uint32_t milliseconds) = 0;
-  /// Waits until a key waits or `milliseconds` passed, whichever comes first; a host
-  /// may return sooner. The whole milliseconds that passed, which a loop that counts
-  /// its passes in milliseconds adds to its count. This one is the plain pass: a 1 ms
-  /// pause, whatever is asked; a host that can sleep until a key arrives does better.
+  /// Waits until a key waits or until `milliseconds` have passed since the previous
+  /// wait ended, whichever comes first (a host may end it sooner), and gives the whole
+  /// milliseconds passed since then, at most `milliseconds`: a loop that counts its
+  /// passes in milliseconds adds them to its count, its own work between the waits
+  /// included. This one is the plain pass of a host that keeps no time: a 1 ms pause,
+  /// counted as 1; a host that can sleep until a key arrives does better.
   virtual std::uint32_t host_wait_key(std::uint32_t milliseconds);
   /// Looks `key` up in the configuration file `file`: true when found, with at most
   /// `max_length` characters of its value in `value`.

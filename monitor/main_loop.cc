@@ -78,8 +78,10 @@ int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arg
       screen.refresh_screen(state.scroll_offset);
       state.pass_counter = 0;
     }
-    // A pass is a millisecond: the host may wait for several at once, up to the next
-    // refresh, and ends the wait early when a key arrives.
+    // The passes count milliseconds: the host waits for many at once, up to the next
+    // refresh, and counts the time since its last wait, so the refresh's own drawing
+    // and flashes are in the count and a busy board keeps the period of DELAY ms. A
+    // key ends the wait early.
     state.pass_counter += static_cast<std::int32_t>(host.host_wait_key(pass_wait(settings, state)));
   }
   keys.remove_key_hook();

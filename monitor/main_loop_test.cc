@@ -70,7 +70,9 @@ TEST_F(MonitorRun, RefreshesAtOnceThenEveryDelayPassesUntilEnter) {
 TEST_F(MonitorRun, EscEndsAfterItsWait) {
   host.key_at(10, kKeyEsc);
   run();
-  EXPECT_EQ(host.now_ms(), 511u);
+  // The half second the key reader waited for the rest of a sequence is the pass's
+  // time: the wait that ends the pass is already over.
+  EXPECT_EQ(host.now_ms(), 510u);
 }
 
 TEST_F(MonitorRun, DelayOfZeroOrLessRefreshesEveryPass) {
@@ -144,17 +146,21 @@ TEST_F(MonitorRun, LocalCursorKeysScrollThroughTheHook) {
   EXPECT_EQ(refresh_times(), (Times{0, 10, 30, 60}));
 }
 
-TEST_F(MonitorRun, AChangeFromOutsideFlashesAtTheNextRefresh) {
+TEST_F(MonitorRun, AChangeFromOutsideFlashesAtTheNextRefreshWhichKeepsItsPeriod) {
+  host.set_config("DELAY", "1000");
   host.run_at(150, [this] { board.write_activity(2, {"Chattet"}); });
-  host.key_at(700, kKeyEnter);
+  host.run_at(1500, [this] { board.write_activity(3, {"Spielt"}); });
+  host.key_at(2500, kKeyEnter);
   run();
-  // Drawn at 0, unchanged at 100, flashed by the refresh at 200, which holds the loop
-  // for 300 ms: the next refresh is DELAY passes after it ended. Nothing is cleared,
-  // so the tail of the longer old text stays.
+  // Drawn at 0, flashed by the refresh at 1000, which holds the loop for 300 ms: the
+  // passes count those too, so the next refresh still comes at 2000, and the clock
+  // goes on a second a refresh. Nothing is cleared, so the tail of the longer old text
+  // stays.
   EXPECT_EQ(host.text_at(40, 2, 12), "Chattetaet 2");
   EXPECT_EQ(host.attribute_history(40, 2), (std::vector<std::uint8_t>{15, 1, 9, 3, 11, 15}));
-  EXPECT_EQ(host.cell(40, 2).writes[1].at_ms, 200u);
-  EXPECT_EQ(refresh_times(), (Times{0, 100, 200, 600, 700}));
+  EXPECT_EQ(host.cell(40, 2).writes[1].at_ms, 1000u);
+  EXPECT_EQ(host.cell(40, 3).writes[1].at_ms, 2000u);
+  EXPECT_EQ(refresh_times(), (Times{0, 1000, 2000}));
 }
 
 // Node counts beyond 16 signed bits: LINES and VISIBLE taken from the host's count

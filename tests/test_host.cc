@@ -218,15 +218,16 @@ void TestHost::host_pause(std::uint32_t milliseconds) {
 }
 
 std::uint32_t TestHost::host_wait_key(std::uint32_t milliseconds) {
-  const std::uint32_t start = now_ms_;
-  std::uint32_t until = now_ms_ + milliseconds;
+  const std::uint32_t since = last_wait_end_ms_.value_or(now_ms_);
+  std::uint32_t until = std::max(now_ms_, since + milliseconds);
   for (const ScriptedKey& key : script_) {
     if (!key.done && key.at_ms < until) {
       until = std::max(key.at_ms, now_ms_);
     }
   }
   advance_to(until);
-  return now_ms_ - start;
+  last_wait_end_ms_ = now_ms_;
+  return std::min(now_ms_ - since, milliseconds);
 }
 
 bool TestHost::host_config_value(const char* file, const char* key, TextSink value,

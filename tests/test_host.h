@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,8 @@ class TestHost : public Host, public Clock {
   std::uint16_t host_get_key() override;
   void host_pause(std::uint32_t milliseconds) override;
   /// Moves the clock on to the time the next key arrives (a local one too: the hook
-  /// may take it) or by `milliseconds`, whichever comes first, as a host that sleeps
-  /// until a key arrives would.
+  /// may take it) or to `milliseconds` after the previous wait ended, whichever comes
+  /// first, as a host that sleeps until a key arrives would.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
@@ -132,6 +133,7 @@ class TestHost : public Host, public Clock {
   int start_seconds_ = 12 * 3600;
   std::vector<ScriptedKey> script_;
   std::vector<ScriptedAction> actions_;
+  std::optional<std::uint32_t> last_wait_end_ms_;
   bool ran_out_ = false;
   bool announced_ = false;
   std::map<std::string, std::string> config_;

@@ -120,13 +120,15 @@ void TerminalHost::host_pause(std::uint32_t milliseconds) {
 std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
   output_.flush();
   catch_up_with_terminal();
-  if (redraw_key_due_) {
-    return 0;
+  const std::int64_t now = monotonic_ns();
+  const std::int64_t since = last_wait_end_ns_ != 0 ? last_wait_end_ns_ : now;
+  const std::int64_t deadline = since + std::int64_t(milliseconds) * 1'000'000;
+  if (!redraw_key_due_ && deadline > now) {
+    input_.wait_readable(deadline - now);
   }
-  const std::int64_t start = monotonic_ns();
-  input_.wait_readable(milliseconds);
+  last_wait_end_ns_ = monotonic_ns();
   // A stop (Ctrl-Z) may have lasted far longer than the wait.
-  const std::int64_t passed = (monotonic_ns() - start) / 1'000'000;
+  const std::int64_t passed = (last_wait_end_ns_ - since) / 1'000'000;
   return passed < milliseconds ? static_cast<std::uint32_t>(passed) : milliseconds;
 }
 

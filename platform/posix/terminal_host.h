@@ -87,6 +87,7 @@ class TerminalHost : public Host {
   bool in_raw_mode_ = false;
   bool finished_ = false;
   bool redraw_key_due_ = false;
+  std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet
 };
 
 }  // namespace tav

@@ -45,9 +45,9 @@ std::uint16_t TerminalInput::wait_byte() {
   }
 }
 
-void TerminalInput::wait_readable(std::uint32_t milliseconds) {
+void TerminalInput::wait_readable(std::int64_t nanoseconds) {
   if (!holds_bytes()) {
-    read_input(std::int64_t(milliseconds) * 1'000'000);
+    read_input(nanoseconds);
   }
 }
 

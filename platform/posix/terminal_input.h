@@ -22,9 +22,9 @@ class TerminalInput {
   std::uint16_t poll_byte();
   /// The next byte, waiting as long as it takes.
   std::uint16_t wait_byte();
-  /// Waits until a byte waits or `milliseconds` passed (a signal may end it sooner);
+  /// Waits until a byte waits or `nanoseconds` passed (a signal may end it sooner);
   /// nothing is taken.
-  void wait_readable(std::uint32_t milliseconds);
+  void wait_readable(std::int64_t nanoseconds);
 
  private:
   /// Reads what the terminal has sent, waiting up to `timeout_ns` (-1: no limit).

@@ -4,7 +4,8 @@
 # lines (VISIBLE). Checked: the first screen (places, CP437 letters as UTF-8 glyphs,
 # colours, what was on the screen before stays), a change written from outside shows
 # at the next refresh, cursor keys and "2"/"8" scroll within their limits, Ctrl-Z and
-# fg, and that Esc and Ctrl-C end it with the terminal settings as they were.
+# fg (every field drawn again), and that Esc and Ctrl-C end it with the terminal
+# settings as they were.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -95,13 +96,15 @@ wait_top_node 1 "Anna Berger"
 tmux_send Up 2  # the first is beyond node 1 and changes nothing
 wait_top_node 2 "Fake Fünf"
 
-# Ctrl-Z gives the shell its terminal back; fg resumes in raw mode.
+# Ctrl-Z gives the shell its terminal back; fg resumes in raw mode and draws every
+# field again on the cleared screen.
 tmux_send C-z
 tmux_wait_for 'Stopped' 5 || fail "Ctrl-Z did not stop the monitor"
 tmux_type "stty -a >stopped; clear; fg; echo \"status \$?\""
 tmux_send Enter
-# The clock shows again once the monitor runs on (the fields are unchanged: not redrawn).
 tmux_wait_line 1 '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' 5 || fail "the monitor did not go on"
+tmux_wait_line 6 '^   4   Dora Eck +Lädt Datei' 5 || fail "fg did not bring every field back"
+expect_at 4 3 " 2   Fake Fünf             Wartet"
 tmux_send 8
 wait_top_node 1 "Anna Berger"
 
