@@ -1,7 +1,6 @@
 // tavlix on a POSIX terminal: the monitor of the board's nodes, run in the BBS host's
 // place. It reads the host values from the command line and the environment, puts the
 // terminal into raw mode when input is one, and runs the monitor until Enter or Esc.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,16 +80,14 @@ bool terminal_can_place_cursor(const char* term) {
   return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
-/// Warns on stderr when the board has no on-line list to read: the monitor then shows
-/// every node as free, which looks like a quiet board rather than a wrong directory.
+/// Warns on stderr when the board has no on-line list: the monitor then shows every
+/// node as free, which looks like a quiet board rather than a wrong directory.
 void warn_without_online_list(const tav::HostValues& values) {
   const std::string system_dir(values.system_dir.view());
-  const std::string online =
-      tav::find_ignoring_case(system_dir + std::string(tav::kOnlineListName));
-  struct stat status;
-  if (online.empty() || ::stat(online.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  const std::string online_list(tav::kOnlineListName);
+  if (tav::find_ignoring_case(system_dir + online_list).empty()) {
     std::fprintf(stderr, "tavlix: warning: no %s in %s: every node shows as free\n",
-                 std::string(tav::kOnlineListName).c_str(), system_dir.c_str());
+                 online_list.c_str(), system_dir.c_str());
   }
 }
 
