@@ -30,9 +30,12 @@ expected=$'1\tAnna\tReading mail\n2\tFake Fred\tWaiting\n3\tGast\tReads\n4\tâ˜ºÃ
 if [ "$(id -u)" -eq 0 ]; then
   [ "$(runuser -u nobody -- "$TAV_BIN/tavlix" --system-dir "$board" --once; echo .)" = "$expected." ]
 fi
-# In the C locale the default is cp437: bytes as they are, controls as "?".
+# In the C locale the default is ascii: one ASCII character a byte, controls as "?";
+# --charset cp437 gives the bytes as they are.
 [ "$(LC_ALL=C "$TAV_BIN/tavlix" --system-dir "$board" --once | sed -n 4p | od -An -tx1 | tr -d ' \n')" \
-  = 34093f943f3f5b324a094368617420db0a ]
+  = 34093f6f3f3f5b324a094368617420230a ]
+[ "$(LC_ALL=C "$TAV_BIN/tavlix" --system-dir "$board" --once --charset cp437 | sed -n 4p |
+  od -An -tx1 | tr -d ' \n')" = 34093f943f3f5b324a094368617420db0a ]
 
 json=$("$TAV_BIN/tavlix" --system-dir "$board" --once --json </dev/null)
 [[ "$json" =~ ^\{\"time\":\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2}\",\"nodes\":\[ ]]
