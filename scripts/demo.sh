@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Shows the monitor on a live demo board: builds everything, lets tavsim play the BBS
-# host on the board directory in the background, and runs tavlix on it in this
-# terminal. When the monitor ends (Esc or Enter), the simulator is stopped.
+# host on the board directory in the background, starts tavweb beside it for web
+# browsers, and runs tavlix on it in this terminal; the frame says where the page is.
+# When the monitor ends (Esc or Enter), the simulator and tavweb are stopped.
 #
 #   scripts/demo.sh [BOARD_DIR]     default: demo-board in the repository's root
+#
+# TAV_WEB_LISTEN sets where tavweb listens (default 127.0.0.1:8437, this machine only).
 #
 # The board directory keeps its TAVLIX.INI between runs, so edits to it stay; every
 # other file in it is rewritten at each start. With TAV_BIN set to a directory that
@@ -23,19 +26,37 @@ fi
 "$TAV_BIN/tavsim" --board "$board" --events 0
 
 simulator=""
-stop_simulator() {
-  if [ -n "$simulator" ]; then
-    kill -TERM "$simulator" 2>/dev/null || true
-    wait "$simulator" 2>/dev/null || true
-    simulator=""
-  fi
+web=""
+web_out=$(mktemp)
+stop_background() {
+  local pid
+  for pid in "$simulator" "$web"; do
+    if [ -n "$pid" ]; then
+      kill -TERM "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  simulator=""
+  web=""
+  rm -f "$web_out"
 }
-trap stop_simulator EXIT
+trap stop_background EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 "$TAV_BIN/tavsim" --board "$board" &
 simulator=$!
+
+"$TAV_BIN/tavweb" --system-dir "$board" --listen "${TAV_WEB_LISTEN:-127.0.0.1:8437}" \
+  >"$web_out" 2>&1 &
+web=$!
+web_page=""
+for tries in $(seq 100); do
+  web_page=$(sed -n 's/^tavweb: serving the board at //p' "$web_out")
+  [ -n "$web_page" ] || ! kill -0 "$web" 2>/dev/null && break
+  sleep 0.05
+done
+[ -n "$web_page" ] || web_page="not started: $(head -n 1 "$web_out")"
 
 # The monitor draws only its fields and never clears the screen, as under the BBS
 # host; the frame around them is the host's part, drawn here for the demo board's
@@ -48,6 +69,7 @@ at 3 2 "Nd  Caller                      Activity"
 at 13 2 "Esc or Enter: end     cursor keys, 2 and 8: scroll through all 12 nodes"
 at 14 2 "Board: $board"
 at 15 2 "tavsim plays the BBS host there; TAVLIX.INI there may be edited."
+at 16 2 "Web page: $web_page"
 
 status=0
 "$TAV_BIN/tavlix" --system-dir "$board" || status=$?

@@ -1,23 +1,35 @@
 #!/usr/bin/env bash
 # The demo in a UTF-8 terminal: the monitor shows the board that tavsim plays, callers
-# come and the fake user stays, the display scrolls through all nodes, and Esc ends
-# the monitor and the simulator, leaving no process behind.
+# come and the fake user stays, the display scrolls through all nodes, the frame gives
+# the address of tavweb's page, which serves the same board, and Esc ends the monitor,
+# the simulator and tavweb, leaving no process behind.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 board=$(mktemp -d)/board
 trap 'rm -rf "$(dirname "$board")"' EXIT
 
-LANG=C.UTF-8 tmux_start "TAV_BIN=$TAV_BIN $TAV_SOURCE/scripts/demo.sh $board"
+LANG=C.UTF-8 tmux_start \
+  "TAV_BIN=$TAV_BIN TAV_WEB_LISTEN=127.0.0.1:0 $TAV_SOURCE/scripts/demo.sh $board"
 tmux_wait_for "^ +4  The Sysop's Cat +(Sleeping|Chasing|Purring|Guarding)"
 tmux_wait_for "Waiting for a caller"
+tmux_wait_for "Web page: http://127\.0\.0\.1:[0-9]+/"
+port=$(tmux_capture | sed -n 's|.*Web page: http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p')
+exec 3<>"/dev/tcp/127.0.0.1/$port"
+printf 'GET /nodes.json HTTP/1.0\r\n\r\n' >&3
+grep -q '"name":"The Sysop'"'"'s Cat"' <&3 || { echo "the page does not serve the board"; exit 1; }
+exec 3<&-
 tmux_wait_for "Answering: CONNECT|Logging on" 30
-# The simulator's process id, read from /proc (a fresh Debian has no pgrep).
+# The simulator's and tavweb's process ids, read from /proc (a fresh Debian has no
+# pgrep).
 simulator=""
+web=""
 for process in /proc/[0-9]*; do
   command=$({ tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null) || continue
   [ "$command" = "$TAV_BIN/tavsim --board $board " ] && simulator=${process#/proc/}
+  [[ "$command" = "$TAV_BIN/tavweb --system-dir $board "* ]] && web=${process#/proc/}
 done
 [ -n "$simulator" ] || { echo "no simulator runs"; exit 1; }
+[ -n "$web" ] || { echo "no tavweb runs"; exit 1; }
 
 tmux_send Down Down Down Down
 tmux_wait_for "^ 12  "
@@ -26,5 +38,10 @@ tmux_send Escape
 if kill -0 "$simulator" 2>/dev/null; then
   echo "the simulator still runs after the monitor ended"
   kill "$simulator"
+  exit 1
+fi
+if kill -0 "$web" 2>/dev/null; then
+  echo "tavweb still runs after the monitor ended"
+  kill "$web"
   exit 1
 fi
