@@ -71,6 +71,10 @@ void add_grid(std::string& html, const BoardWatch& board) {
     add_field(html, id + "-activity", colour_classes(layout.ACTICOLOR) + stale_class(line),
               length_attribute(layout.ACTILENGTH), html_of_cp437(line.fitted_activity));
   }
+  // Last, so that it lies on top: the monitor draws the clock at every refresh, over
+  // whatever field shares its cells.
+  add_field(html, "clock", colour_classes(settings.TIMECOLOR), "",
+            time_of_day(board.read_time()));
   html += "</div>\n";
 }
 

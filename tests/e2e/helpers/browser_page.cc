@@ -6,6 +6,7 @@
 //     eval=EXPR   prints the value of EXPR as JSON, on a line of its own
 //     wait=EXPR   waits until EXPR is true (15 s at most; else prints its last value
 //                 and ends with 1)
+//     screenshot  prints a PNG of the page's window, in base64, on a line of its own
 //
 // Exit status 0 when every command did its part, 1 when a wait ran out, 2 when the
 // browser could not be reached.
@@ -59,18 +60,22 @@ class Page {
 
   /// The value of `expression` in the page.
   json evaluate(const std::string& expression) {
+    const json result =
+        call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
+    return result.at("result").contains("value") ? result.at("result").at("value") : json();
+  }
+
+  /// The result of the DevTools method `method`.
+  json call(const std::string& method, const json& parameters) {
     const int id = ++last_id_;
-    const json call = {{"id", id},
-                       {"method", "Runtime.evaluate"},
-                       {"params", {{"expression", expression}, {"returnByValue", true}}}};
-    socket_.write(asio::buffer(call.dump()));
+    socket_.write(
+        asio::buffer(json{{"id", id}, {"method", method}, {"params", parameters}}.dump()));
     for (;;) {
       beast::flat_buffer buffer;
       socket_.read(buffer);
       const json message = json::parse(beast::buffers_to_string(buffer.data()));
       if (message.value("id", 0) == id) {
-        const json& result = message.at("result").at("result");
-        return result.contains("value") ? result.at("value") : json();
+        return message.at("result");
       }
     }
   }
@@ -109,6 +114,9 @@ int main(int argc, char** argv) {
       const std::string command = argv[i];
       if (command.rfind("eval=", 0) == 0) {
         std::printf("%s\n", page.evaluate(command.substr(5)).dump().c_str());
+      } else if (command == "screenshot") {
+        const json shot = page.call("Page.captureScreenshot", {{"format", "png"}});
+        std::printf("%s\n", shot.at("data").get<std::string>().c_str());
       } else if (command.rfind("wait=", 0) == 0) {
         if (!wait_until_true(page, command.substr(5))) {
           return 1;

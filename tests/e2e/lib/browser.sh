@@ -5,7 +5,8 @@
 # Use (bash):
 #   source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
 #   browser_available || exit 77      chromium is installed
-#   browser_start URL                 opens URL; sets BROWSER_PORT (the DevTools port)
+#   browser_start URL [W H]           opens URL in a W x H window (default 1280 x 900);
+#                                     sets BROWSER_PORT (the DevTools port)
 #   browser_page COMMAND...           runs browser_page against it (see its header)
 #   browser_stop                      ends it and its helpers; call it from the
 #                                     script's EXIT trap
@@ -28,7 +29,7 @@ browser_available() {
 browser_flags() {
   printf '%s\n' --headless --disable-gpu --disable-quic --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync \
-    --window-size=1280,900 "--user-data-dir=$BROWSER_PROFILE"
+    "--user-data-dir=$BROWSER_PROFILE"
   [ "$(id -u)" -eq 0 ] && printf '%s\n' --no-sandbox
   return 0
 }
@@ -38,7 +39,8 @@ browser_start() {
   local flags
   mapfile -t flags < <(browser_flags)
   # A session of its own, so that browser_stop ends its helper processes with it.
-  setsid "$(browser_command)" "${flags[@]}" --remote-debugging-address=127.0.0.1 \
+  setsid "$(browser_command)" "${flags[@]}" "--window-size=${2:-1280},${3:-900}" \
+    --remote-debugging-address=127.0.0.1 \
     --remote-debugging-port=0 "$1" >"$BROWSER_PROFILE.log" 2>&1 &
   BROWSER_PID=$!
   local tries
