@@ -9,11 +9,7 @@ TextFileReader::TextFileReader(FileService& files, const char* path, FilePositio
     : files_(files),
       file_(files.open_read(path)),
       byte_limit_(byte_limit),
-      unread_limit_(byte_limit) {
-  if (file_ != kNoFile) {
-    size_ = files_.size(file_);
-  }
-}
+      unread_limit_(byte_limit) {}
 
 TextFileReader::~TextFileReader() {
   if (file_ != kNoFile) {

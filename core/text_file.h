@@ -42,8 +42,9 @@ class TextFileReader {
 
   bool is_open() const { return file_ != kNoFile; }
 
-  /// The file's size when it was opened; 0 when it is not open.
-  FilePosition size() const { return size_; }
+  /// The file's size when it was opened (asked of the file service only here: on DOS
+  /// it costs a call); 0 when it is not open.
+  FilePosition size() const { return file_ == kNoFile ? 0 : files_.size(file_); }
   /// The open file, for reads of its own (say, a whole tail at once).
   FileHandle handle() const { return file_; }
 
@@ -71,7 +72,6 @@ class TextFileReader {
 
   FileService& files_;
   FileHandle file_;
-  FilePosition size_ = 0;
   FilePosition byte_limit_;
   FilePosition next_read_ = 0;  ///< the file position of the next block read
   FilePosition unread_limit_;   ///< bytes the limit still allows

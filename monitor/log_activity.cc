@@ -176,8 +176,9 @@ LogOutcome derive_log_activity(const MonitorSettings& settings, FileService& fil
     return file_error(out, "cannot open", path);
   }
   // A log shorter than LOGSIZE is read from its first byte.
-  const FilePosition start = log.size() > settings.LOGSIZE ? log.size() - settings.LOGSIZE : 0;
-  const FilePosition length = log.size() - start;
+  const FilePosition size = log.size();
+  const FilePosition start = size > settings.LOGSIZE ? size - settings.LOGSIZE : 0;
+  const FilePosition length = size - start;
   Match match;
   if (length <= 0) {
     return LogOutcome::activity;  // a LOGSIZE below 0 leaves no tail
