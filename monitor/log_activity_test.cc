@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,6 +176,31 @@ TEST_F(LogActivity, LastKeywordLineOfTheLogPicksTheMessage) {
     SCOPED_TRACE(c.what);
     use_keys(c.keys);
     EXPECT_EQ(derive(crlf(c.log)), c.expected);
+  }
+}
+
+// Scanning a whole tail from its end gives what reading it forward line by line
+// gives, on many random logs made of keyword pieces, blanks, CR, LF, zero bytes,
+// Ctrl-Z and lines longer than a read, for random tail sizes.
+TEST_F(LogActivity, TheScanFromTheEndAgreesWithTheForwardScanOnRandomLogs) {
+  use_keys({{"ab", "first %l"}, {"CONNECT", "Online: %l"}, {"b a", "third"}});
+  std::mt19937 random(20261224);
+  const std::vector<std::string> parts = {"a",       "b",
+                                          "ab",      "aab",
+                                          "CONNECT", "CONN",
+                                          " ",       "x",
+                                          "\r\n",    "\n",
+                                          "\r",      std::string(1, '\0'),
+                                          "\x1A",    std::string(130, 'y')};
+  for (int log = 0; log < 3000; ++log) {
+    std::string text;
+    const int length = int(random() % 60);
+    for (int part = 0; part < length; ++part) {
+      text += parts[random() % parts.size()];
+    }
+    settings_.LOGSIZE = std::int32_t(1 + random() % 400);
+    SCOPED_TRACE(::testing::PrintToString(text) + " LOGSIZE " + std::to_string(settings_.LOGSIZE));
+    derive(text);  // compares the two ways
   }
 }
 
