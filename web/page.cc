@@ -73,7 +73,8 @@ void add_grid(std::string& html, const BoardWatch& board) {
   }
   // Last, so that it lies on top: the monitor draws the clock at every refresh, over
   // whatever field shares its cells.
-  add_field(html, "clock", colour_classes(settings.TIMECOLOR), "",
+  add_field(html, "clock", colour_classes(settings.TIMECOLOR),
+            " data-time=\"" + iso8601_local_time(board.read_time()) + "\"",
             time_of_day(board.read_time()));
   html += "</div>\n";
 }

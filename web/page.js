@@ -3,8 +3,8 @@
 // as on the monitor's screen. Texts only ever go in as text, never as markup.
 'use strict';
 
-let clockSkewMs = 0;      // server time minus this browser's time
-let zoneOffsetMs = 0;     // the server's offset from UTC
+let clockSkewMs = 0;   // server time minus this browser's time
+let zoneOffsetMs = 0;  // the server's offset from UTC
 
 /// A text padded with blanks and cut to `length`; a negative length leaves it.
 function fitted(text, length) {
@@ -82,6 +82,7 @@ function connect() {
 }
 
 document.addEventListener('DOMContentLoaded', () => {
+  takeServerTime(document.getElementById('clock').dataset.time);
   connect();
   setInterval(showClock, 1000);
 });
