@@ -60,7 +60,6 @@ std::string length_attribute(int length) {
 void add_grid(std::string& html, const BoardWatch& board) {
   const MonitorSettings& settings = board.settings();
   html += "<div class=\"screen\" id=\"screen\" aria-hidden=\"true\">\n";
-  add_field(html, "clock", colour_classes(settings.TIMECOLOR), "", time_of_day(board.read_time()));
   for (int n = 1; n <= grid_lines(settings); ++n) {
     const LineLayout& layout = settings.layout[n - 1];
     const WebLine& line = board.line(n);

@@ -157,6 +157,11 @@ TEST_F(WebServiceTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) {
   EXPECT_NE(page.find(">Fake Fred<"), std::string::npos);
   EXPECT_NE(page.find("Evil♪&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
   EXPECT_EQ(page.find("<img"), std::string::npos);
+  for (const char* id : {"id=\"clock\"", "id=\"l3-name\"", "id=\"node-3\""}) {
+    const std::size_t first = page.find(id);
+    EXPECT_NE(first, std::string::npos) << id;
+    EXPECT_EQ(page.find(id, first + 1), std::string::npos) << id << " twice";
+  }
 
   const auto board = nlohmann::json::parse(service.get("/nodes.json").body());
   ASSERT_EQ(board["nodes"].size(), 3u);

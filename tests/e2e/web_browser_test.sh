@@ -54,6 +54,9 @@ browser_page "wait=$(field l1-name) === 'Anna Berg' && $(field l1-activity) === 
 browser_page "wait=(() => { const name = document.getElementById('l1-name').offsetLeft;
   const activity = document.getElementById('l1-activity').offsetLeft;
   return Math.round(activity / name * 4) === 39; })()"
+# The clock runs, on the server's time.
+browser_page "eval=window.firstClock = document.getElementById('clock').textContent" >/dev/null
+browser_page "wait=/^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$/.test($(field clock)) && $(field clock) !== window.firstClock"
 # The table for screen readers holds every node too.
 browser_page "wait=document.querySelector('#node-2 td:nth-child(2)').textContent === 'Fake Fred'"
 
