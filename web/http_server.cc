@@ -84,9 +84,9 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
  public:
   EventStream(tcp::socket socket, std::unique_ptr<ConnectionSlot> slot,
               std::shared_ptr<State> state)
-      : socket_(std::move(socket)),
+      : state_(std::move(state)),
         slot_(std::move(slot)),
-        state_(std::move(state)),
+        socket_(std::move(socket)),
         deadline_(socket_.get_executor()) {}
 
   void start(std::string header_and_first_event) {
@@ -160,9 +160,10 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
     });
   }
 
-  tcp::socket socket_;
-  std::unique_ptr<ConnectionSlot> slot_;
+  // The state first: the slot counts in it until the slot goes.
   std::shared_ptr<State> state_;
+  std::unique_ptr<ConnectionSlot> slot_;
+  tcp::socket socket_;
   asio::steady_timer deadline_;
   std::deque<std::shared_ptr<const std::string>> queue_;
   std::array<char, 64> discard_{};
@@ -175,9 +176,9 @@ namespace {
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(tcp::socket socket, std::shared_ptr<State> state)
-      : stream_(std::move(socket)),
-        slot_(std::make_unique<ConnectionSlot>(*state)),
-        state_(std::move(state)),
+      : state_(std::move(state)),
+        slot_(std::make_unique<ConnectionSlot>(*state_)),
+        stream_(std::move(socket)),
         buffer_(state_->bounds.request_bytes) {}
 
   void read_request() {
@@ -273,9 +274,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     stream_.close();
   }
 
-  beast::tcp_stream stream_;
-  std::unique_ptr<ConnectionSlot> slot_;
+  // The state first: the slot counts in it until the slot goes.
   std::shared_ptr<State> state_;
+  std::unique_ptr<ConnectionSlot> slot_;
+  beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
 };
