@@ -14,6 +14,8 @@
 
 namespace tav {
 
+/// Keeps the sizes of its open files and the directory listings it made, so one
+/// service serves one thread at a time.
 class PosixFileService : public FileService {
  public:
   FileHandle open_read(const char* path) override;
