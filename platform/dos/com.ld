@@ -1,15 +1,19 @@
 /* Lays a DOS program out as a flat .COM file (tiny model): one 64 KB segment shared by
    code, data and stack, loaded by DOS at offset 100h behind the program segment
-   prefix, with the first byte of the file as the entry. */
-OUTPUT_FORMAT("binary")
+   prefix, with the first byte of the file as the entry. The link makes an ELF file,
+   whose loaded sections objcopy writes out as the .COM image. */
+OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* Room kept free for the stack between the end of the program's data and the top of
    the segment; the start-up refuses to run when DOS gives less. The monitor needs the
-   most: about 18 KB for its settings and state in monitor_main, and 3 KB below that
-   for a refresh (gcc -fstack-usage). */
-STACK_ROOM = 0x6000;
+   most: about 18 KB for its settings and state in monitor_main, and with the start-up,
+   the program's entry, a refresh and DOS's own calls below that 24 KB deep at the most
+   (measured in DOSBox by filling the free stack with a pattern). 24.5 KB keeps a
+   margin, so that a program too large for its stack fails here instead of
+   overwriting its own code at run time. */
+STACK_ROOM = 0x6200;
 
 SECTIONS
 {

@@ -21,7 +21,8 @@ namespace tav::dos {
 class DosHost : public Host, private ByteWriter {
  public:
   /// `controls` says what the control bytes of a text do (TextControls::for_layout for a
-  /// program's own messages).
+  /// program's own messages). `values` must outlive the host: it is kept by reference,
+  /// as the 64 KB segment has no room for a second copy beside the monitor's stack.
   DosHost(const HostValues& values, TextControls controls, FileService& files);
   DosHost(const DosHost&) = delete;
   DosHost& operator=(const DosHost&) = delete;
@@ -55,7 +56,7 @@ class DosHost : public Host, private ByteWriter {
   /// The next local key, after the kind-6 handler had its say.
   std::uint16_t local_key();
 
-  HostValues values_;
+  const HostValues& values_;
   TextControls controls_;
   FileService& files_;
   bool to_console_;
