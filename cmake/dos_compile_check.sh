@@ -13,7 +13,7 @@ for source in "$root"/core/*.cc "$root"/host/*.cc "$root"/monitor/*.cc "$root"/s
   count=$((count + 1))
   if ! g++ -std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
       -mregparm=3 -fomit-frame-pointer -mpreferred-stack-boundary=2 \
-      -Wall -Wextra -Werror -I "$root" -c "$source" -o "$out/$(basename "$source").o"; then
+      -Wall -Wextra -Werror -I "$root" -DTAV_VERSION=\"0\" -c "$source" -o "$out/$(basename "$source").o"; then
     echo "not freestanding: $source" >&2
     status=1
   fi

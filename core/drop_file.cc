@@ -2,7 +2,7 @@
 
 #include "core/format.h"
 #include "core/input_text.h"
-#include "core/number.h"
+#include "core/node_number.h"
 #include "core/text_file.h"
 
 namespace tav {
@@ -18,17 +18,6 @@ std::string_view without_blanks(std::string_view text) {
     return {};
   }
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-/// `text` as a node number: decimal digits only, from 1 to 65535.
-bool is_node_number(std::string_view text, std::uint16_t& node) {
-  const LeadingDecimal number = read_leading_decimal(text);
-  if (text.empty() || number.digits != text.size() || number.beyond_32_bits ||
-      number.magnitude < 1 || number.magnitude > 65535) {
-    return false;
-  }
-  node = std::uint16_t(number.magnitude);
-  return true;
 }
 
 }  // namespace
@@ -52,8 +41,8 @@ DropFileResult read_drop_file_node(FileService& files, const char* path, std::ui
     return reader.read_failed() ? DropFileResult::unreadable : DropFileResult::no_node_line;
   }
   line.assign(without_newline(piece.view()));
-  return is_node_number(without_blanks(line.view()), node) ? DropFileResult::found
-                                                           : DropFileResult::not_a_node;
+  return parse_node_number(without_blanks(line.view()), node) ? DropFileResult::found
+                                                              : DropFileResult::not_a_node;
 }
 
 void describe_drop_file_failure(TextSink out, DropFileResult result, std::string_view path,
@@ -75,8 +64,8 @@ void describe_drop_file_failure(TextSink out, DropFileResult result, std::string
                   quoted_path.c_str());
       return;
     case DropFileResult::not_a_node:
-      format_text(out, "line 4 of the drop file \"%s\" is no node number (1-65535): \"%s\"",
-                  quoted_path.c_str(), quoted_line.c_str());
+      format_text(out, "line 4 of the drop file \"%s\" is no node number (1-%u): \"%s\"",
+                  quoted_path.c_str(), unsigned(kHighestNodeNumber), quoted_line.c_str());
       return;
   }
 }

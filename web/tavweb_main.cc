@@ -17,7 +17,6 @@
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/terminal_host.h"
-#include "platform/posix/version.h"
 #include "web/listen_address.h"
 #include "web/web_service.h"
 
@@ -25,34 +24,26 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-void print_usage() {
-  std::printf(
-      "Usage: tavweb [OPTION]...\n"
-      "Serves the board's nodes to web browsers as tavlix shows them: a live page, the\n"
-      "board as JSON and an event stream of its changes. Read-only (GET and HEAD).\n"
-      "\n"
-      "Options:\n"
-      "  --system-dir DIR      the board's system directory; else $PROBOARD; else .\n"
-      "  --config-dir DIR      where tavlix.ini is; else the system directory\n"
-      "  --nodes N             nodes of the board; else the records of ONLINE.PRO\n"
-      "  --listen ADDR:PORT    where to listen (IPv6 as [ADDR]:PORT); default %s,\n"
-      "                        this machine only\n"
-      "  --help                show this help and end\n"
-      "  --version             show the version and end\n"
-      "\n"
-      "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n"
-      "Bounds: 1000 connections, 8 KiB of request header and no body, 10 s for a whole\n"
-      "request, 30 s for a reply or an event to be taken, 256 events queued for a\n"
-      "viewer who reads nothing.\n"
-      "\n"
-      "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n"
-      "option or directory.\n",
-      std::string(tav::kDefaultListen).c_str());
-}
+constexpr const char* kHelpHead =
+    "Usage: tavweb [OPTION]...\n"
+    "Serves the board's nodes to web browsers as tavlix shows them: a live page, the\n"
+    "board as JSON and an event stream of its changes. Read-only (GET and HEAD).\n"
+    "\n"
+    "Options:\n";
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "tavweb: %s\nTry 'tavweb --help' for more information.\n", message.c_str());
-  return kUsageError;
+/// The help after the options, which names the default address.
+std::string help_tail() {
+  return "\n"
+         "It listens on the default " +
+         std::string(tav::kDefaultListen) +
+         " (this machine only)\nunless --listen says otherwise.\n"
+         "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n"
+         "Bounds: 1000 connections, 8 KiB of request header and no body, 10 s for a whole\n"
+         "request, 30 s for a reply or an event to be taken, 256 events queued for a\n"
+         "viewer who reads nothing.\n"
+         "\n"
+         "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n"
+         "option or directory.\n";
 }
 
 /// The font with the CP437 glyphs that the page uses; empty when it is not there.
@@ -88,41 +79,24 @@ std::string url_of(const boost::asio::ip::tcp::endpoint& endpoint) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string tail = help_tail();
+  const tav::ProgramCall program{
+      "tavweb", {tav::OptionStyle::posix, tav::kWebOptions}, kHelpHead, tail.c_str(), kUsageError};
+  tav::PosixFileService files;
   tav::HostOptions options;
-  std::string error;
-  std::string listen(tav::kDefaultListen);
-  for (int index = 1; index < argc;) {
-    int used = tav::option_value(argc, argv, index, "--listen", listen, error);
-    if (used == 0 && std::string_view(argv[index]).rfind("--charset", 0) != 0) {
-      used = tav::parse_host_option(argc, argv, index, options, error);
-    }
-    if (used < 0) {
-      return usage_error(error);
-    }
-    if (used == 0) {
-      return usage_error(argv[index][0] == '-' ? std::string("unknown option ") + argv[index]
-                                               : std::string("unexpected argument ") + argv[index]);
-    }
-    index += used;
+  tav::HostSetup setup;
+  const int status = tav::read_command_line(program, argc, argv, files, options, setup);
+  if (status != tav::kGoOn) {
+    return status;
   }
-  if (options.help) {
-    print_usage();
-    return 0;
-  }
-  if (options.version) {
-    std::printf("tavweb %s\n", tav::kSuiteVersion);
-    return 0;
-  }
+  const std::string listen =
+      options.listen != nullptr ? options.listen : std::string(tav::kDefaultListen);
   const auto endpoint = tav::parse_listen_address(listen);
   if (!endpoint) {
-    return usage_error("--listen wants ADDR:PORT, not " + listen);
-  }
-  tav::HostSetup setup;
-  if (!tav::resolve_host_setup(options, tav::HostEnvironment::current(), setup, error)) {
-    return usage_error(error);
+    tav::StandardStreams output;
+    return tav::wrong_call(program, output, ("--listen wants ADDR:PORT, not " + listen).c_str());
   }
 
-  tav::PosixFileService files;
   tav::TerminalHost host(setup.values, setup.style, files);  // for the settings lookup only
   const tav::MonitorSettings settings = tav::read_settings(host);
   const tav::ServerBounds bounds;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "core/program_output.h"
 #include "faketool/console.h"
 
 namespace tav::dos {
@@ -37,6 +38,13 @@ InputState standard_input_state();
 
 /// Reads one byte of standard input; -1 at its end or on an error.
 int read_standard_input_byte();
+
+/// A program's help on standard output and its messages on standard error.
+class StandardStreams : public ProgramOutput {
+ public:
+  void write_output(std::string_view text) override { write_standard_output(text); }
+  void write_error(std::string_view text) override { write_standard_error(text); }
+};
 
 /// The tool's messages on standard output.
 class StandardOutputConsole : public Console {

@@ -2,7 +2,6 @@
 // of the BBS or at the prompt, until Enter or Esc.
 #include <string_view>
 
-#include "core/format.h"
 #include "monitor/monitor.h"
 #include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_files.h"
@@ -30,36 +29,18 @@ constexpr const char* kUsageEnd =
     "Keys: Enter or Esc end; 2 or cursor down, 8 or cursor up scroll one node.\n"
     "ERRORLEVEL: 0 when ended by a key, 2 for a wrong option or directory.\n";
 
-int usage_error(std::string_view error) {
-  write_dos_usage_error("TAVLIX", error);
-  return kUsageError;
-}
+constexpr ProgramCall kProgram{
+    "TAVLIX", {OptionStyle::dos, kMonitorOptions}, kUsage, kUsageEnd, kUsageError};
 
 }  // namespace
 
 int program_main(int count, const char* const* arguments) {
-  DosHostOptions options;
-  MessageText error;
-  for (int index = 1; index < count;) {
-    const int used = parse_dos_host_option(count, arguments, index, false, options, error);
-    if (used < 0) {
-      return usage_error(error.view());
-    }
-    if (used == 0) {
-      format_text(error.sink(), "unknown option or argument \"%s\"",
-                  Text<48>(arguments[index]).c_str());
-      return usage_error(error.view());
-    }
-    index += used;
-  }
-  if (options.help) {
-    write_dos_usage(kUsage, kUsageEnd);
-    return 0;
-  }
   DosFileService files;
+  HostOptions options;
   HostValues values;
-  if (!resolve_dos_host_values(options, files, values, error)) {
-    return usage_error(error.view());
+  const int status = read_dos_command_line(kProgram, count, arguments, files, options, values);
+  if (status != kGoOn) {
+    return status;
   }
   DosHost host(values, TextControls::as_glyphs, files);
   DosClock clock;
@@ -67,9 +48,9 @@ int program_main(int count, const char* const* arguments) {
   MonitorServices services{host, files, clock, &interrupts};
   char program[] = "TAVLIX";
   char* entry_arguments[] = {program, nullptr};
-  const int status = monitor_main(services, 1, entry_arguments);
+  const int monitor_status = monitor_main(services, 1, entry_arguments);
   host.finish();
-  return status;
+  return monitor_status;
 }
 
 }  // namespace tav::dos

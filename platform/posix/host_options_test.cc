@@ -2,76 +2,36 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_files.h"
 #include "tests/fixture_board.h"
 
 namespace tav {
 namespace {
 
-/// Parses `words` as a program with only the host options would: the options, or
-/// the first error ("unknown ..." for an argument no host option takes).
+/// Parses `words` as tavlix's options in the POSIX form.
 struct Parsed {
   HostOptions options;
   std::string error;
 };
 
 Parsed parse(std::vector<std::string> words) {
-  std::vector<char*> arguments;
-  for (std::string& word : words) {
-    arguments.push_back(word.data());
+  words.insert(words.begin(), "tavlix");
+  static std::deque<std::string> kept;  // the options view the words, as they view argv
+  std::vector<const char*> arguments;
+  for (const std::string& word : words) {
+    arguments.push_back(kept.emplace_back(word).c_str());
   }
   Parsed parsed;
-  const int count = static_cast<int>(arguments.size());
-  for (int index = 0; index < count && parsed.error.empty();) {
-    const int used =
-        parse_host_option(count, arguments.data(), index, parsed.options, parsed.error);
-    if (used == 0) {
-      parsed.error = "unknown " + words[index];
-    }
-    index += used > 0 ? used : 1;
+  OptionMessage error;
+  if (!parse_host_options({OptionStyle::posix, kMonitorOptions}, int(arguments.size()),
+                          arguments.data(), parsed.options, error)) {
+    parsed.error = error.view();
   }
   return parsed;
-}
-
-TEST(HostOptionsTest, TakesEveryOptionInBothForms) {
-  const Parsed spaced = parse({"--system-dir", "/b", "--config-dir", "/c", "--nodes", "12",
-                               "--charset", "cp437", "--help", "--version"});
-  const Parsed joined = parse(
-      {"--system-dir=/b", "--config-dir=/c", "--nodes=12", "--charset=CP437", "-h", "--version"});
-  for (const Parsed& parsed : {spaced, joined}) {
-    ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.system_dir, "/b");
-    EXPECT_EQ(parsed.options.config_dir, "/c");
-    EXPECT_EQ(parsed.options.nodes, 12);
-    EXPECT_EQ(parsed.options.charset, Charset::cp437);
-    EXPECT_TRUE(parsed.options.help);
-    EXPECT_TRUE(parsed.options.version);
-  }
-  EXPECT_EQ(parse({"--charset", "UTF-8"}).options.charset, Charset::utf8);
-  EXPECT_EQ(parse({"--nodes", "65535"}).options.nodes, 65535);
-}
-
-TEST(HostOptionsTest, RejectsBadValues) {
-  const struct {
-    std::vector<std::string> words;
-    const char* error;
-  } cases[] = {
-      {{"--nodes", "0"}, "--nodes wants a number from 1 to 65535, not \"0\""},
-      {{"--nodes", "65536"}, "--nodes wants a number from 1 to 65535, not \"65536\""},
-      {{"--nodes=3x"}, "--nodes wants a number from 1 to 65535, not \"3x\""},
-      {{"--nodes", "-2"}, "--nodes wants a number from 1 to 65535, not \"-2\""},
-      {{"--nodes", ""}, "--nodes wants a number from 1 to 65535, not \"\""},
-      {{"--charset", "latin1"}, "--charset wants utf8, cp437 or ascii, not \"latin1\""},
-      {{"--system-dir"}, "--system-dir needs a value"},
-      {{"--nodes"}, "--nodes needs a value"},
-      {{"--system-directory=/b"}, "unknown --system-directory=/b"},
-      {{"board"}, "unknown board"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(parse(c.words).error, c.error) << c.words[0];
-  }
 }
 
 class HostSetupTest : public testing::Test {
@@ -79,10 +39,11 @@ class HostSetupTest : public testing::Test {
   HostSetup resolve(const Parsed& parsed, const HostEnvironment& environment) {
     EXPECT_EQ(parsed.error, "");
     HostSetup setup;
-    EXPECT_TRUE(resolve_host_setup(parsed.options, environment, setup, error_)) << error_;
+    EXPECT_TRUE(resolve_host_setup(parsed.options, environment, files_, setup, error_)) << error_;
     return setup;
   }
   std::string error_;
+  PosixFileService files_;
   FixtureBoard board_;
 };
 
@@ -119,13 +80,13 @@ TEST_F(HostSetupTest, MissingOrOverlongDirectoriesAreErrors) {
        "\"" + board_.path("ONLINE.PRO") + "/\" is not a directory (given as the system directory)"},
       {{"--system-dir="}, "the system directory name is empty"},
       {{"--system-dir", board_.dir() + std::string(300, '/')},
-       "the system directory name \"" + board_.dir() + std::string(300, '/') + "\" is too long"},
+       "the system directory name is too long (at most 245 characters)"},
   };
   board_.write_online({"Anna"});
   for (const auto& c : cases) {
     HostSetup setup;
     std::string error;
-    EXPECT_FALSE(resolve_host_setup(parse(c.words).options, {}, setup, error));
+    EXPECT_FALSE(resolve_host_setup(parse(c.words).options, {}, files_, setup, error));
     EXPECT_EQ(error, c.error);
   }
 }

@@ -19,48 +19,40 @@
 #include "platform/posix/posix_files.h"
 #include "platform/posix/read_once_files.h"
 #include "platform/posix/terminal_host.h"
-#include "platform/posix/version.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
-void print_usage() {
-  std::printf(
-      "Usage: tavlix [OPTION]...\n"
-      "Shows who is on line at each node of the board and what they are doing, at the\n"
-      "places and in the colours of tavlix.ini, and refreshes it every DELAY passes.\n"
-      "The screen is not cleared: the fields are drawn over what it shows.\n"
-      "\n"
-      "Options:\n"
-      "%s"
-      "  --once                print the board once and end: NODE<TAB>NAME<TAB>ACTIVITY\n"
-      "                        for each node of LINES, the texts before their lengths\n"
-      "  --json                with --once: one JSON object {\"time\", \"nodes\"}, UTF-8\n"
-      "\n"
-      "Keys:\n"
-      "  Enter, Esc            end\n"
-      "  2, cursor down        scroll one node down\n"
-      "  8, cursor up          scroll one node up\n"
-      "  Ctrl-L                draw every field again\n"
-      "\n"
-      "Environment:\n"
-      "  PROBOARD              the system directory when --system-dir is not given\n"
-      "  NO_COLOR              when set and not empty, no colours are sent\n"
-      "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default charset,\n"
-      "                        any other ascii\n"
-      "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n"
-      "\n"
-      "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
-      "directory, 1 when the terminal cannot place the cursor or be set up, or the output\n"
-      "not written.\n",
-      tav::host_options_usage());
-}
+constexpr const char* kHelpHead =
+    "Usage: tavlix [OPTION]...\n"
+    "Shows who is on line at each node of the board and what they are doing, at the\n"
+    "places and in the colours of tavlix.ini, and refreshes it every DELAY passes.\n"
+    "The screen is not cleared: the fields are drawn over what it shows.\n"
+    "\n"
+    "Options:\n";
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "tavlix: %s\nTry 'tavlix --help' for more information.\n", message.c_str());
-  return kUsageError;
-}
+constexpr const char* kHelpTail =
+    "\n"
+    "Keys:\n"
+    "  Enter, Esc            end\n"
+    "  2, cursor down        scroll one node down\n"
+    "  8, cursor up          scroll one node up\n"
+    "  Ctrl-L                draw every field again\n"
+    "\n"
+    "Environment:\n"
+    "  PROBOARD              the system directory when --system-dir is not given\n"
+    "  NO_COLOR              when set and not empty, no colours are sent\n"
+    "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default charset,\n"
+    "                        any other ascii\n"
+    "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n"
+    "\n"
+    "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
+    "directory, 1 when the terminal cannot place the cursor or be set up, or the output\n"
+    "not written.\n";
+
+constexpr tav::ProgramCall kProgram{
+    "tavlix", {tav::OptionStyle::posix, tav::kMonitorOptions}, kHelpHead, kHelpTail, kUsageError};
 
 /// Prints the board once, as text lines or as JSON, without touching the terminal.
 int print_snapshot(const tav::HostSetup& setup, tav::PosixFileService& files, bool json) {
@@ -94,48 +86,16 @@ void warn_without_online_list(const tav::HostValues& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tav::PosixFileService files;
   tav::HostOptions options;
-  std::string error;
-  bool once = false;
-  bool json = false;
-  for (int index = 1; index < argc;) {
-    const std::string_view argument = argv[index];
-    if (argument == "--once" || argument == "--json") {
-      (argument == "--once" ? once : json) = true;
-      ++index;
-      continue;
-    }
-    const int used = tav::parse_host_option(argc, argv, index, options, error);
-    if (used < 0) {
-      return usage_error(error);
-    }
-    if (used == 0) {
-      return usage_error(argv[index][0] == '-' ? std::string("unknown option ") + argv[index]
-                                               : std::string("unexpected argument ") + argv[index]);
-    }
-    index += used;
-  }
-  if (options.help) {
-    print_usage();
-    return 0;
-  }
-  if (options.version) {
-    std::printf("tavlix %s\n", tav::kSuiteVersion);
-    return 0;
-  }
-
-  if (json && !once) {
-    return usage_error("--json goes with --once");
-  }
-
   tav::HostSetup setup;
-  if (!tav::resolve_host_setup(options, tav::HostEnvironment::current(), setup, error)) {
-    return usage_error(error);
+  const int status = tav::read_command_line(kProgram, argc, argv, files, options, setup);
+  if (status != tav::kGoOn) {
+    return status;
   }
   warn_without_online_list(setup.values);
-  tav::PosixFileService files;
-  if (once) {
-    return print_snapshot(setup, files, json);
+  if (options.once) {
+    return print_snapshot(setup, files, options.json);
   }
   const char* term = std::getenv("TERM");
   if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
@@ -153,7 +113,7 @@ int main(int argc, char** argv) {
   static char tail_room[32 * 1024];  // the widest LOGSIZE, 32,767 bytes
   tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
   char* no_arguments[] = {argv[0], nullptr};
-  const int status = tav::monitor_main(services, 1, no_arguments);
+  const int monitor_status = tav::monitor_main(services, 1, no_arguments);
   host.finish();
-  return status;
+  return monitor_status;
 }

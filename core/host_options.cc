@@ -1,0 +1,468 @@
+#include "core/host_options.h"
+
+#include "core/board_files.h"
+#include "core/drop_file.h"
+#include "core/format.h"
+#include "core/node_number.h"
+#include "core/version.h"
+
+namespace tav {
+namespace {
+
+struct OptionEntry {
+  HostOption option;
+  const char* long_form;    ///< "--system-dir"
+  const char* posix_short;  ///< "-h"; empty when there is none
+  const char* dos_short;    ///< "/S"; empty when there is none
+  bool posix_only;
+  const char* value_name;  ///< "DIR"; empty when the option takes no value
+  /// What it does, for the help; "%u" stands for the highest node number, "\n" begins
+  /// a line of its own.
+  const char* meaning;
+};
+
+/// An option only POSIX offers. The freestanding DOS build, where nothing can name
+/// it, keeps none of its texts.
+constexpr OptionEntry posix_option(HostOption option, const char* long_form, const char* value_name,
+                                   const char* meaning) {
+  return __STDC_HOSTED__ ? OptionEntry{option, long_form, "", "", true, value_name, meaning}
+                         : OptionEntry{option, "", "", "", true, "", ""};
+}
+
+constexpr OptionEntry kOptionTable[] = {
+    {HostOption::node, "--node", "", "/N", false, "N", "the node, 1-%u"},
+    {HostOption::dropfile, "--dropfile", "", "/D", false, "PATH",
+     "take the node from a DOOR.SYS drop file (its 4th line)"},
+    {HostOption::system_dir, "--system-dir", "", "/S", false, "DIR",
+     "the board's system directory (default: PROBOARD,\nelse the current directory)"},
+    {HostOption::config_dir, "--config-dir", "", "/C", false, "DIR",
+     "where tavlix.ini is (default: the system directory)"},
+    {HostOption::nodes, "--nodes", "", "/NODES", false, "N",
+     "nodes of the board, 1-%u (default: the whole\n64-byte records in ONLINE.PRO, at least 1)"},
+    posix_option(HostOption::charset, "--charset", "utf8|cp437|ascii",
+                 "how texts reach the terminal:\nUTF-8, code page 437 as it is (for a terminal "
+                 "that\nshows it), or plain ASCII (default: utf8 in a UTF-8\nlocale, else ascii)"),
+    posix_option(HostOption::once, "--once", "",
+                 "print the board once and end: NODE<TAB>NAME<TAB>ACTIVITY\nfor each node of "
+                 "LINES, the texts before their lengths"),
+    posix_option(HostOption::json, "--json", "",
+                 "with --once: one JSON object {\"time\", \"nodes\"}, UTF-8"),
+    posix_option(HostOption::listen, "--listen", "ADDR:PORT",
+                 "where to listen (IPv6 as [ADDR]:PORT)"),
+    {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
+    {HostOption::version, "--version", "", "", false, "", "show the version and end"},
+};
+
+constexpr bool table_in_option_order() {
+  for (unsigned i = 0; i < std::size(kOptionTable); ++i) {
+    if (unsigned(kOptionTable[i].option) != i) {
+      return false;
+    }
+  }
+  return std::size(kOptionTable) == unsigned(HostOption::version) + 1;
+}
+static_assert(table_in_option_order(), "the table holds each option once, in its order");
+
+const OptionEntry& entry_of(HostOption option) {
+  return kOptionTable[unsigned(option)];
+}
+
+/// Where the meanings begin in the help, counted from the start of the line.
+constexpr std::size_t help_column(OptionStyle style) {
+  return style == OptionStyle::posix ? 24 : 28;
+}
+
+bool offered(const OptionEntry& entry, const OptionRules& rules) {
+  return rules.accepted.has(entry.option) &&
+         (rules.style == OptionStyle::posix || !entry.posix_only);
+}
+
+const char* short_form(const OptionEntry& entry, OptionStyle style) {
+  return style == OptionStyle::posix ? entry.posix_short : entry.dos_short;
+}
+
+bool takes_value(const OptionEntry& entry) {
+  return entry.value_name[0] != '\0';
+}
+
+bool holds(const char* characters, char c) {
+  for (; *characters != '\0'; ++characters) {
+    if (*characters == c) {
+      return true;
+    }
+  }
+  return false;
+}
+
+/// One option written on the command line.
+struct Match {
+  int used = 0;                 ///< arguments taken: 1 or 2; 0 no match; -1 its value is missing
+  const char* form = "";        ///< the table's form it matched
+  const char* value = nullptr;  ///< its value, when it takes one
+};
+
+/// Matches `arguments[index]` against `form` of `entry`, ignoring letter case on DOS.
+/// A value follows after one of `separators`, or as the next argument where
+/// `value_may_be_next`.
+Match match_form(const OptionEntry& entry, const char* form, const char* separators,
+                 bool value_may_be_next, OptionStyle style, int count, const char* const* arguments,
+                 int index) {
+  Match match;
+  const char* argument = arguments[index];
+  std::size_t length = 0;
+  while (form[length] != '\0' && (style == OptionStyle::posix ? argument[length] == form[length]
+                                                              : ascii_upper(argument[length]) ==
+                                                                    ascii_upper(form[length]))) {
+    ++length;
+  }
+  if (length == 0 || form[length] != '\0') {
+    return match;
+  }
+  match.form = form;
+  if (argument[length] == '\0') {
+    if (!takes_value(entry)) {
+      match.used = 1;
+    } else if (value_may_be_next && index + 1 < count) {
+      match.value = arguments[index + 1];
+      match.used = 2;
+    } else {
+      match.used = -1;
+    }
+  } else if (takes_value(entry) && holds(separators, argument[length])) {
+    match.value = argument + length + 1;
+    match.used = 1;
+  }
+  return match;
+}
+
+Match match_entry(const OptionEntry& entry, OptionStyle style, int count,
+                  const char* const* arguments, int index) {
+  const bool posix = style == OptionStyle::posix;
+  const Match long_match =
+      match_form(entry, entry.long_form, posix ? "=" : "=:", true, style, count, arguments, index);
+  if (long_match.used != 0) {
+    return long_match;
+  }
+  return match_form(entry, short_form(entry, style), posix ? "" : ":=", false, style, count,
+                    arguments, index);
+}
+
+/// Appends the form of `entry` a message names: "/N:N" on DOS where there is a short
+/// one, else "--node N".
+void append_named_form(TextSink out, const OptionEntry& entry, OptionStyle style) {
+  const char* short_name = short_form(entry, style);
+  if (style == OptionStyle::dos && short_name[0] != '\0') {
+    append_formatted(out, "%s:%s", short_name, entry.value_name);
+  } else {
+    append_formatted(out, "%s %s", entry.long_form, entry.value_name);
+  }
+}
+
+bool take_node_number(const Match& match, std::uint16_t& node, TextSink error) {
+  if (!parse_node_number(match.value, node)) {
+    format_text(error, "%s wants a number from 1 to %u, not \"%s\"", match.form,
+                unsigned(kHighestNodeNumber), match.value);
+    return false;
+  }
+  return true;
+}
+
+bool take_charset(const Match& match, Charset& charset, TextSink error) {
+  const std::string_view value = match.value;
+  if (equals_ignoring_case(value, "utf8") || equals_ignoring_case(value, "utf-8")) {
+    charset = Charset::utf8;
+  } else if (equals_ignoring_case(value, "cp437")) {
+    charset = Charset::cp437;
+  } else if (equals_ignoring_case(value, "ascii")) {
+    charset = Charset::ascii;
+  } else {
+    format_text(error, "%s wants utf8, cp437 or ascii, not \"%s\"", match.form, match.value);
+    return false;
+  }
+  return true;
+}
+
+/// Puts what `match` of `option` says into `options`.
+bool take(HostOption option, const Match& match, HostOptions& options, TextSink error) {
+  switch (option) {
+    case HostOption::system_dir:
+      options.system_dir = match.value;
+      return true;
+    case HostOption::config_dir:
+      options.config_dir = match.value;
+      return true;
+    case HostOption::nodes:
+      return take_node_number(match, options.nodes, error);
+    case HostOption::charset:
+      options.has_charset = true;
+      return take_charset(match, options.charset, error);
+    case HostOption::node:
+      return take_node_number(match, options.node, error);
+    case HostOption::dropfile:
+      if (match.value[0] == '\0') {
+        format_text(error, "%s wants the path of a drop file", match.form);
+        return false;
+      }
+      options.dropfile = match.value;
+      return true;
+    case HostOption::once:
+      options.once = true;
+      return true;
+    case HostOption::json:
+      options.json = true;
+      return true;
+    case HostOption::listen:
+      options.listen = match.value;
+      return true;
+    case HostOption::help:
+      options.help = true;
+      return true;
+    case HostOption::version:
+      options.version = true;
+      return true;
+  }
+  return false;
+}
+
+bool looks_like_option(const char* argument, OptionStyle style) {
+  return (argument[0] == '-' || (style == OptionStyle::dos && argument[0] == '/')) &&
+         argument[1] != '\0';
+}
+
+/// Takes the option at `arguments[index]`: the arguments used, or 0 with `error` set.
+int take_option(const OptionRules& rules, int count, const char* const* arguments, int index,
+                HostOptions& options, TextSink error) {
+  for (const OptionEntry& entry : kOptionTable) {
+    if (!offered(entry, rules)) {
+      continue;
+    }
+    const Match match = match_entry(entry, rules.style, count, arguments, index);
+    if (match.used < 0) {
+      format_text(error, "%s needs a value", match.form);
+      return 0;
+    }
+    if (match.used > 0) {
+      return take(entry.option, match, options, error) ? match.used : 0;
+    }
+  }
+  const char* const message =
+      !looks_like_option(arguments[index], rules.style) ? "unexpected argument \"%s\""
+      : rules.words_follow ? "unknown option \"%s\" (use \"--\" before such a word)"
+                           : "unknown option \"%s\"";
+  format_text(error, message, arguments[index]);
+  return 0;
+}
+
+/// The checks of what the options say together.
+bool check_together(const OptionRules& rules, int count, const HostOptions& options,
+                    TextSink error) {
+  if (options.json && !options.once) {
+    format_text(error, "%s goes with %s", entry_of(HostOption::json).long_form,
+                entry_of(HostOption::once).long_form);
+    return false;
+  }
+  if (rules.accepted.has(HostOption::node)) {
+    const OptionEntry& dropfile = entry_of(HostOption::dropfile);
+    Text<24> node_form;
+    append_named_form(node_form.sink(), entry_of(HostOption::node), rules.style);
+    Text<24> dropfile_form;
+    append_named_form(dropfile_form.sink(), dropfile, rules.style);
+    if (options.node != 0 && options.dropfile != nullptr) {
+      format_text(error, "give %s or %s, not both", node_form.c_str(), dropfile_form.c_str());
+      return false;
+    }
+    if (options.node == 0 && options.dropfile == nullptr) {
+      format_text(error,
+                  offered(dropfile, rules) ? "which node? give %s or %s" : "which node? give %s",
+                  node_form.c_str(), dropfile_form.c_str());
+      return false;
+    }
+  }
+  if (rules.words_follow && options.first_word >= count) {
+    error.assign("no words of an activity given; the activity file is left as it was");
+    return false;
+  }
+  return true;
+}
+
+/// Replaces `out` by the directory `name` with a separator at its end, checked to fit
+/// and to exist.
+bool take_directory(const char* what, std::string_view name, const DirectoryRules& rules,
+                    PathText& out, TextSink error) {
+  if (name.empty()) {
+    format_text(error, "the %s directory name is empty", what);
+    return false;
+  }
+  const bool ends_in_separator = rules.separators.find(name.back()) != std::string_view::npos;
+  if (name.size() + (ends_in_separator ? 0 : 1) > kLongestDirectory) {
+    format_text(error, "the %s directory name is too long (at most %u characters)", what,
+                unsigned(kLongestDirectory));
+    return false;
+  }
+  out.assign(name);
+  if (!ends_in_separator) {
+    out.push_back(rules.separators[0]);
+  }
+  switch (rules.state(out)) {
+    case DirectoryState::directory:
+      return true;
+    case DirectoryState::missing:
+      format_text(error, "the %s directory \"%s\" does not exist", what, out.c_str());
+      return false;
+    case DirectoryState::not_a_directory:
+      format_text(error, "\"%s\" is not a directory (given as the %s directory)",
+                  PathText(name).c_str(), what);
+      return false;
+  }
+  return false;
+}
+
+/// The whole records of the on-line list in `system_dir`, at least 1.
+std::uint16_t counted_nodes(FileService& files, std::string_view system_dir) {
+  PathText path;
+  if (!online_list_path(path.sink(), system_dir)) {
+    return 1;
+  }
+  const FileHandle file = files.open_read(path.c_str());
+  if (file == kNoFile) {
+    return 1;
+  }
+  const FilePosition size = files.size(file);
+  files.close(file);
+  const auto records = size / kOnlineRecordSize;
+  return records < 1                    ? 1
+         : records > kHighestNodeNumber ? kHighestNodeNumber
+                                        : std::uint16_t(records);
+}
+
+}  // namespace
+
+bool parse_host_options(const OptionRules& rules, int count, const char* const* arguments,
+                        HostOptions& options, OptionMessage& error) {
+  const TextSink message = error.sink();
+  int index = 1;
+  while (index < count) {
+    const char* argument = arguments[index];
+    if (rules.words_follow && argument[0] == '-' && argument[1] == '-' && argument[2] == '\0') {
+      ++index;
+      break;
+    }
+    if (rules.words_follow && !looks_like_option(argument, rules.style)) {
+      break;
+    }
+    const int used = take_option(rules, count, arguments, index, options, message);
+    if (used == 0) {
+      return false;
+    }
+    index += used;
+  }
+  options.first_word = index;
+  return options.help || options.version || check_together(rules, count, options, message);
+}
+
+void append_option_help(TextSink out, const OptionRules& rules) {
+  for (const OptionEntry& entry : kOptionTable) {
+    if (!offered(entry, rules)) {
+      continue;
+    }
+    const std::size_t line_start = out.size();
+    const char* short_name = short_form(entry, rules.style);
+    const char* value_separator = takes_value(entry) ? " " : "";
+    if (short_name[0] != '\0') {
+      append_formatted(out, "  %s%s%s, ", short_name, takes_value(entry) ? ":" : "",
+                       entry.value_name);
+    } else {
+      out.append("  ");
+    }
+    append_formatted(out, "%s%s%s  ", entry.long_form, value_separator, entry.value_name);
+    out.pad_to(line_start + help_column(rules.style));
+    Text<160> meaning;
+    format_text(meaning.sink(), entry.meaning, unsigned(kHighestNodeNumber));
+    for (char c : meaning.view()) {
+      out.push_back(c);
+      if (c == '\n') {
+        out.pad_to(out.size() + help_column(rules.style));
+      }
+    }
+    out.push_back('\n');
+  }
+}
+
+bool resolve_host_values(const HostOptions& options, const DirectoryRules& directories,
+                         const char* proboard, FileService& files, HostValues& values,
+                         OptionMessage& error) {
+  const TextSink message = error.sink();
+  if (options.system_dir != nullptr) {
+    if (!take_directory("system", options.system_dir, directories, values.system_dir, message)) {
+      return false;
+    }
+  } else if (proboard != nullptr && proboard[0] != '\0') {
+    if (!take_directory("system", proboard, directories, values.system_dir, message)) {
+      return false;
+    }
+  } else {
+    values.system_dir.assign(directories.current_directory);
+  }
+  if (options.config_dir != nullptr) {
+    if (!take_directory("configuration", options.config_dir, directories, values.config_dir,
+                        message)) {
+      return false;
+    }
+  } else {
+    values.config_dir = values.system_dir;
+  }
+  values.node_count =
+      options.nodes != 0 ? options.nodes : counted_nodes(files, values.system_dir.view());
+  if (options.node != 0) {
+    values.node_number = options.node;
+  }
+  return true;
+}
+
+bool take_drop_file_node(const HostOptions& options, FileService& files, HostValues& values,
+                         OptionMessage& error) {
+  if (options.dropfile == nullptr) {
+    return true;
+  }
+  DropFileLine line;
+  const DropFileResult result =
+      read_drop_file_node(files, options.dropfile, values.node_number, line);
+  if (result == DropFileResult::found) {
+    return true;
+  }
+  describe_drop_file_failure(error.sink(), result, options.dropfile, line);
+  return false;
+}
+
+int read_options(const ProgramCall& program, int count, const char* const* arguments,
+                 ProgramOutput& output, HostOptions& options) {
+  OptionMessage error;
+  if (!parse_host_options(program.rules, count, arguments, options, error)) {
+    return wrong_call(program, output, error.c_str());
+  }
+  if (options.help) {
+    Text<1024> lines;
+    append_option_help(lines.sink(), program.rules);
+    output.write_output(program.help_head);
+    output.write_output(lines.view());
+    output.write_output(program.help_tail);
+    return 0;
+  }
+  if (options.version) {
+    Text<64> line;
+    format_text(line.sink(), "%s %s\n", program.name, kSuiteVersion);
+    output.write_output(line.view());
+    return 0;
+  }
+  return kGoOn;
+}
+
+int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message) {
+  Text<OptionMessage::capacity + 80> text;
+  format_text(text.sink(), "%s: %s\nTry '%s --help' for more information.\n", program.name, message,
+              program.name);
+  output.write_error(text.view());
+  return program.wrong_call_status;
+}
+
+}  // namespace tav

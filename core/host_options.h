@@ -1,0 +1,159 @@
+// The options by which a program of the suite, run in the BBS host's place, learns the
+// host values: one table for both platforms, each option in its POSIX form (--nodes N)
+// and its DOS form (/NODES:N, or the long form), with one matcher, one set of messages
+// and one order of defaults (the option, then PROBOARD when set and not empty, then
+// the current directory). Each program says which options it takes, and an option
+// means the same on both platforms; the platform adds only what is its own (its
+// separators, asking whether a directory exists, reading PROBOARD, printing).
+//
+// POSIX forms are matched as written and take their value after "=" or as the next
+// argument. DOS forms ignore letter case; a long form takes its value after "=", ":"
+// or as the next argument, a short one after ":" or "=".
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/file_service.h"
+#include "core/program_output.h"
+#include "core/terminal_output.h"
+#include "core/text.h"
+#include "host/host.h"
+
+namespace tav {
+
+enum class OptionStyle { posix, dos };
+
+/// The options, in the order the help lists them.
+enum class HostOption : std::uint8_t {
+  node,
+  dropfile,
+  system_dir,
+  config_dir,
+  nodes,
+  charset,
+  once,
+  json,
+  listen,
+  help,
+  version,
+};
+
+/// The options one program takes.
+class OptionSet {
+ public:
+  template <class... Options>
+  constexpr explicit OptionSet(Options... options) : bits_((bit(options) | ... | 0u)) {}
+  constexpr bool has(HostOption option) const { return (bits_ & bit(option)) != 0; }
+
+ private:
+  static constexpr unsigned bit(HostOption option) { return 1u << unsigned(option); }
+  unsigned bits_;
+};
+
+inline constexpr OptionSet kMonitorOptions{
+    HostOption::system_dir, HostOption::config_dir, HostOption::nodes, HostOption::charset,
+    HostOption::once,       HostOption::json,       HostOption::help,  HostOption::version};
+inline constexpr OptionSet kWebOptions{HostOption::system_dir, HostOption::config_dir,
+                                       HostOption::nodes,      HostOption::listen,
+                                       HostOption::help,       HostOption::version};
+inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
+                                          HostOption::system_dir, HostOption::help,
+                                          HostOption::version};
+
+/// How one program reads its command line.
+struct OptionRules {
+  OptionStyle style;
+  OptionSet accepted;
+  /// Words follow the options (tavset): the options end at the first argument that
+  /// is none or after "--", and at least one word must follow. Otherwise every
+  /// argument must be an option.
+  bool words_follow = false;
+};
+
+/// What the options said; the texts are the arguments' own (or their ends after "="),
+/// which outlive it; null when not given.
+struct HostOptions {
+  const char* system_dir = nullptr;
+  const char* config_dir = nullptr;
+  std::uint16_t nodes = 0;  ///< 0: count the records of ONLINE.PRO
+  Charset charset = Charset::utf8;
+  bool has_charset = false;
+  std::uint16_t node = 0;  ///< 0: not given
+  const char* dropfile = nullptr;
+  bool once = false;             ///< print the board once (tavlix)
+  bool json = false;             ///< ... as JSON
+  const char* listen = nullptr;  ///< where to serve the page (tavweb)
+  bool help = false;
+  bool version = false;
+  int first_word = 0;  ///< where the words begin, when words follow the options
+};
+
+/// Room of a message about the command line or the host values.
+using OptionMessage = Text<320>;
+
+/// Reads `arguments` 1 to `count` - 1 by `rules`: true with `options` set, or false
+/// with `error` saying what is wrong. After --help or --version nothing more is asked
+/// for; otherwise a program that takes --node needs the node (or a drop file), and one
+/// whose words follow needs a word.
+bool parse_host_options(const OptionRules& rules, int count, const char* const* arguments,
+                        HostOptions& options, OptionMessage& error);
+
+/// Appends to `out` one line (or more) for each option `rules` takes in its style,
+/// its forms and its meaning.
+void append_option_help(TextSink out, const OptionRules& rules);
+
+enum class DirectoryState { directory, missing, not_a_directory };
+
+/// What a platform tells about its directories.
+struct DirectoryRules {
+  /// The characters a directory may end in; the first one is appended when it ends
+  /// in none of them.
+  std::string_view separators;
+  /// The name of the current directory, ending as the separators say (or empty).
+  std::string_view current_directory;
+  /// What `directory` (ending as the separators say, or empty) names.
+  DirectoryState (*state)(const PathText& directory);
+};
+
+/// The longest directory name taken: room is left behind it for an 8.3 file name.
+inline constexpr std::size_t kLongestDirectory = PathText::capacity - 12;
+
+/// The host values for `options`, the value of PROBOARD (null when it is not set) and
+/// the records of the on-line list read through `files`: directories end in a
+/// separator; the node is options.node when given. False with `error` when a
+/// directory is empty, missing or too long.
+bool resolve_host_values(const HostOptions& options, const DirectoryRules& directories,
+                         const char* proboard, FileService& files, HostValues& values,
+                         OptionMessage& error);
+
+/// Sets the node of `values` from line 4 of the drop file options.dropfile names,
+/// read through `files`, when one is given (tavset): false with `error` when it names
+/// no node.
+bool take_drop_file_node(const HostOptions& options, FileService& files, HostValues& values,
+                         OptionMessage& error);
+
+/// What a program says about itself and how it reads its command line.
+struct ProgramCall {
+  const char* name;  ///< as its messages name it: "tavlix", "TAVLIX"
+  OptionRules rules;
+  const char* help_head;  ///< the help before the options' lines
+  const char* help_tail;  ///< the help after them
+  int wrong_call_status;  ///< the exit status of a wrong call
+};
+
+/// What read_options returns when the program goes on.
+inline constexpr int kGoOn = -1;
+
+/// Reads `program`'s options into `options`: kGoOn when the program goes on; otherwise
+/// the exit status it ends with after its help, its version, or the message about a
+/// wrong call.
+int read_options(const ProgramCall& program, int count, const char* const* arguments,
+                 ProgramOutput& output, HostOptions& options);
+
+/// Writes `program`'s message about a wrong call, `message` (which may quote what the
+/// user typed), and the hint at its help to standard error; the exit status of a
+/// wrong call.
+int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message);
+
+}  // namespace tav

@@ -1,0 +1,74 @@
+// The DOOR.SYS reader of the core on the POSIX file service: real files, a FIFO, a
+// directory and a device under a drop file's name.
+#include "core/drop_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/posix/posix_files.h"
+#include "tests/fixture_board.h"
+
+namespace tav {
+namespace {
+
+/// What the drop file at `path` gives: "node N", or the message about it.
+std::string outcome(const std::string& path) {
+  PosixFileService files;
+  std::uint16_t node = 0;
+  DropFileLine line;
+  const DropFileResult result = read_drop_file_node(files, path.c_str(), node, line);
+  if (result == DropFileResult::found) {
+    return "node " + std::to_string(node);
+  }
+  Text<512> message;
+  describe_drop_file_failure(message.sink(), result, path, line);
+  return std::string(message.view());
+}
+
+TEST(DropFileTest, TheFourthLineIsTheNode) {
+  FixtureBoard board;
+  const std::string path = board.path("DOOR.SYS");
+  const struct {
+    const char* content;
+    std::string outcome;
+  } cases[] = {
+      {"COM1:\r\n19200\r\n8\r\n3\r\nY\r\n", "node 3"},
+      {"COM0:\n0\n8\n12\n", "node 12"},
+      {"COM1:\r\n19200\r\n8\r\n 7 \r\n", "node 7"},
+      {"COM1:\r\n19200\r\n8\r\n65535", "node 65535"},
+      {"COM1:\r\n19200\r\n8\r\n",
+       "the drop file \"" + path + "\" has no fourth line (the node number)"},
+      {"COM1:\r\n19200\r\n8\r\n0\r\n",
+       "line 4 of the drop file \"" + path + "\" is no node number (1-65535): \"0\""},
+      {"COM1:\r\n19200\r\n8\r\n65536\r\n",
+       "line 4 of the drop file \"" + path + "\" is no node number (1-65535): \"65536\""},
+      {"COM1:\r\n19200\r\n8\r\n3x\r\n",
+       "line 4 of the drop file \"" + path + "\" is no node number (1-65535): \"3x\""},
+      {"COM1:\r\n19200\r\n8\r\n\r\n",
+       "line 4 of the drop file \"" + path + "\" is no node number (1-65535): \"\""},
+  };
+  for (const auto& c : cases) {
+    board.write_file("DOOR.SYS", c.content);
+    EXPECT_EQ(outcome(path), c.outcome) << c.content;
+  }
+}
+
+TEST(DropFileTest, OnlyTheStartOfARegularFileIsRead) {
+  FixtureBoard board;
+  board.write_file("DOOR.SYS", "COM1:\r\n19200\r\n8\r\n5\r\n" + std::string(1 << 20, 'x'));
+  ASSERT_EQ(::mkfifo(board.path("FIFO.SYS").c_str(), 0600), 0);
+  std::filesystem::create_directory(board.path("DIR.SYS"));
+
+  EXPECT_EQ(outcome(board.path("DOOR.SYS")), "node 5");
+  // A FIFO with no writer would block a plain open for ever.
+  for (const std::string& path : {board.path("FIFO.SYS"), board.path("DIR.SYS"),
+                                  board.path("NONE.SYS"), std::string("/dev/null")}) {
+    EXPECT_EQ(outcome(path), "cannot read the drop file \"" + path + "\" (no such regular file)");
+  }
+}
+
+}  // namespace
+}  // namespace tav
