@@ -37,7 +37,8 @@ struct ServerBounds {
 struct Reply {
   std::string content_type;
   std::string body;
-  /// True for what does not change while the server runs, which browsers may keep.
+  /// True for what never changes (a font), which browsers may keep for a day; all the
+  /// rest may change with the board, tavlix.ini or a new version, and is not kept.
   bool lasting = false;
   /// True for an event stream: `body` is its first event, and the connection then
   /// gets every published event until it closes.

@@ -37,13 +37,13 @@ std::optional<Reply> LiveBoard::reply(std::string_view path) {
                  server_sent_event("board", board_json(board_).dump()), false, true};
   }
   if (path == "/page.js") {
-    return Reply{"text/javascript; charset=utf-8", std::string(kPageScript), true};
+    return Reply{"text/javascript; charset=utf-8", std::string(kPageScript)};
   }
   if (path == "/page.css") {
-    return Reply{"text/css; charset=utf-8", std::string(kPageStyle), true};
+    return Reply{"text/css; charset=utf-8", std::string(kPageStyle)};
   }
   if (path == "/layout.css") {
-    return Reply{"text/css; charset=utf-8", layout_css_, true};
+    return Reply{"text/css; charset=utf-8", layout_css_};
   }
   if (path == "/cp437.ttf" && !font_.empty()) {
     return Reply{"font/ttf", font_, true};

@@ -49,7 +49,7 @@ browser_page "wait=$(field l1-name) === 'Anna Berg' && $(field l1-activity) === 
   "wait=$(field l3-name) === '☺élß <img src=x onerror=\"document.title=1\">'" \
   "wait=$(field l3-activity) === 'Chat ♥'" \
   "wait=$no_markup" \
-  "wait=document.fonts.check('16px \"Board CP437\"')"
+  "wait=[...document.fonts].some((font) => font.family.includes('Board CP437') && font.status === 'loaded')"
 # Columns as the layout gives them: name at 5, activity at 40.
 browser_page "wait=(() => { const name = document.getElementById('l1-name').offsetLeft;
   const activity = document.getElementById('l1-activity').offsetLeft;
