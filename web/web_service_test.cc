@@ -168,6 +168,15 @@ TEST_F(WebServiceTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) {
   EXPECT_EQ(board["nodes"][1]["name"], "Fake Fred");
   EXPECT_EQ(board["nodes"][2]["name"], "Evil♪<img src=x onerror=alert(1)>");
   EXPECT_EQ(board["nodes"][0]["since"], board["time"]);
+  // What the screen shows and when it last changed; nothing that tells a free, faked
+  // or disguised node apart.
+  for (const auto& node : board["nodes"]) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : node.items()) {
+      keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"activity", "name", "node", "since", "stale"}));
+  }
 }
 
 TEST_F(WebServiceTest, AnythingButGetAndHeadIsRefused) {

@@ -54,6 +54,8 @@ TEST_F(BoardSnapshot, TextLinesInEachCharset) {
             "6\tNo User OnLine\tzur Zeit keine Info\n");
   const std::string cp437 = snapshot_text(views(), Charset::cp437);
   EXPECT_NE(cp437.find("\n4\t?\x82lo?<b>?[2J\"\tChat ??\xdb\n5\t"), std::string::npos) << cp437;
+  const std::string ascii = snapshot_text(views(), Charset::ascii);
+  EXPECT_NE(ascii.find("\n4\t?elo?<b>?[2J\"\tChat ??#\n5\t"), std::string::npos) << ascii;
   EXPECT_EQ(files_.open_handles(), 0);
 }
 
