@@ -13,9 +13,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include "core/config_file.h"
 #include "monitor/settings.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/read_once_files.h"
 #include "platform/posix/terminal_host.h"
 #include "web/listen_address.h"
 #include "web/web_service.h"
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
     return tav::wrong_call(program, output, ("--listen wants ADDR:PORT, not " + listen).c_str());
   }
 
-  tav::TerminalHost host(setup.values, setup.style, files);  // for the settings lookup only
+  tav::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
+  tav::TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
   const tav::MonitorSettings settings = tav::read_settings(host);
   const tav::ServerBounds bounds;
   allow_descriptors(bounds.connections);

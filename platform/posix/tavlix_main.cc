@@ -56,7 +56,8 @@ constexpr tav::ProgramCall kProgram{
 
 /// Prints the board once, as text lines or as JSON, without touching the terminal.
 int print_snapshot(const tav::HostSetup& setup, tav::PosixFileService& files, bool json) {
-  tav::TerminalHost host(setup.values, setup.style, files);
+  tav::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
+  tav::TerminalHost host(setup.values, setup.style, settings_file);
   const tav::MonitorSettings settings = tav::read_settings(host);
   const std::vector<tav::LineView> views =
       tav::view_board(settings, files, setup.values.system_dir.view());
