@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# `cmake --install` into a fresh prefix: every program is there and answers --help,
-# and every manual page renders without a warning, tavlix's with every key of
-# tavlix.ini.
+# `cmake --install --strip`, as the README says, into a fresh prefix: every program is
+# there without debug information and answers --help, and every manual page renders
+# without a warning, tavlix's with every key of tavlix.ini.
 set -euo pipefail
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$(dirname "$TAV_BIN")" --prefix "$prefix" >/dev/null
+cmake --install "$(dirname "$TAV_BIN")" --strip --prefix "$prefix" >/dev/null
 
-for program in tavlix tavset tavfake tavsim; do
+for program in tavlix tavset tavfake tavsim tavweb; do
   [ -x "$prefix/bin/$program" ] || { echo "$program is not installed"; exit 1; }
+  ! readelf -S "$prefix/bin/$program" | grep -q '\.debug_' || {
+    echo "$program is installed with debug information"
+    exit 1
+  }
   help=$("$prefix/bin/$program" --help) || { echo "$program --help failed"; exit 1; }
   [ -n "$help" ] || { echo "$program --help says nothing"; exit 1; }
 
