@@ -457,6 +457,13 @@ int read_options(const ProgramCall& program, int count, const char* const* argum
   return kGoOn;
 }
 
+bool asks_for_help_or_version(const ProgramCall& program, int count, const char* const* arguments) {
+  HostOptions options;
+  OptionMessage error;
+  return count == 2 && parse_host_options(program.rules, count, arguments, options, error) &&
+         (options.help || options.version);
+}
+
 int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message) {
   Text<OptionMessage::capacity + 80> text;
   format_text(text.sink(), "%s: %s\nTry '%s --help' for more information.\n", program.name, message,

@@ -57,6 +57,7 @@ inline constexpr OptionSet kMonitorOptions{
 inline constexpr OptionSet kWebOptions{HostOption::system_dir, HostOption::config_dir,
                                        HostOption::nodes,      HostOption::listen,
                                        HostOption::help,       HostOption::version};
+inline constexpr OptionSet kFakeToolOptions{HostOption::help, HostOption::version};
 inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
                                           HostOption::system_dir, HostOption::help,
                                           HostOption::version};
@@ -150,6 +151,10 @@ inline constexpr int kGoOn = -1;
 /// wrong call.
 int read_options(const ProgramCall& program, int count, const char* const* arguments,
                  ProgramOutput& output, HostOptions& options);
+
+/// True when the one argument `program` gets is its --help or --version: for a program
+/// whose arguments are otherwise no options (tavfake).
+bool asks_for_help_or_version(const ProgramCall& program, int count, const char* const* arguments);
 
 /// Writes `program`'s message about a wrong call, `message` (which may quote what the
 /// user typed), and the hint at its help to standard error; the exit status of a

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/version.h"
 #include "demo/board_simulator.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
@@ -29,12 +30,17 @@ constexpr const char* kUsage =
     "                files tavsim did not make is refused.\n"
     "  --seed N      the seed of every choice (default: from the clock); one seed\n"
     "                plays the same callers doing the same things\n"
-    "  --rate R      events per second (default 2)\n"
+    "  --rate R      events per second, above 0 and up to 1000 (default 2)\n"
     "  --events N    stop after N events; 0 only sets the board up (default: run\n"
     "                until stopped)\n"
-    "  --help        show this text\n"
+    "  -h, --help    show this help and end\n"
+    "  --version     show the version and end\n"
     "\n"
-    "Ends on SIGTERM, SIGINT or SIGHUP and when the process that started it ends.\n";
+    "Ends on SIGTERM, SIGINT or SIGHUP and when the process that started it ends.\n"
+    "Exit status: 0 when stopped or after its events, 1 when the board cannot be set\n"
+    "up or written, 2 for a wrong option.\n";
+
+constexpr int kUsageError = 2;
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -62,17 +68,32 @@ bool parse_count(const char* text, long& value) {
   return end != text && *end == '\0' && value >= 0;
 }
 
-/// Reads the command line into `options`; false after a message for a bad one.
-bool parse_options(int argc, char** argv, Options& options, bool& help) {
+/// Writes tavsim's message about a wrong call and the hint at its help to stderr.
+int wrong_call(const std::string& message) {
+  std::fprintf(stderr, "tavsim: %s\nTry 'tavsim --help' for more information.\n", message.c_str());
+  return kUsageError;
+}
+
+/// Reads the command line into `options`: -1 to go on, else the exit status after the
+/// help, the version or a message about a wrong call.
+int read_options(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
-      help = true;
-      return true;
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::printf("tavsim %s\n", tav::kSuiteVersion);
+      return 0;
+    }
+    if (option != "--board" && option != "--seed" && option != "--rate" && option != "--events") {
+      return wrong_call(
+          (option.size() > 1 && option[0] == '-' ? "unknown option \"" : "unexpected argument \"") +
+          std::string(option) + "\"");
     }
     if (i + 1 >= argc) {
-      std::fprintf(stderr, "tavsim: %s needs a value (see --help)\n", argv[i]);
-      return false;
+      return wrong_call(std::string(option) + " needs a value");
     }
     const char* value = argv[++i];
     long count = 0;
@@ -85,15 +106,15 @@ bool parse_options(int argc, char** argv, Options& options, bool& help) {
                options.rate <= 1000) {
     } else if (option == "--events" && parse_count(value, options.events)) {
     } else {
-      std::fprintf(stderr, "tavsim: bad option %s %s (see --help)\n", argv[i - 1], value);
-      return false;
+      const char* wanted =
+          option == "--rate" ? "a number above 0 and up to 1000" : "a whole number from 0 up";
+      return wrong_call(std::string(option) + " wants " + wanted + ", not \"" + value + "\"");
     }
   }
   if (options.board.empty()) {
-    std::fprintf(stderr, "tavsim: --board DIR is needed (see --help)\n");
-    return false;
+    return wrong_call("--board DIR is needed");
   }
-  return true;
+  return -1;
 }
 
 /// Sleeps `seconds`, waking early when a stop is requested.
@@ -118,13 +139,9 @@ void install_stop_handlers() {
 
 int main(int argc, char** argv) {
   Options options;
-  bool help = false;
-  if (!parse_options(argc, argv, options, help)) {
-    return 2;
-  }
-  if (help) {
-    std::fputs(kUsage, stdout);
-    return 0;
+  const int status = read_options(argc, argv, options);
+  if (status >= 0) {
+    return status;
   }
   install_stop_handlers();
   // A demo left running after its monitor is gone would write forever.

@@ -3,6 +3,7 @@
 #include "core/activity_file.h"
 #include "core/board_files.h"
 #include "core/format.h"
+#include "core/node_number.h"
 #include "core/number.h"
 #include "host/host.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr const char* kUsageFormat = "Aufruf: %s <Node#> \"<Fake-User-Name>\" <Aktivit\x84t>\n";
 constexpr const char* kNoBoardMessage = "Umgebungsvariable PROBOARD mu\xE1 gesetzt sein!\n";
-constexpr const char* kBadNodeFormat =
-    "Ung\x81ltige Node-Nummer \"%s\": erlaubt sind 1 bis 65535!\n";
-constexpr const char* kPathTooLongMessage =
-    "Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94"
-    "chstens 257 Zeichen haben!\n";
 
 /// Writes `format` with `value`, data in `encoding`, for its %s.
 void print(Console& console, const char* format, std::string_view value, InputEncoding encoding) {
@@ -26,13 +22,20 @@ void print(Console& console, const char* format, std::string_view value, InputEn
   console.write(text.view());
 }
 
+/// Writes "`name`: `message`" and the hint at the help to `errors`.
+void say_wrong_call(Console& errors, const char* name, const char* message) {
+  Text<400> text;
+  format_text(text.sink(), "%s: %s\nTry '%s --help' for more information.\n", name, message, name);
+  errors.write(text.view());
+}
+
 /// The node at the start of `argument`, read as atoi reads a number (white space, a
 /// sign, the digits up to the first other character); 0 when that is no node from 1
 /// to 65535.
 std::int32_t node_number(std::string_view argument) {
   const LeadingDecimal number = read_leading_decimal(argument);
   const bool valid = number.digits > 0 && !number.negative && !number.beyond_32_bits &&
-                     number.magnitude >= 1 && number.magnitude <= 65535;
+                     number.magnitude >= 1 && number.magnitude <= kHighestNodeNumber;
   return valid ? std::int32_t(number.magnitude) : 0;
 }
 
@@ -62,7 +65,12 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
   }
   const std::int32_t node = node_number(arguments[1]);
   if (node == 0) {
-    print(services.console, kBadNodeFormat, arguments[1], services.encoding);
+    Text<100> shown;
+    append_for_message(shown.sink(), arguments[1], services.encoding);
+    Text<200> message;
+    format_text(message.sink(), "the node must be a number from 1 to %u, not \"%s\"",
+                unsigned(kHighestNodeNumber), shown.c_str());
+    say_wrong_call(services.errors, services.name, message.c_str());
     return kFakeToolBadNode;
   }
   InstalledCriticalErrorHook hook(services.critical_errors);
@@ -71,7 +79,12 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
   PathText path;
   if (!board_directory(directory, proboard, services.separator) ||
       !activity_file_path(path.sink(), directory.view(), node)) {
-    services.console.write(kPathTooLongMessage);
+    Text<120> message;
+    format_text(message.sink(),
+                "the directory in PROBOARD is too long: a file name may have at most %u "
+                "characters",
+                unsigned(PathText::capacity));
+    say_wrong_call(services.errors, services.name, message.c_str());
     return kFakeToolPathTooLong;
   }
   FakeNameText fake_name;

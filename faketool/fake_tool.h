@@ -13,13 +13,16 @@
 namespace tav {
 
 struct FakeToolServices {
-  Console& console;
+  Console& console;  ///< standard output: the usage line, the PROBOARD and give-up messages
+  Console& errors;   ///< standard error: every other message
   FileService& files;
   Pause& wait;
   CriticalErrorHook& critical_errors;
   char separator;  ///< put between PROBOARD and the file name when it does not end in one
   /// The encoding of the arguments and of PROBOARD.
   InputEncoding encoding = InputEncoding::cp437;
+  /// The tool's name in its messages on standard error.
+  const char* name = "tavfake";
 };
 
 /// Exit statuses. The usage line ends with 0, as batch files have always seen it.
@@ -34,7 +37,7 @@ inline constexpr int kFakeToolGaveUp = 2;
 /// fake user name and the words of the activity; `proboard` is the variable's value,
 /// null when it is not set. Checks, in this order: fewer than three arguments after
 /// the name (usage line), PROBOARD unset or empty (its message), a node that is not
-/// 1 to 65535 (its message; the node is read like atoi, so "7x" is node 7); then the
+/// 1 to 65535 (a message on `errors`; the node is read like atoi, so "7x" is node 7); then the
 /// critical-error hook is installed and stays so until the run ends. The name and the
 /// words are made CP437 from the services' encoding; the name is cut to 59
 /// characters and the activity, the words joined by single blanks, to 127. A file

@@ -42,7 +42,7 @@ class FakeToolTest : public ::testing::Test {
       arguments.push_back(word.c_str());
     }
     arguments.push_back(nullptr);
-    FakeToolServices services{console, files, pause, hook, '/'};
+    FakeToolServices services{console, errors, files, pause, hook, '/'};
     return fake_tool_main(services, int(words.size()), arguments.data(), proboard);
   }
 
@@ -52,9 +52,15 @@ class FakeToolTest : public ::testing::Test {
   FixtureBoard board;
   FlakyFileService files;
   VirtualPause pause;
-  CapturedConsole console;
+  CapturedConsole console;  ///< standard output
+  CapturedConsole errors;   ///< standard error
   LoggedHook hook;
 };
+
+/// What the tool says on standard error about a wrong call.
+std::string wrong_call(const std::string& message) {
+  return "tavfake: " + message + "\nTry 'tavfake --help' for more information.\n";
+}
 
 TEST_F(FakeToolTest, EarlyEndsTouchNeitherFilesNorTheHook) {
   struct Case {
@@ -85,7 +91,7 @@ TEST_F(FakeToolTest, EarlyEndsTouchNeitherFilesNorTheHook) {
   // Started with no arguments at all, not even its name.
   console.output.clear();
   const char* none[] = {nullptr};
-  FakeToolServices services{console, files, pause, hook, '/'};
+  FakeToolServices services{console, console, files, pause, hook, '/'};
   EXPECT_EQ(fake_tool_main(services, 0, none, dir.c_str()), 0);
   EXPECT_EQ(console.output, usage);
 }
@@ -121,19 +127,19 @@ TEST_F(FakeToolTest, NodeIsReadLikeAtoiAndTheSeparatorAddedOnlyWhenMissing) {
 TEST_F(FakeToolTest, ANodeOutsideOneTo65535IsRefusedBeforeAnyAttempt) {
   for (const char* node : {"abc", "x", "", "0", "-3", "-2", "65536", "99999", "4294967299"}) {
     SCOPED_TRACE(node);
-    console.output.clear();
+    errors.output.clear();
     EXPECT_EQ(run({node, "Guest", "Here"}, board.dir().c_str()), 1);
-    EXPECT_EQ(console.output, "Ung\x81ltige Node-Nummer \"" + std::string(node) +
-                                  "\": erlaubt sind 1 bis 65535!\n");
+    EXPECT_EQ(errors.output, wrong_call("the node must be a number from 1 to 65535, not \"" +
+                                        std::string(node) + "\""));
+    EXPECT_EQ(console.output, "");
   }
   EXPECT_EQ(files.replacements_begun, 0);
   EXPECT_TRUE(hook.log.empty());
 }
 
 TEST_F(FakeToolTest, DataInAMessageNeverActsOnTheTerminal) {
-  console.output.clear();
   EXPECT_EQ(run({"\x1b[2J\a\n", "Guest", "Here"}, board.dir().c_str()), 1);
-  EXPECT_EQ(console.output, "Ung\x81ltige Node-Nummer \"?[2J??\": erlaubt sind 1 bis 65535!\n");
+  EXPECT_EQ(errors.output, wrong_call("the node must be a number from 1 to 65535, not \"?[2J??\""));
 
   files.failing_opens = FlakyFileService::kAlways;
   const std::string odd_dir = board.dir() + "odd\x1b]0;x\x07";
@@ -157,7 +163,7 @@ TEST_P(FakeToolEncodingTest, WritesTheArgumentsAsCodePage437) {
   const EncodingCase& c = GetParam();
   std::vector<const char*> arguments = {"tavfake", "3", c.name.c_str(), c.activity.c_str(),
                                         nullptr};
-  FakeToolServices services{console, files, pause, hook, '/', c.encoding};
+  FakeToolServices services{console, console, files, pause, hook, '/', c.encoding};
   EXPECT_EQ(fake_tool_main(services, 4, arguments.data(), board.dir().c_str()), 0);
   EXPECT_EQ(board.read_file("USERDOES.3"), c.file);
 }
@@ -233,6 +239,7 @@ TEST_F(FakeToolTest, APathLongerThan257IsRefusedNeverCut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.proboard.size());
     console.output.clear();
+    errors.output.clear();
     hook.log.clear();
     files.replacements_begun = 0;
     EXPECT_EQ(run({"3", "Guest", "Reading"}, c.proboard.c_str()), c.status);
@@ -241,9 +248,8 @@ TEST_F(FakeToolTest, APathLongerThan257IsRefusedNeverCut) {
       EXPECT_EQ(console.output, kGiveUp + fits + "USERDOES.3" + kGiveUpEnd);
     } else {
       EXPECT_EQ(files.replacements_begun, 0);
-      EXPECT_EQ(console.output,
-                "Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94"
-                "chstens 257 Zeichen haben!\n");
+      EXPECT_EQ(errors.output, wrong_call("the directory in PROBOARD is too long: a file name "
+                                          "may have at most 257 characters"));
     }
   }
 }

@@ -149,7 +149,7 @@ TEST(WriterGiveUp, FakeToolPrintsTheMessageAndEndsWithItsStatus) {
   MemoryFileService files;
   files.faults.failing_begins = -1;
   VirtualPause pause;
-  FakeToolServices services{console, files, pause, hook, '/'};
+  FakeToolServices services{console, console, files, pause, hook, '/'};
   const char* argv[] = {"tavfake", "3", "Gast", "Lesen", nullptr};
   EXPECT_EQ(fake_tool_main(services, 4, argv, "/board"), kFakeToolGaveUp);
   EXPECT_EQ(console.text, "\xFEhler bei der Datei \"/board/USERDOES.3\"... \x07[ENTER]\t\n");

@@ -510,7 +510,7 @@ TEST_P(HostileArguments, FakeToolCutsOrRefusesAndNeverOverruns) {
   VirtualPause pause;
   NoCriticalErrors hook;
   Discard console;
-  FakeToolServices services{console, files, pause, hook, '/'};
+  FakeToolServices services{console, console, files, pause, hook, '/'};
   std::vector<const char*> argv{"tavfake"};
   for (const std::string& argument : GetParam().arguments) {
     argv.push_back(argument.c_str());
@@ -552,7 +552,7 @@ TEST(HostileArguments, HugeProboardIsRefusedNotCut) {
   VirtualPause pause;
   NoCriticalErrors hook;
   Discard console;
-  FakeToolServices services{console, files, pause, hook, '/'};
+  FakeToolServices services{console, console, files, pause, hook, '/'};
   const char* argv[] = {"tavfake", "3", "Gast", "Lesen", nullptr};
   EXPECT_EQ(fake_tool_main(services, 4, argv, kHundredKilobytes.c_str()), kFakeToolPathTooLong);
   EXPECT_TRUE(files.files.empty());

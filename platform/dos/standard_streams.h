@@ -52,4 +52,10 @@ class StandardOutputConsole : public Console {
   void write(std::string_view text) override { write_standard_output(text); }
 };
 
+/// The tool's messages on standard error.
+class StandardErrorConsole : public Console {
+ public:
+  void write(std::string_view text) override { write_standard_error(text); }
+};
+
 }  // namespace tav::dos

@@ -13,9 +13,7 @@ dos_copy_programs "$dir"
 usage='Aufruf: C:\\TAVFAKE.COM <Node#> "<Fake-User-Name>" <Aktivit\x84t>\r\n'
 no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\r\n'
 give_up='\xfehler bei der Datei "C:\\B13\\USERDOES.5"... \x07[ENTER]\t\r\n'
-too_long='Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94chstens 257 Zeichen haben!\r\n'
 long_directory=C:\\$(printf 'A%.0s' $(seq 260))
-bad_node() { printf 'Ung\\x81ltige Node-Nummer "%s": erlaubt sind 1 bis 65535!\\r\\n' "$1"; }
 
 # Each case runs against its own board directory C:\B<n>.
 # name | PROBOARD (- unset) | command tail | file written (- none) | its bytes | console | level
@@ -29,14 +27,14 @@ cases=(
   'blanks between words|C:\B7|5 Guest   Reading    the   "big  news"|USERDOES.5|Reading the big  news\r\nGuest\r\n||0'
   'escaped quotes|C:\B8|6 "Ann \"Q\" Lee" x|USERDOES.6|x\r\nAnn "Q" Lee\r\n||0'
   'node with trailing letters|C:\B9|7x Guest Chat|USERDOES.7|Chat\r\nGuest\r\n||0'
-  "node without digits|C:\\B10|x Guest Chat|-||$(bad_node x)|1"
-  "negative node|C:\\B11|-2 Guest Chat|-||$(bad_node -2)|1"
+  "node without digits|C:\\B10|x Guest Chat|-|||1"
+  "negative node|C:\\B11|-2 Guest Chat|-|||1"
   'longer file in lower case replaced|C:\B12|8 Guest Chat|userdoes.8|Chat\r\nGuest\r\n||0'
   "file never opens|C:\\B13|5 Guest Chat|-||$give_up|2"
-  "path too long|$long_directory|3 Guest Chat|-||$too_long|1"
-  "node 0|C:\\B15|0 Guest Chat|-||$(bad_node 0)|1"
-  "node beyond 65535|C:\\B16|99999 Guest Chat|-||$(bad_node 99999)|1"
-  "node beyond 32 bits|C:\\B17|4294967299 Guest Chat|-||$(bad_node 4294967299)|1"
+  "path too long|$long_directory|3 Guest Chat|-|||1"
+  "node 0|C:\\B15|0 Guest Chat|-|||1"
+  "node beyond 65535|C:\\B16|99999 Guest Chat|-|||1"
+  "node beyond 32 bits|C:\\B17|4294967299 Guest Chat|-|||1"
   'node 65535|C:\B18|65535 Guest Chat|USERDOES.655|Chat\r\nGuest\r\n||0'
   'node with a plus sign|C:\B19|+9 Guest Chat|USERDOES.9|Chat\r\nGuest\r\n||0'
 )

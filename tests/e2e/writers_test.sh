@@ -13,8 +13,6 @@ usage='Aufruf: tavfake <Node#> "<Fake-User-Name>" <Aktivit\x84t>\n'
 usage_utf8='Aufruf: tavfake <Node#> "<Fake-User-Name>" <Aktivit\xc3\xa4t>\n'
 no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\n'
 no_board_utf8='Umgebungsvariable PROBOARD mu\xc3\x9f gesetzt sein!\n'
-too_long='Pfad aus PROBOARD zu lang: ein Dateiname darf h\x94chstens 257 Zeichen haben!\n'
-bad_node() { printf 'Ung\\x81ltige Node-Nummer "%s": erlaubt sind 1 bis 65535!\\n' "$1"; }
 
 # The names and contents of the files in a directory, one line each.
 snapshot() {
@@ -79,13 +77,13 @@ check "several blanks between words; a quoted word keeps its blanks" : \
 check "node 7x is node 7" : 'PROBOARD=$B tavfake 7x Guest Here' 0 '' USERDOES.7 'Here\r\nGuest\r\n'
 check "node 65535" : 'PROBOARD=$B tavfake 65535 Guest Here' 0 '' USERDOES.65535 'Here\r\nGuest\r\n'
 for node in abc x 0 -2 -3 65536 99999; do
-  check "node $node is refused" : "PROBOARD=\$B tavfake $node Guest Here" 1 "$(bad_node "$node")" - ''
+  check "node $node is refused" : "PROBOARD=\$B tavfake $node Guest Here" 1 '' - ''
 done
 check "an existing one-line file, in lower case, gets two lines" \
   'printf "Old\r\n" >$B/userdoes.3' \
   'PROBOARD=$B tavfake 3 Guest New one' 0 '' userdoes.3 'New one\r\nGuest\r\n'
 check "a path longer than 257 is refused" : \
-  'PROBOARD=$B/$(printf "%0300d" 0) tavfake 3 Guest Here' 1 "$too_long" - ''
+  'PROBOARD=$B/$(printf "%0300d" 0) tavfake 3 Guest Here' 1 '' - ''
 check "the file cannot be written: give-up after seven attempts" \
   'mkdir $B/USERDOES.3' \
   'PROBOARD=$B tavfake 3 Guest Here' 2 '\xfehler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''
@@ -141,8 +139,14 @@ check "UTF-8 locale: a UTF-8 path in tavfake's give-up message stays UTF-8" \
   'mkdir -p "$B/Men$UE/USERDOES.3"' 'PROBOARD="$B/Men$UE" tavfake 3 a b' 2 "$give_up_utf8" - ''
 check "UTF-8 locale: a UTF-8 path in tavset's give-up message stays UTF-8" \
   'mkdir -p "$B/Men$UE/USERDOES.3"' 'tavset --system-dir "$B/Men$UE" --node 3 a' 2 "$give_up_utf8" - ''
-check "UTF-8 locale: a refused node" : 'PROBOARD=$B tavfake "x$UE" a b' 1 \
-  'Ung\xc3\xbcltige Node-Nummer "x\xc3\xbc": erlaubt sind 1 bis 65535!\n' - ''
+check "UTF-8 locale: a refused node" : 'PROBOARD=$B tavfake "x$UE" a b' 1 '' - ''
+# Messages other than the three fixed ones go to standard error, in the locale.
+refused=$(PROBOARD=$work tavfake "x$UE" a b 2>&1 >/dev/null)
+[ "$refused" = "tavfake: the node must be a number from 1 to 65535, not \"x$UE\"
+Try 'tavfake --help' for more information." ] || {
+  echo "FAIL tavfake's message about a refused node: [$refused]"
+  failures=$((failures + 1))
+}
 
 # Drop files that are no plain files, or whose node line holds an escape sequence:
 # refused at once with status 1, and no control byte reaches the terminal.
