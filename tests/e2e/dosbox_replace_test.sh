@@ -7,8 +7,8 @@ source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
 dir=$(mktemp -d)
 writer=""
 cleanup() {
-  [ -z "$writer" ] || kill "$writer" 2>/dev/null || true
-  wait 2>/dev/null || true
+  rm -f "$dir/writing"
+  [ -z "$writer" ] || wait "$writer" 2>/dev/null || true
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -30,16 +30,19 @@ for i in $(seq 10); do printf 'CALL READ1.BAT\r\n'; done >"$dir/READ10.BAT"
 for i in $(seq 10); do printf 'CALL READ10.BAT\r\n'; done >"$dir/READ100.BAT"
 printf '@ECHO OFF\r\nCALL READ100.BAT\r\nCALL READ100.BAT\r\nCALL READ100.BAT\r\n' >"$dir/TEST.BAT"
 
+# The writer stops when its flag file is gone, after the tavfake it runs has ended:
+# killing the loop would leave that tavfake writing while the directory is removed.
+touch "$dir/writing"
 (
   version=1
-  while :; do
+  while [ -e "$dir/writing" ]; do
     write_version $version
     version=$((1 - version))
   done
 ) &
 writer=$!
 dosbox_run "$dir" TEST.BAT 120
-kill "$writer"
+rm -f "$dir/writing"
 wait "$writer" 2>/dev/null || true
 writer=""
 
