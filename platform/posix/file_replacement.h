@@ -34,8 +34,6 @@ namespace tav {
 
 class FileReplacement {
  public:
-  enum class Way { atomic, in_place };
-
   FileReplacement() = default;
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -49,7 +47,6 @@ class FileReplacement {
 
   /// The descriptor the replacement writes to, unique while it is open.
   int descriptor() const { return descriptor_; }
-  Way way() const { return way_; }
 
   /// Writes `size` bytes of the new content; false when not all of them were taken.
   bool write(const char* data, int size);
@@ -64,6 +61,8 @@ class FileReplacement {
   bool make_temporary();
   /// Removes the temporary made for an atomic replacement.
   void drop_temporary();
+
+  enum class Way { atomic, in_place };
 
   std::string directory_;
   std::string name_;
