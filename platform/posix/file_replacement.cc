@@ -16,6 +16,9 @@ constexpr mode_t kPermissionBits = 0777;
 /// A temporary this much older than a fresh one belongs to a writer that died: a live
 /// writer keeps its temporary for milliseconds.
 constexpr time_t kAbandonedAfterSeconds = 60;
+/// Looks at the name before an attempt fails because other writers keep renaming
+/// their files over it.
+constexpr int kLooksAtTheName = 5;
 
 /// This machine's name as a part of a file name: letters, digits and dashes, at most
 /// 32 of them.
@@ -105,47 +108,69 @@ bool FileReplacement::begin(const std::string& directory, const std::string& nam
   directory_ = directory;
   name_ = name;
   target_ = directory + name;
+  // Another writer may rename its new file over the name while this one looks at the
+  // old one; then the look starts again, at the file the name now holds.
+  for (int looks = 0; looks < kLooksAtTheName; ++looks) {
+    const Start start = start_once();
+    if (start != Start::renamed_over_meanwhile) {
+      return start == Start::started;
+    }
+  }
+  errno = EBUSY;
+  return false;
+}
+
+FileReplacement::Start FileReplacement::start_once() {
   struct stat old;
   if (::lstat(target_.c_str(), &old) != 0) {
-    return errno == ENOENT && make_temporary();
+    return errno == ENOENT && make_temporary() ? Start::started : Start::failed;
   }
   if (S_ISLNK(old.st_mode)) {
     // Replaced by a regular file: a link in a directory other programs write may
     // point anywhere, and its target is never written nor its mode taken.
-    return make_temporary();
+    return make_temporary() ? Start::started : Start::failed;
   }
   if (!S_ISREG(old.st_mode)) {
     errno = EISDIR;
-    return false;
+    return Start::failed;
   }
   // The open is the permission check, as on DOS: a file this user may not write is
   // not replaced, even where the directory would allow a rename over it.
   const int old_file =
       ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (old_file < 0) {
-    return false;
+    return Start::failed;
   }
   if (::fstat(old_file, &old) != 0 || !S_ISREG(old.st_mode)) {
     ::close(old_file);
     errno = EISDIR;
-    return false;
+    return Start::failed;
   }
+  // No link at all: another writer renamed its file over the name since the open,
+  // and the name now holds a file like this one. A rename over it is still right.
+  const bool one_name = old.st_nlink <= 1;
   const bool own_file = ::geteuid() == 0 || old.st_uid == ::geteuid();
-  if (old.st_nlink == 1 && own_file && make_temporary()) {
+  if (one_name && own_file && make_temporary()) {
     if (take_identity(descriptor_, old)) {
       ::close(old_file);
-      return true;
+      return Start::started;
     }
     drop_temporary();
+  }
+  if (old.st_nlink == 0) {
+    // A reader may still have this file open, and rewriting it in place would show
+    // that reader a mix: the file the name holds now is the one to look at.
+    ::close(old_file);
+    return Start::renamed_over_meanwhile;
   }
   way_ = Way::in_place;
   descriptor_ = old_file;
   if ((old.st_mode & ~kPermissionBits & 07777) != 0 &&
       ::fchmod(descriptor_, old.st_mode & kPermissionBits) != 0) {
     abandon();
-    return false;
+    return Start::failed;
   }
-  return true;
+  return Start::started;
 }
 
 bool FileReplacement::make_temporary() {

@@ -57,6 +57,9 @@ class FileReplacement {
   void abandon();
 
  private:
+  enum class Start { started, failed, renamed_over_meanwhile };
+  /// One look at the name and the start of the way it asks for.
+  Start start_once();
   /// Makes the temporary; false when the directory takes no new file.
   bool make_temporary();
   /// Removes the temporary made for an atomic replacement.
