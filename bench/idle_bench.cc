@@ -1,14 +1,14 @@
 // What the monitor costs while nothing happens: the real tavlix, in a pseudo terminal
 // of its own, watches a quiet board with DELAY 2000 (9 and 25 display lines), and
-// beside it, at the same time, runs the cheapest loop that still reacts to a key: a
-// poll of the terminal and a 1 ms pause. Each one's CPU time over the same window
-// gives its share of one CPU, and the monitor's share is set against the bare loop's.
+// beside it, at the same time, runs the floor: a bare loop that sleeps in one poll of
+// its terminal until a key comes or the next refresh is due, and then writes a clock.
+// Each one's wake-ups (the times the scheduler ran it) and CPU time over the same
+// window are given per minute, the monitor's against the floor's.
 //
 //   idle_bench [--seconds S] [--tavlix PATH]
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,40 +30,59 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// What the scheduler's own account (/proc/PID/schedstat) says of a process: the
+/// nanoseconds it ran on a CPU and the times it was put on one (its wake-ups).
+struct SchedulerAccount {
+  long long cpu_ns = -1;
+  long long runs = -1;
+};
+
+SchedulerAccount scheduler_account(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  SchedulerAccount account;
+  long long waited_ns = 0;
+  stat >> account.cpu_ns >> waited_ns >> account.runs;
+  return account;
+}
+
 struct Runner {
   std::string what;
   pid_t pid = -1;
   int terminal = -1;  ///< the master side of its pseudo terminal
-  long long cpu_start_ns = 0;
-  long long cpu_ns = 0;
+  SchedulerAccount start;
+  SchedulerAccount end;
 };
 
-/// Nanoseconds the process has run on a CPU, from the scheduler's own account.
-long long cpu_nanoseconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-  long long on_cpu = -1;
-  stat >> on_cpu;
-  return on_cpu;
-}
+constexpr long long kRefreshMs = 2000;
 
-/// Polls the terminal for a key and pauses 1 ms, as a loop that gives all its idle
-/// time away would; Enter or Esc ends it. The terminal is raw, as the monitor's is.
+/// Sleeps in one poll of the terminal until a key arrives or the next refresh is due,
+/// then writes the time as a clock would; Enter or Esc ends it. The terminal is raw,
+/// as the monitor's is.
 [[noreturn]] void bare_loop() {
   termios raw{};
   ::tcgetattr(STDIN_FILENO, &raw);
   ::cfmakeraw(&raw);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  ::prctl(PR_SET_TIMERSLACK, 1UL);
-  const timespec one_millisecond{0, 1000000};
+  auto next_refresh = Clock::now();
   for (;;) {
+    const auto now = Clock::now();
+    if (now >= next_refresh) {
+      char clock[16];
+      const int length = std::snprintf(clock, sizeof clock, "\x1b[1;1H%08lld",
+                                       static_cast<long long>(std::time(nullptr) % 86400));
+      if (::write(STDOUT_FILENO, clock, std::size_t(length)) < 0) {
+        std::_Exit(1);
+      }
+      next_refresh += std::chrono::milliseconds(kRefreshMs);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_refresh - now);
     pollfd key{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&key, 1, 0) > 0) {
+    if (::poll(&key, 1, int(left.count()) + 1) > 0) {
       char c = 0;
       if (::read(STDIN_FILENO, &c, 1) == 1 && (c == '\r' || c == 27)) {
         std::_Exit(0);
       }
     }
-    ::clock_nanosleep(CLOCK_MONOTONIC, 0, &one_millisecond, nullptr);
   }
 }
 
@@ -146,7 +165,7 @@ std::string program_directory() {
 
 int main(int argc, char** argv) {
   using namespace tav::bench;
-  double seconds = 10;
+  double seconds = 30;
   std::string tavlix = program_directory() + "/tavlix";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
@@ -164,36 +183,44 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const BenchBoard nine(BoardShape{9, 2000, false});
-  const BenchBoard twenty_five(BoardShape{25, 2000, false});
+  const BenchBoard nine(BoardShape{9, kRefreshMs, false});
+  const BenchBoard twenty_five(BoardShape{25, kRefreshMs, false});
   std::vector<Runner> runners = {
       start_in_terminal("tavlix, 9 lines", {tavlix, "--system-dir", nine.dir()}),
       start_in_terminal("tavlix, 25 lines", {tavlix, "--system-dir", twenty_five.dir()}),
-      start_in_terminal("bare 1 ms loop", {}),
+      start_in_terminal("floor", {}),
   };
   // Start-up (settings, first paint) is not part of the idle cost.
   drain_until(runners, Clock::now() + std::chrono::seconds(1));
   for (Runner& runner : runners) {
-    runner.cpu_start_ns = cpu_nanoseconds(runner.pid);
+    runner.start = scheduler_account(runner.pid);
   }
   const auto start = Clock::now();
   drain_until(runners, start + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(seconds)));
   for (Runner& runner : runners) {
-    runner.cpu_ns = cpu_nanoseconds(runner.pid) - runner.cpu_start_ns;
+    runner.end = scheduler_account(runner.pid);
   }
-  const double window = std::chrono::duration<double>(Clock::now() - start).count();
+  const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60;
   for (Runner& runner : runners) {
     stop(runner);
   }
 
-  const double bare = double(runners.back().cpu_ns);
-  std::printf("| over %.1f s | CPU ms | share of one CPU | against the bare loop |\n", window);
-  std::printf("|---|---|---|---|\n");
+  const Runner& floor = runners.back();
+  const auto wake_ups = [minutes](const Runner& r) {
+    return (r.end.runs - r.start.runs) / minutes;
+  };
+  const auto cpu_ms = [minutes](const Runner& r) {
+    return (r.end.cpu_ns - r.start.cpu_ns) / 1e6 / minutes;
+  };
+  std::printf(
+      "| per minute (over %.1f s) | wake-ups | against the floor | CPU ms | against the floor |\n",
+      minutes * 60);
+  std::printf("|---|---|---|---|---|\n");
   for (const Runner& runner : runners) {
-    std::printf("| %-16s | %7.1f | %6.3f %% | %5.2f |\n", runner.what.c_str(),
-                double(runner.cpu_ns) / 1e6, 100.0 * double(runner.cpu_ns) / (window * 1e9),
-                double(runner.cpu_ns) / bare);
+    std::printf("| %-16s | %6.1f | %5.2f | %7.2f | %5.2f |\n", runner.what.c_str(),
+                wake_ups(runner), wake_ups(runner) / wake_ups(floor), cpu_ms(runner),
+                cpu_ms(runner) / cpu_ms(floor));
   }
   return 0;
 }

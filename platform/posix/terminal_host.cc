@@ -19,6 +19,8 @@ winsize terminal_size(int fd) {
   return size;
 }
 
+constexpr std::int64_t kOneMillisecondNs = 1'000'000;
+
 std::int64_t monotonic_ns() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -122,13 +124,19 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
   catch_up_with_terminal();
   const std::int64_t now = monotonic_ns();
   const std::int64_t since = last_wait_end_ns_ != 0 ? last_wait_end_ns_ : now;
-  const std::int64_t deadline = since + std::int64_t(milliseconds) * 1'000'000;
+  const std::int64_t deadline = since + std::int64_t(milliseconds) * kOneMillisecondNs;
   if (!redraw_key_due_ && deadline > now) {
     input_.wait_readable(deadline - now);
   }
-  last_wait_end_ns_ = monotonic_ns();
-  // A stop (Ctrl-Z) may have lasted far longer than the wait.
-  const std::int64_t passed = (last_wait_end_ns_ - since) / 1'000'000;
+  const std::int64_t end = monotonic_ns();
+  // A wait that ran to its deadline counts from there, so that the moment the process
+  // woke up late (the kernel lets a poll's timeout run over by 0.1 %) does not add up
+  // from period to period; one that ended late for long (a stop, a slow refresh)
+  // counts from now rather than catching up.
+  const std::int64_t late_limit = kOneMillisecondNs + (deadline - since) / 100;
+  const bool on_time = end >= deadline && end - deadline < late_limit;
+  last_wait_end_ns_ = on_time ? deadline : end;
+  const std::int64_t passed = (end - since) / kOneMillisecondNs;
   return passed < milliseconds ? static_cast<std::uint32_t>(passed) : milliseconds;
 }
 
