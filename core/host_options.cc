@@ -285,23 +285,34 @@ bool check_together(const OptionRules& rules, int count, const HostOptions& opti
   return true;
 }
 
-/// Replaces `out` by the directory `name` with a separator at its end, checked to fit
-/// and to exist.
+/// How a directory is checked before it is taken.
+enum class DirectoryCheck {
+  exists_with_room_for_names,  ///< it must exist and leave room for an 8.3 name
+  fits,                        ///< it must fit a path; the program's own attempts meet it as it is
+};
+
+/// Replaces `out` by the directory `name` with a separator at its end, checked as
+/// `check` says.
 bool take_directory(const char* what, std::string_view name, const DirectoryRules& rules,
-                    PathText& out, TextSink error) {
+                    DirectoryCheck check, PathText& out, TextSink error) {
   if (name.empty()) {
     format_text(error, "the %s directory name is empty", what);
     return false;
   }
   const bool ends_in_separator = rules.separators.find(name.back()) != std::string_view::npos;
-  if (name.size() + (ends_in_separator ? 0 : 1) > kLongestDirectory) {
+  const std::size_t longest =
+      check == DirectoryCheck::fits ? PathText::capacity : kLongestDirectory;
+  if (name.size() + (ends_in_separator ? 0 : 1) > longest) {
     format_text(error, "the %s directory name is too long (at most %u characters)", what,
-                unsigned(kLongestDirectory));
+                unsigned(longest));
     return false;
   }
   out.assign(name);
   if (!ends_in_separator) {
     out.push_back(rules.separators[0]);
+  }
+  if (check == DirectoryCheck::fits) {
+    return true;
   }
   switch (rules.state(out)) {
     case DirectoryState::directory:
@@ -388,24 +399,29 @@ void append_option_help(TextSink out, const OptionRules& rules) {
   }
 }
 
-bool resolve_host_values(const HostOptions& options, const DirectoryRules& directories,
-                         const char* proboard, FileService& files, HostValues& values,
-                         OptionMessage& error) {
+bool resolve_host_values(const OptionRules& rules, const HostOptions& options,
+                         const DirectoryRules& directories, const char* proboard,
+                         FileService& files, HostValues& values, OptionMessage& error) {
   const TextSink message = error.sink();
+  const DirectoryCheck system_check = rules.writes_into_system_dir
+                                          ? DirectoryCheck::fits
+                                          : DirectoryCheck::exists_with_room_for_names;
   if (options.system_dir != nullptr) {
-    if (!take_directory("system", options.system_dir, directories, values.system_dir, message)) {
+    if (!take_directory("system", options.system_dir, directories, system_check, values.system_dir,
+                        message)) {
       return false;
     }
   } else if (proboard != nullptr && proboard[0] != '\0') {
-    if (!take_directory("system", proboard, directories, values.system_dir, message)) {
+    if (!take_directory("system", proboard, directories, system_check, values.system_dir,
+                        message)) {
       return false;
     }
   } else {
     values.system_dir.assign(directories.current_directory);
   }
   if (options.config_dir != nullptr) {
-    if (!take_directory("configuration", options.config_dir, directories, values.config_dir,
-                        message)) {
+    if (!take_directory("configuration", options.config_dir, directories,
+                        DirectoryCheck::exists_with_room_for_names, values.config_dir, message)) {
       return false;
     }
   } else {

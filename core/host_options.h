@@ -70,6 +70,11 @@ struct OptionRules {
   /// is none or after "--", and at least one word must follow. Otherwise every
   /// argument must be an option.
   bool words_follow = false;
+  /// The program writes its file straight into the system directory (tavset): as
+  /// with a DOS program's open, its attempts find out whether the directory is there,
+  /// and the directory may be as long as the path of that file allows. Otherwise the
+  /// system directory must exist and leave room for an 8.3 name.
+  bool writes_into_system_dir = false;
 };
 
 /// What the options said; the texts are the arguments' own (or their ends after "="),
@@ -120,13 +125,13 @@ struct DirectoryRules {
 /// The longest directory name taken: room is left behind it for an 8.3 file name.
 inline constexpr std::size_t kLongestDirectory = PathText::capacity - 12;
 
-/// The host values for `options`, the value of PROBOARD (null when it is not set) and
-/// the records of the on-line list read through `files`: directories end in a
-/// separator; the node is options.node when given. False with `error` when a
-/// directory is empty, missing or too long.
-bool resolve_host_values(const HostOptions& options, const DirectoryRules& directories,
-                         const char* proboard, FileService& files, HostValues& values,
-                         OptionMessage& error);
+/// The host values for `options` read by `rules`, the value of PROBOARD (null when it
+/// is not set) and the records of the on-line list read through `files`: directories
+/// end in a separator; the node is options.node when given. False with `error` when a
+/// directory is empty, missing or too long (see OptionRules::writes_into_system_dir).
+bool resolve_host_values(const OptionRules& rules, const HostOptions& options,
+                         const DirectoryRules& directories, const char* proboard,
+                         FileService& files, HostValues& values, OptionMessage& error);
 
 /// Sets the node of `values` from line 4 of the drop file options.dropfile names,
 /// read through `files`, when one is given (tavset): false with `error` when it names

@@ -228,15 +228,16 @@ class HostValuesTest : public testing::Test {
     files = {"C:\\PB\\ONLINE.PRO"};
   }
 
-  /// The values for `words` (tavlix's options in the DOS form) and PROBOARD, or the
-  /// error.
-  std::string resolve(const Words& words, const char* proboard, HostValues& values) {
+  /// The values for `words` (tavlix's options in the DOS form, unless `rules` are
+  /// another program's) and PROBOARD, or the error.
+  std::string resolve(const Words& words, const char* proboard, HostValues& values,
+                      const OptionRules& rules = {OptionStyle::dos, kMonitorOptions}) {
     const std::vector<const char*> arguments = arguments_of("TAVLIX", words);
     HostOptions options;
     OptionMessage error;
-    EXPECT_TRUE(parse_host_options({OptionStyle::dos, kMonitorOptions}, int(arguments.size()),
-                                   arguments.data(), options, error));
-    if (!resolve_host_values(options, kDirectories, proboard, files_, values, error)) {
+    EXPECT_TRUE(parse_host_options(rules, int(arguments.size()), arguments.data(), options, error))
+        << error.view();
+    if (!resolve_host_values(rules, options, kDirectories, proboard, files_, values, error)) {
       return std::string(error.view());
     }
     return "";
@@ -291,6 +292,34 @@ TEST_F(HostValuesTest, EmptyMissingOrOverlongDirectoriesAreErrors) {
   for (const auto& c : cases) {
     HostValues values;
     EXPECT_EQ(resolve(c.words, c.proboard, values), c.error) << testing::PrintToString(c.words);
+  }
+}
+
+TEST_F(HostValuesTest, ASetterMeetsItsSystemDirectoryInItsAttemptsAndMayUseTheWholeRoom) {
+  const OptionRules setter{OptionStyle::dos, kSetterOptions, true, true};
+  const std::string longest(PathText::capacity - 1, 'x');
+  const struct {
+    Words words;
+    const char* proboard;
+    std::string system_dir;
+    std::string error;
+  } cases[] = {
+      {{"/N:3", "/S:C:\\NO", "w"}, nullptr, "C:\\NO\\", ""},
+      {{"/N:3", "w"}, "C:\\PB\\ONLINE.PRO", "C:\\PB\\ONLINE.PRO\\", ""},
+      {{"/N:3", "/S:" + longest, "w"}, nullptr, longest + "\\", ""},
+      {{"/N:3", "/S:" + longest + "x", "w"},
+       nullptr,
+       "",
+       "the system directory name is too long (at most 257 characters)"},
+      {{"/N:3", "/S:", "w"}, nullptr, "", "the system directory name is empty"},
+  };
+  for (const auto& c : cases) {
+    HostValues values;
+    EXPECT_EQ(resolve(c.words, c.proboard, values, setter), c.error)
+        << testing::PrintToString(c.words);
+    if (c.error.empty()) {
+      EXPECT_EQ(values.system_dir.view(), c.system_dir);
+    }
   }
 }
 

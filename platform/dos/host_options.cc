@@ -38,8 +38,8 @@ int read_dos_command_line(const ProgramCall& program, int count, const char* con
   Text<512> proboard;  // more than a path holds, so that an overlong one is refused
   const bool has_proboard = environment_value("PROBOARD", proboard.sink());
   OptionMessage error;
-  return resolve_host_values(options, kDosDirectories, has_proboard ? proboard.c_str() : nullptr,
-                             files, values, error)
+  return resolve_host_values(program.rules, options, kDosDirectories,
+                             has_proboard ? proboard.c_str() : nullptr, files, values, error)
              ? kGoOn
              : wrong_call(program, output, error.c_str());
 }

@@ -30,7 +30,7 @@ constexpr const char* kUsageEnd =
     "(nothing written), 2 the file could not be written in seven attempts.\n";
 
 constexpr ProgramCall kProgram{
-    "TAVSET", {OptionStyle::dos, kSetterOptions, true}, kUsage, kUsageEnd, kSetterBadCall};
+    "TAVSET", {OptionStyle::dos, kSetterOptions, true, true}, kUsage, kUsageEnd, kSetterBadCall};
 
 }  // namespace
 

@@ -46,10 +46,11 @@ Charset charset_of_codeset(std::string_view codeset) {
              : Charset::ascii;
 }
 
-bool resolve_host_setup(const HostOptions& options, const HostEnvironment& environment,
-                        FileService& files, HostSetup& setup, std::string& error) {
+bool resolve_host_setup(const OptionRules& rules, const HostOptions& options,
+                        const HostEnvironment& environment, FileService& files, HostSetup& setup,
+                        std::string& error) {
   OptionMessage message;
-  if (!resolve_host_values(options, kPosixDirectories,
+  if (!resolve_host_values(rules, options, kPosixDirectories,
                            environment.proboard ? environment.proboard->c_str() : nullptr, files,
                            setup.values, message)) {
     error = message.view();
@@ -66,8 +67,8 @@ int read_command_line(const ProgramCall& program, int count, char** arguments, F
   StandardStreams output;
   const int status = read_options(program, count, arguments, output, options);
   std::string error;
-  if (status == kGoOn &&
-      !resolve_host_setup(options, HostEnvironment::current(), files, setup, error)) {
+  if (status == kGoOn && !resolve_host_setup(program.rules, options, HostEnvironment::current(),
+                                             files, setup, error)) {
     return wrong_call(program, output, error.c_str());
   }
   return status;

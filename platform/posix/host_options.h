@@ -34,11 +34,12 @@ struct HostSetup {
   TerminalStyle style;
 };
 
-/// The host values and terminal style for `options` in `environment`, the on-line
-/// list read through `files`; false with `error` when a directory is empty, missing
-/// or too long.
-bool resolve_host_setup(const HostOptions& options, const HostEnvironment& environment,
-                        FileService& files, HostSetup& setup, std::string& error);
+/// The host values and terminal style for `options`, read by `rules`, in
+/// `environment`, the on-line list read through `files`; false with `error` when a
+/// directory is empty, missing or too long.
+bool resolve_host_setup(const OptionRules& rules, const HostOptions& options,
+                        const HostEnvironment& environment, FileService& files, HostSetup& setup,
+                        std::string& error);
 
 /// Reads `program`'s command line into `options` and the host setup into `setup`
 /// (from the options and this process's environment, the on-line list read through

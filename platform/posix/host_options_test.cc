@@ -12,6 +12,8 @@
 namespace tav {
 namespace {
 
+constexpr OptionRules kMonitorRules{OptionStyle::posix, kMonitorOptions};
+
 /// Parses `words` as tavlix's options in the POSIX form.
 struct Parsed {
   HostOptions options;
@@ -27,8 +29,8 @@ Parsed parse(std::vector<std::string> words) {
   }
   Parsed parsed;
   OptionMessage error;
-  if (!parse_host_options({OptionStyle::posix, kMonitorOptions}, int(arguments.size()),
-                          arguments.data(), parsed.options, error)) {
+  if (!parse_host_options(kMonitorRules, int(arguments.size()), arguments.data(), parsed.options,
+                          error)) {
     parsed.error = error.view();
   }
   return parsed;
@@ -39,7 +41,9 @@ class HostSetupTest : public testing::Test {
   HostSetup resolve(const Parsed& parsed, const HostEnvironment& environment) {
     EXPECT_EQ(parsed.error, "");
     HostSetup setup;
-    EXPECT_TRUE(resolve_host_setup(parsed.options, environment, files_, setup, error_)) << error_;
+    EXPECT_TRUE(
+        resolve_host_setup(kMonitorRules, parsed.options, environment, files_, setup, error_))
+        << error_;
     return setup;
   }
   std::string error_;
@@ -86,7 +90,8 @@ TEST_F(HostSetupTest, MissingOrOverlongDirectoriesAreErrors) {
   for (const auto& c : cases) {
     HostSetup setup;
     std::string error;
-    EXPECT_FALSE(resolve_host_setup(parse(c.words).options, {}, files_, setup, error));
+    EXPECT_FALSE(
+        resolve_host_setup(kMonitorRules, parse(c.words).options, {}, files_, setup, error));
     EXPECT_EQ(error, c.error);
   }
 }

@@ -29,7 +29,7 @@ constexpr const char* kUsageEnd =
     "call (nothing written), 2 the file could not be written in seven attempts.\n";
 
 constexpr tav::ProgramCall kProgram{"tavset",
-                                    {tav::OptionStyle::posix, tav::kSetterOptions, true},
+                                    {tav::OptionStyle::posix, tav::kSetterOptions, true, true},
                                     kUsage,
                                     kUsageEnd,
                                     tav::kSetterBadCall};

@@ -80,7 +80,9 @@ fi
 mkdir "$work/parent"
 expect_give_up "tavfake with a missing directory" "$work/parent" \
   env PROBOARD="$work/parent/missing" tavfake 3 Gast Lesen
-[ -e "$work/parent/missing" ] && fail "tavfake made the missing directory"
+expect_give_up "tavset with a missing directory" "$work/parent" \
+  tavset --system-dir "$work/parent/missing" --node 3 Lesen
+[ -e "$work/parent/missing" ] && fail "a writer made the missing directory"
 
 # --- Odd command lines ----------------------------------------------------------------
 odd="$work/odd"

@@ -91,6 +91,29 @@ check "the file cannot be written: give-up after seven attempts" \
 check "tavset replaces two lines by one" \
   'printf "Old\r\nFake Name\r\n" >$B/USERDOES.3' \
   'tavset --system-dir $B --node 3 Reading   the news' 0 '' USERDOES.3 'Reading the news\r\n'
+
+# A file name of 257 characters fits both programs; one of 258 fits neither.
+long_dir() {
+  local dir=$2/ segment
+  while [ ${#dir} -lt "$1" ]; do
+    segment=$(($1 - ${#dir} - 1))
+    [ "$segment" -le 200 ] || segment=200
+    dir+=$(head -c "$segment" /dev/zero | tr '\0' d)/
+  done
+  printf '%s' "$dir"
+}
+LONG247=$(long_dir 247 "$work/board") LONG248=$(long_dir 248 "$work/board")
+export LONG247 LONG248
+# (in the C locale the terminal gets ASCII: the o without its dots)
+setter_too_long='Systemverzeichnis zu lang: ein Dateiname darf hochstens 257 Zeichen haben!\n'
+check "a file name of 257 characters: tavfake" 'mkdir -p $LONG247' \
+  'PROBOARD=$LONG247 tavfake 3 Guest Here' 0 '' "${LONG247#"$work/board/"}USERDOES.3" 'Here\r\nGuest\r\n'
+check "a file name of 257 characters: tavset" 'mkdir -p $LONG247' \
+  'tavset --system-dir $LONG247 --node 3 Here' 0 '' "${LONG247#"$work/board/"}USERDOES.3" 'Here\r\n'
+check "a file name of 258 characters: tavfake" 'mkdir -p $LONG248' \
+  'PROBOARD=$LONG248 tavfake 3 Guest Here' 1 '' - ''
+check "a file name of 258 characters: tavset" 'mkdir -p $LONG248' \
+  'tavset --system-dir $LONG248 --node 3 Here' 1 "$setter_too_long" - ''
 check "tavset: PROBOARD as the system directory, node from DOOR.SYS" \
   'printf "COM1:\r\n19200\r\n8\r\n12\r\n" >$B/DOOR.SYS' \
   'PROBOARD=$B tavset --dropfile $B/DOOR.SYS Chatting' 0 '' USERDOES.12 'Chatting\r\n'
@@ -130,6 +153,8 @@ done
 export LC_ALL=C.UTF-8
 check "UTF-8 locale: the usage line" : 'PROBOARD=$B tavfake 3' 0 "$usage_utf8" - ''
 check "UTF-8 locale: the PROBOARD message" : 'PROBOARD= tavfake 3 a b' 1 "$no_board_utf8" - ''
+check "UTF-8 locale: tavset's attempts meet a missing system directory" : \
+  'tavset --system-dir $B/missing --node 3 Here' 2 '\xe2\x96\xa0hler bei der Datei "@B/missing/USERDOES.3"... \x07[ENTER]\t\n' - ''
 check "UTF-8 locale: tavset's give-up message" \
   'mkdir $B/USERDOES.3' \
   'tavset --system-dir $B --node 3 Here' 2 '\xe2\x96\xa0hler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''
