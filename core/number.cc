@@ -24,13 +24,9 @@ LeadingDecimal read_leading_decimal(std::string_view text) {
   return number;
 }
 
-std::int32_t read_int32(std::string_view text) {
-  const LeadingDecimal number = read_leading_decimal(text);
-  return std::int32_t(number.negative ? 0u - number.magnitude : number.magnitude);
-}
-
 std::int16_t read_int16(std::string_view text) {
-  return std::int16_t(read_int32(text));
+  const LeadingDecimal number = read_leading_decimal(text);
+  return std::int16_t(number.negative ? 0u - number.magnitude : number.magnitude);
 }
 
 }  // namespace tav

@@ -1,6 +1,6 @@
 // Reading decimal numbers from texts the way the DOS run time's atoi and atol do:
 // leading white space, an optional sign, digits up to the first non-digit; no digits
-// give 0. The value wraps at the width asked for, as those functions' arithmetic did.
+// give 0. The value wraps at 16 bits, as those functions' arithmetic did.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,5 @@ LeadingDecimal read_leading_decimal(std::string_view text);
 
 /// The signed decimal at the start of `text`, wrapped into 16 bits.
 std::int16_t read_int16(std::string_view text);
-
-/// The signed decimal at the start of `text`, wrapped into 32 bits.
-std::int32_t read_int32(std::string_view text);
 
 }  // namespace tav

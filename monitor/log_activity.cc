@@ -16,8 +16,6 @@ namespace {
 /// The room of one line read from a log: at most 126 characters.
 using LogLine = Text<127>;
 constexpr std::size_t kPieceLength = LogLine::capacity;
-/// The room of the activity: at most 79 characters.
-using Activity = Text<80>;
 constexpr char kCtrlZ = 0x1A;
 
 /// The number of the first keyword completed in `line`, scanning character by
@@ -156,7 +154,7 @@ Match scan_backward(const MonitorSettings& settings, std::string_view tail, File
 
 /// Writes the failure text, `what` and then the log's `path`, into `out`.
 LogOutcome file_error(TextSink out, const char* what, const char* path) {
-  Activity activity;
+  NodeActivity activity;
   format_text(activity.sink(), "%s \"%s\"...", what, path);
   out.assign(activity.view());
   return LogOutcome::file_error;

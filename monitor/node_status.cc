@@ -8,16 +8,13 @@
 namespace tav {
 namespace {
 
-/// A text read of at most 79 characters, as the activity file's lines are read.
-using LinePiece = Text<80>;
-
 /// Reads the whole of the current line, however long (within the reader's limit), and
 /// keeps its first piece in `first`. False when nothing could be read.
-bool read_whole_line(TextFileReader& reader, LinePiece& first) {
+bool read_whole_line(TextFileReader& reader, NodeActivity& first) {
   if (!reader.read_line(first.sink())) {
     return false;
   }
-  LinePiece rest;
+  NodeActivity rest;
   bool more = !ends_line(first.view());
   while (more && reader.read_line(rest.sink())) {
     more = !ends_line(rest.view());
@@ -26,7 +23,7 @@ bool read_whole_line(TextFileReader& reader, LinePiece& first) {
 }
 
 /// The activity text of a line 1 as read, or the fallback when there was none.
-void activity_of(bool read, const LinePiece& line, NodeActivity& out) {
+void activity_of(bool read, const NodeActivity& line, NodeActivity& out) {
   out.assign(read ? without_newline(line.view()) : kNoActivityInfo);
 }
 
@@ -71,8 +68,8 @@ void NodeStatus::read_fake_name(int node, NodeName& out) {
   }
   TextFileReader reader(files_, path.c_str(), kActivityReadLimit);
   // Line 1 is the activity; the name is line 2, however long line 1 is.
-  LinePiece activity;
-  LinePiece name;
+  NodeActivity activity;
+  NodeActivity name;
   const bool has_activity = read_whole_line(reader, activity);
   activity_of(has_activity, activity, activity_read_);
   if (has_activity && reader.read_line(name.sink())) {
@@ -98,7 +95,7 @@ void NodeStatus::read_node_activity(int node, NodeActivity& out) {
     return;
   }
   TextFileReader reader(files_, path.c_str(), kActivityReadLimit);
-  LinePiece line;
+  NodeActivity line;
   activity_of(reader.read_line(line.sink()), line, out);
 }
 

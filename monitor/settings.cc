@@ -10,7 +10,6 @@ namespace tav {
 namespace {
 
 constexpr std::string_view kSettingsFileName = "tavlix.ini";
-constexpr std::string_view kDefaultLogActivity = "zur Zeit keine Info";
 
 /// Looks keys up in one configuration file through the host.
 class SettingsLookup {
@@ -35,6 +34,12 @@ class SettingsLookup {
     }
     value.assign(found.view());
     return true;
+  }
+
+  /// The value of `key` into `value`, as many characters as it holds.
+  template <std::size_t Room>
+  bool text(const char* key, Text<Room>& value) {
+    return text(key, value.sink(), Text<Room>::capacity);
   }
 
   /// The 16-bit signed number under `key` into `value`; false leaves it.
@@ -114,10 +119,10 @@ void read_line_layout(SettingsLookup& lookup, int n, LineLayout& line) {
 /// Keyword pairs up to the first gap: a keyword without its message is not counted.
 int read_log_keys(SettingsLookup& lookup, MonitorSettings& settings) {
   for (int n = 1; n <= kMaxLogKeys; ++n) {
-    if (!lookup.text(NumberedKey("LOGKEY", n), settings.LOGKEY[n - 1].sink(), 79)) {
+    if (!lookup.text(NumberedKey("LOGKEY", n), settings.LOGKEY[n - 1])) {
       return n - 1;
     }
-    if (!lookup.text(NumberedKey("LOGMSG", n), settings.LOGMSG[n - 1].sink(), 79)) {
+    if (!lookup.text(NumberedKey("LOGMSG", n), settings.LOGMSG[n - 1])) {
       return n - 1;
     }
   }
@@ -145,23 +150,23 @@ MonitorSettings read_settings(Host& host) {
   }
   const int log_nodes = settings.LINES < kMaxLogNodes ? settings.LINES : kMaxLogNodes;
   for (int n = 1; n <= log_nodes; ++n) {
-    lookup.text(NumberedKey("LOGFILE", n), settings.LOGFILE[n - 1].sink(), 255);
+    lookup.text(NumberedKey("LOGFILE", n), settings.LOGFILE[n - 1]);
   }
 
-  lookup.text("LOGNAME", settings.LOGNAME.sink(), 79);
+  lookup.text("LOGNAME", settings.LOGNAME);
   lookup.wide_number("LOGSIZE", settings.LOGSIZE, 6);
   if (settings.LOGSIZE == 0) {
     settings.LOGSIZE = 1000;
   }
-  settings.LOGDEFAULT.assign(kDefaultLogActivity);
-  lookup.text("LOGDEFAULT", settings.LOGDEFAULT.sink(), 79);
+  settings.LOGDEFAULT.assign(kNoActivityInfo);
+  lookup.text("LOGDEFAULT", settings.LOGDEFAULT);
 
   lookup.number("TIMEX", settings.TIMEX, 3);
   lookup.number("TIMEY", settings.TIMEY, 3);
   lookup.colour("TIMECOLOR", settings.TIMECOLOR, 4);
-  lookup.text("HIDEUSER", settings.HIDEUSER.sink(), 39);
-  lookup.text("HIDENAME", settings.HIDENAME.sink(), 39);
-  lookup.text("HIDEACTI", settings.HIDEACTI.sink(), 79);
+  lookup.text("HIDEUSER", settings.HIDEUSER);
+  lookup.text("HIDENAME", settings.HIDENAME);
+  lookup.text("HIDEACTI", settings.HIDEACTI);
   lookup.number("STALE", settings.STALE, 5);
   if (settings.STALE < 0) {
     settings.STALE = 0;

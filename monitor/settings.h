@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "host/host.h"
+#include "monitor/node_status.h"
 
 namespace tav {
 
@@ -46,15 +47,15 @@ struct MonitorSettings {
   std::int16_t TIMEX = 1;
   std::int16_t TIMEY = 1;
   std::uint8_t TIMECOLOR = 7;
-  Text<40> HIDEUSER;  ///< user to disguise; empty disables
-  Text<40> HIDENAME;  ///< shown instead of HIDEUSER
-  Text<80> HIDEACTI;  ///< activity shown for the disguised user
-  Text<80> LOGNAME;   ///< user whose activity comes from the node's log file
+  Text<40> HIDEUSER;      ///< user to disguise; empty disables
+  Text<40> HIDENAME;      ///< shown instead of HIDEUSER
+  NodeActivity HIDEACTI;  ///< activity shown for the disguised user
+  Text<80> LOGNAME;       ///< user whose activity comes from the node's log file
   std::array<Text<256>, kMaxLogNodes> LOGFILE;  ///< LOGFILE[n - 1]: node n's log
   std::int32_t LOGSIZE = 1000;                  ///< bytes at the end of a log that are scanned
-  Text<80> LOGDEFAULT;                          ///< activity when no keyword matches
+  NodeActivity LOGDEFAULT;                      ///< activity when no keyword matches
   std::array<Text<80>, kMaxLogKeys> LOGKEY;
-  std::array<Text<80>, kMaxLogKeys> LOGMSG;
+  std::array<NodeActivity, kMaxLogKeys> LOGMSG;
   /// Minutes without a change after which a line counts as stale (a node left on line
   /// by a crash); 0 turns it off. The web page marks such lines; the screen does not.
   std::int16_t STALE = 0;

@@ -7,9 +7,9 @@
 namespace tav {
 namespace {
 
-constexpr const char* kPathTooLongMessage =
+constexpr const char* kPathTooLongFormat =
     "Systemverzeichnis zu lang: ein Dateiname darf h\x94"
-    "chstens 257 Zeichen haben!\n";
+    "chstens %u Zeichen haben!\n";
 
 }  // namespace
 
@@ -24,7 +24,7 @@ SetterResult set_activity(Host& host, FileService& files, int count, const char*
   PathText path;
   if (!activity_file_path(path.sink(), host.values().system_dir.view(),
                           host.values().node_number)) {
-    host.host_print("%s", kPathTooLongMessage);
+    host.host_print(kPathTooLongFormat, unsigned(PathText::capacity));
     return SetterResult::path_too_long;
   }
   HostPause pause(host);
@@ -35,11 +35,6 @@ SetterResult set_activity(Host& host, FileService& files, int count, const char*
     return SetterResult::gave_up;
   }
   return SetterResult::written;
-}
-
-int setter_main(Host& host, FileService& files, int count, const char* const* arguments) {
-  set_activity(host, files, count, arguments, InputEncoding::cp437);
-  return 0;
 }
 
 int setter_exit_status(SetterResult result) {

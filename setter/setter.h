@@ -14,7 +14,7 @@ namespace tav {
 enum class SetterResult {
   written,
   no_words,       ///< nothing to record: the file keeps what it had
-  path_too_long,  ///< system_dir and the file name exceed 257 characters: nothing written
+  path_too_long,  ///< system_dir and the file name do not fit a PathText: nothing written
   gave_up,        ///< seven attempts failed: the old file is as it was
 };
 
@@ -37,9 +37,5 @@ inline constexpr int kSetterGaveUp = 2;
 
 /// The exit status of a program run that ended in `result`.
 int setter_exit_status(SetterResult result);
-
-/// The entry as the host calls it: set_activity with words in CP437, the host's
-/// character set, then 0 to the host in every case.
-int setter_main(Host& host, FileService& files, int count, const char* const* arguments);
 
 }  // namespace tav

@@ -31,10 +31,10 @@ class SetterTest : public ::testing::Test {
     host.mutable_values().node_number = 3;
   }
 
-  int run(std::vector<const char*> words) {
+  SetterResult run(std::vector<const char*> words) {
     words.insert(words.begin(), "TAVSET");
     words.push_back(nullptr);
-    return setter_main(host, files, int(words.size()) - 1, words.data());
+    return set_activity(host, files, int(words.size()) - 1, words.data(), InputEncoding::cp437);
   }
 
   FixtureBoard board;
@@ -44,7 +44,7 @@ class SetterTest : public ::testing::Test {
 
 TEST_F(SetterTest, WordsJoinedBySingleBlanksReplaceBothLines) {
   board.write_file("USERDOES.3", "Old activity\r\nFake Name\r\n");
-  EXPECT_EQ(run({"Reading", "the", "news"}), 0);
+  EXPECT_EQ(run({"Reading", "the", "news"}), SetterResult::written);
   EXPECT_EQ(board.read_file("USERDOES.3"), "Reading the news\r\n");
   EXPECT_EQ(host.shown, "");
   EXPECT_EQ(host.now_ms(), 0u);
@@ -52,17 +52,17 @@ TEST_F(SetterTest, WordsJoinedBySingleBlanksReplaceBothLines) {
 
 TEST_F(SetterTest, OneWordNodeTwelveAndALongText) {
   host.mutable_values().node_number = 12;
-  EXPECT_EQ(run({"Chatting"}), 0);
+  EXPECT_EQ(run({"Chatting"}), SetterResult::written);
   EXPECT_EQ(board.read_file("USERDOES.12"), "Chatting\r\n");
 
   const std::string long_word(100, 'w');
-  EXPECT_EQ(run({long_word.c_str(), long_word.c_str()}), 0);
+  EXPECT_EQ(run({long_word.c_str(), long_word.c_str()}), SetterResult::written);
   EXPECT_EQ(board.read_file("USERDOES.12"), (long_word + " " + long_word).substr(0, 127) + "\r\n");
 }
 
 TEST_F(SetterTest, WithoutWordsTheFileKeepsWhatItHad) {
   board.write_file("USERDOES.3", "Still here\r\n");
-  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(run({}), SetterResult::no_words);
   EXPECT_EQ(board.read_file("USERDOES.3"), "Still here\r\n");
   EXPECT_EQ(files.replacements_begun, 0);
   EXPECT_EQ(host.shown, "");
@@ -101,7 +101,7 @@ TEST_F(SetterTest, RetriesThroughHostPauseThenShowsTheGiveUpMessage) {
 
 TEST_F(SetterTest, APathThatDoesNotFitIsNeverWritten) {
   host.mutable_values().system_dir.assign(board.dir() + std::string(257 - board.dir().size(), 'd'));
-  EXPECT_EQ(run({"New"}), 0);
+  EXPECT_EQ(run({"New"}), SetterResult::path_too_long);
   EXPECT_EQ(files.replacements_begun, 0);
   EXPECT_EQ(host.shown,
             "Systemverzeichnis zu lang: ein Dateiname darf h\x94"

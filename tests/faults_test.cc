@@ -120,15 +120,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriterOnFaultyStorage,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // The documented outcome of each writer when every attempt fails: tavset shows its
-// message and returns 0 to the host, tavfake prints it and ends with its status.
-TEST(WriterGiveUp, SetterShowsTheMessageAndReturnsZero) {
+// message and says it gave up, tavfake prints it and ends with its status.
+TEST(WriterGiveUp, SetterShowsTheMessageAndGivesUp) {
   MemoryFileService files;
   files.faults.failing_begins = -1;
   TestHost host;
   host.mutable_values().system_dir.assign("/board/");
   host.mutable_values().node_number = 3;
   const char* argv[] = {"tavset", "Lesen", nullptr};
-  EXPECT_EQ(setter_main(host, files, 2, argv), 0);
+  EXPECT_EQ(set_activity(host, files, 2, argv, InputEncoding::cp437), SetterResult::gave_up);
   const std::string message = "\xFEhler bei der Datei \"/board/USERDOES.3\"... \x07[ENTER]";
   EXPECT_EQ(host.text_at(1, 1, int(message.size())), message);
   EXPECT_EQ(host.now_ms(), 7u * 500u);

@@ -24,7 +24,6 @@ void check_lookup(tav::MemoryFileService& files, std::string_view key, std::size
   require(!found || value.size() <= max_length);
   require(found || value.view() == "untouched");  // a lookup that finds nothing leaves it
   tav::read_int16(value.view());
-  tav::read_int32(value.view());
 }
 
 }  // namespace
