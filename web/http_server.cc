@@ -366,12 +366,4 @@ void HttpServer::publish(std::string event) {
   }
 }
 
-std::size_t HttpServer::connections() const {
-  return state_->connections;
-}
-
-std::size_t HttpServer::streams() const {
-  return state_->streams.size();
-}
-
 }  // namespace tav

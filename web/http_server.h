@@ -73,10 +73,6 @@ class HttpServer {
   boost::asio::ip::tcp::endpoint endpoint() const;
   /// Sends `event` (a whole Server-Sent Event) to every open stream.
   void publish(std::string event);
-  /// Connections open now, streams included.
-  std::size_t connections() const;
-  /// Event streams open now.
-  std::size_t streams() const;
 
   /// The listener's and the connections' shared state.
   struct State;
