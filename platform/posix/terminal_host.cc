@@ -2,6 +2,7 @@
 
 #include <sys/ioctl.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "core/config_file.h"
@@ -47,6 +48,7 @@ TerminalHost::~TerminalHost() {
 
 bool TerminalHost::enter_raw_mode() {
   if (in_raw_mode_) {
+    errno = EBUSY;
     return false;
   }
   output_.flush();
