@@ -15,6 +15,10 @@ no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\r\n'
 give_up='\xfehler bei der Datei "C:\\B13\\USERDOES.5"... \x07[ENTER]\t\r\n'
 long_directory=C:\\$(printf 'A%.0s' $(seq 260))
 
+# DOS is code page 437 throughout: bytes above 127 are written as they are, and so are
+# the bytes of a UTF-8 character, as POSIX does in a locale that is not UTF-8.
+cp437_words=$'3 J\x81rgen \xfe Men\x81 \xc3\xbc'
+
 # Each case runs against its own board directory C:\B<n>.
 # name | PROBOARD (- unset) | command tail | file written (- none) | its bytes | console | level
 cases=(
@@ -37,6 +41,7 @@ cases=(
   "node beyond 32 bits|C:\\B17|4294967299 Guest Chat|-|||1"
   'node 65535|C:\B18|65535 Guest Chat|USERDOES.655|Chat\r\nGuest\r\n||0'
   'node with a plus sign|C:\B19|+9 Guest Chat|USERDOES.9|Chat\r\nGuest\r\n||0'
+  "code page 437 bytes as they are, UTF-8 too|C:\\B20|$cp437_words|USERDOES.3|\\xfe Men\\x81 \\xc3\\xbc\\r\\nJ\\x81rgen\\r\\n||0"
 )
 
 # Files on the boards before the run: a long activity file in lower case that must
