@@ -296,7 +296,7 @@ TEST_F(TerminalHostTest, StopGivesTheTerminalBackAndContinueRedrawsInRawMode) {
   EXPECT_EQ(settings_of(slave_), cooked_);
 }
 
-TEST_F(TerminalHostTest, ANewSizeIsTakenAndAsksForEveryField) {
+TEST_F(TerminalHostTest, ANewSizeAsksForEveryField) {
   DrawingChild child(values_, board_.files(), slave_);
   const winsize small{10, 20, 0, 0};
   ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &small), 0);
