@@ -486,7 +486,7 @@ struct ArgumentCase {
   const char* label;
   std::vector<std::string> arguments;  ///< after the tool's name
   int status;
-  std::string file;  ///< USERDOES.<node> afterwards; empty: none written
+  std::string file;  ///< "USERDOES.<node>=" and its content afterwards; empty: none written
 };
 
 class NoCriticalErrors : public CriticalErrorHook {
@@ -518,9 +518,9 @@ TEST_P(HostileArguments, FakeToolCutsOrRefusesAndNeverOverruns) {
   argv.push_back(nullptr);
   EXPECT_EQ(fake_tool_main(services, int(argv.size() - 1), argv.data(), "/board"),
             GetParam().status);
-  std::string written;
+  std::string written;  // the name too, so that a wrong node cannot pass
   for (const auto& [path, content] : files.files) {
-    written += content;
+    written += path.substr(path.rfind('/') + 1) + "=" + content;
   }
   EXPECT_EQ(written, GetParam().file);
 }
@@ -528,12 +528,13 @@ TEST_P(HostileArguments, FakeToolCutsOrRefusesAndNeverOverruns) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, HostileArguments,
     ::testing::Values(
-        ArgumentCase{"empty_strings", {"3", "", ""}, kFakeToolDone, "\r\n\r\n"},
+        ArgumentCase{"empty_strings", {"3", "", ""}, kFakeToolDone, "USERDOES.3=\r\n\r\n"},
         ArgumentCase{"empty_node", {"", "", ""}, kFakeToolBadNode, ""},
-        ArgumentCase{"hundred_kilobytes",
-                     {"3", kHundredKilobytes, kHundredKilobytes, kHundredKilobytes},
-                     kFakeToolDone,
-                     std::string(127, 'w') + "\r\n" + std::string(59, 'w') + "\r\n"},
+        ArgumentCase{
+            "hundred_kilobytes",
+            {"3", kHundredKilobytes, kHundredKilobytes, kHundredKilobytes},
+            kFakeToolDone,
+            "USERDOES.3=" + std::string(127, 'w') + "\r\n" + std::string(59, 'w') + "\r\n"},
         ArgumentCase{"hundred_kilobyte_node",
                      {std::string(100 << 10, '9'), "Gast", "x"},
                      kFakeToolBadNode,
@@ -541,9 +542,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"non_utf8",
                      {"3", kNonUtf8, kNonUtf8},
                      kFakeToolDone,
-                     kNonUtf8 + "\r\n" + kNonUtf8 + "\r\n"},
-        ArgumentCase{
-            "line_ends_inside", {"3", "a\r\nb", "c\x1a\nd"}, kFakeToolDone, "c  d\r\na  b\r\n"},
+                     "USERDOES.3=" + kNonUtf8 + "\r\n" + kNonUtf8 + "\r\n"},
+        ArgumentCase{"line_ends_inside",
+                     {"3", "a\r\nb", "c\x1a\nd"},
+                     kFakeToolDone,
+                     "USERDOES.3=c  d\r\na  b\r\n"},
         ArgumentCase{"node_beyond_16_bits", {"70000", "Gast", "x"}, kFakeToolBadNode, ""}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -53,6 +53,9 @@ chmod +x "$work/monitor"
 tmux_start "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM=xterm-256color \
   LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
 tmux_wait_for '^\$' 5
+# tmux takes an application's OSC 52 into a paste buffer only when set-clipboard is
+# on; by default it never would, and the clipboard check below could not fail.
+tmux_cmd set-option -g set-clipboard on
 title_before=$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_title}')
 
 # Runs the monitor in the pane after a marker line; the settings go to FILE.
@@ -88,6 +91,8 @@ screen=$(tmux_capture)
 grep -q '^marker line' <<<"$screen" || fail "the screen was cleared by data"
 grep -q 'Lesen ←]0;OWNED• ←\[2J←\[H weiter' <<<"$screen" ||
   fail "the escape sequences of node 1 are not shown as glyphs"
+grep -q '←]52;c;cm0gLXJmIH4=•☺•◘⌂¢2J' <<<"$screen" ||
+  fail "the OSC 52 and control bytes of node 2 are not shown as glyphs"
 [ "$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_title}')" = "$title_before" ] ||
   fail "data changed the terminal's title"
 [ -z "$(tmux_cmd list-buffers 2>/dev/null)" ] || fail "data reached the clipboard (OSC 52)"
@@ -137,6 +142,7 @@ changer=""
 tmux_type "clear; ./monitor | true; echo \"pipe \${PIPESTATUS[0]}\"; stty -a >after-pipe"
 tmux_send Enter
 tmux_wait_for 'pipe [0-9]+' 5 || fail "the monitor did not end on a closed pipe"
+tmux_capture | grep -q 'pipe 141' || fail "the monitor did not end by SIGPIPE (141) on a closed pipe"
 wait_for_settings after-pipe
 diff "$work/before" "$work/after-pipe" >&2 || fail "terminal settings differ after a closed pipe"
 
