@@ -2,7 +2,7 @@
 # The clock on a busy board: tavsim plays the demo board at a high rate, so that most
 # refreshes flash some field. The flashes of one refresh run together and the passes
 # count their time, so the clock, captured every quarter second, goes on by one second
-# at a time and never jumps.
+# at a time and never jumps; several captures catch a flash, so the board was busy.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 
@@ -25,8 +25,17 @@ tmux_wait_for "$clock" 5
 seconds_of() { IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
 previous=""
 changes=0
+flashing=0
 for _ in $(seq 60); do  # 15 seconds
-  shown=$(tmux_capture | grep -oE "$clock" | head -1)
+  screen=$(tmux_capture -e)
+  # The flash's first two colours, blue and light blue, are no field's own here.
+  grep -qE $'\e\\[(34|94)m' <<<"$screen" && flashing=$((flashing + 1))
+  shown=$(grep -oE "$clock" <<<"$screen" | head -1) || true
+  if [ -z "$shown" ]; then
+    echo "FAIL: no clock on the screen" >&2
+    tmux_capture >&2
+    exit 1
+  fi
   now=$(seconds_of "$shown")
   if [ -n "$previous" ] && [ "$now" != "$previous" ]; then
     # A day boundary may pass between two captures.
@@ -41,8 +50,9 @@ for _ in $(seq 60); do  # 15 seconds
   previous=$now
   sleep 0.25
 done
-# The board was busy: fields flashed (tavsim's changes reach the screen).
 [ "$changes" -ge 10 ] || { echo "FAIL: the clock moved only $changes times"; exit 1; }
+# The board was busy: a flash was on the screen in several of the captures.
+[ "$flashing" -ge 5 ] || { echo "FAIL: only $flashing captures caught a flash"; exit 1; }
 tmux_send Enter
 [ "$(tmux_wait_exit 5)" = 0 ]
-echo "busy board clock: passed ($changes steps of one second)"
+echo "busy board clock: passed ($changes steps of one second, a flash in $flashing of 60 captures)"
