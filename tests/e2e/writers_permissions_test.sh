@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # tavset and tavfake on boards as a sysop finds them, run as root and as the user
 # nobody, each case on a fresh directory: a read-only file, a writable file in a
-# closed directory, another user's file, a symlink to a setuid program, a hard-linked
-# file, a file system whose chmod and chown fail (an LD_PRELOAD shim answering ENOSYS,
-# EPERM or ENOTSUP) and the temporaries of a killed writer. For every case the exit
-# status, the file's bytes, owner, group, mode and type are compared, and the way the
-# write took is told by the file's inode: a new one for the atomic rename, the old
-# one for a rewrite in place (or for a refusal, which leaves the old bytes).
+# closed directory, another user's file, a file in another group, a symlink to a
+# setuid program, a hard-linked file, a file system whose chmod and chown fail (an
+# LD_PRELOAD shim answering ENOSYS, EPERM or ENOTSUP) and the temporaries of a killed
+# writer. For every case the exit status, the file's bytes, owner, group, mode and
+# type are compared, and the way the write took is told by the file's inode: a new
+# one for the atomic rename, the old one for a rewrite in place (or for a refusal,
+# which leaves the old bytes).
 set -uo pipefail
 export LC_ALL=C
 export PATH="$TAV_BIN:$PATH"
@@ -37,6 +38,7 @@ setup_symlink() {
   printf 'a setuid program' >"$D/../program" && chmod 4755 "$D/../program"
   ln -s ../program "$D/USERDOES.3"
 }
+setup_other_group() { setup_plain 640 && chgrp daemon "$D/USERDOES.3"; }
 setup_hard_link() { setup_plain 640 && ln "$D/USERDOES.3" "$D/LINK"; }
 setup_no_file() { :; }
 setup_leftovers() {
@@ -47,13 +49,15 @@ setup_leftovers() {
   chown "$ME" "$D"/.USERDOES.*
 }
 
-# name | setup | shim errno (- none) | owner (me: the writer) | mode | as nobody | as root
+# name | setup | shim errno (- none) | owner (me: the writer's user and group; me:G the
+# writer's user and group G) | mode | as nobody | as root
 # The last two columns are the way each user's write must take: atomic, in-place or
 # refused (status 2, the old bytes kept).
 cases=(
   "read-only file|read_only|-|me|444|refused|atomic"
   "writable file in a closed directory|closed_directory|-|me|644|in-place|atomic"
   "file of another user|other_owner|-|daemon:daemon|646|in-place|atomic"
+  "own file in a group the writer is not in|other_group|-|me:daemon|640|in-place|atomic"
   "symlink to a setuid program|symlink|-|me|644|atomic|atomic"
   "hard-linked file|hard_link|-|me|640|in-place|in-place"
   "chmod fails with ENOSYS|plain_640|ENOSYS|me|640|in-place|in-place"
@@ -82,6 +86,7 @@ run_case() {
   chown "$me" "$D"
   "setup_$setup"
   [ "$owner" = me ] && owner=$me
+  owner=${owner/#me:/${me%%:*}:}
   local inode_before
   inode_before=$(stat -c %i "$D/USERDOES.3" 2>/dev/null || echo none)
   local preload=()
