@@ -62,7 +62,7 @@ wait_top_node() {
   tmux_wait_line 4 "^   $1   $2" 5 || fail "display line 1 does not show node $1"
 }
 
-tmux_start "cd '$board' && env -i HOME='$board' PATH=/usr/bin:/bin TERM=xterm-256color \
+tmux_start "cd '$board' && env -i HOME='$board' HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=xterm-256color \
   LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
 tmux_wait_for '^\$' 5
 

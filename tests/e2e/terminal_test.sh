@@ -51,7 +51,7 @@ clock='[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'
 status="s=\$?; printf '\\nstatus %s\\n' \$s"
 
 start_shell() {
-  tmux_start "cd '$board' && env -i HOME='$board' PATH=/usr/bin:/bin TERM=xterm-256color \
+  tmux_start "cd '$board' && env -i HOME='$board' HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=xterm-256color \
     LANG=$1 PS1='$ ' bash --norc --noprofile -i"
   tmux_wait_for '^\$' 5
 }
