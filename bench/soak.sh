@@ -49,18 +49,27 @@ pids+=($!)
 soak_text() {
   printf '%d #%d %d' "$1" "$2" "$2"
 }
+# write_soak NODE SEQ: the soak text SEQ of NODE, as tavfake (nodes 13 and 14) or tavset.
+write_soak() {
+  if [ "$1" -le 14 ]; then
+    PROBOARD=$board "$bin/tavfake" "$1" "Fake $(soak_text "$1" "$2")" "$(soak_text "$1" "$2")" \
+      >/dev/null || echo x >>"$work/failed-writes"
+  else
+    "$bin/tavset" --system-dir "$board" --node "$1" "$(soak_text "$1" "$2")" ||
+      echo x >>"$work/failed-writes"
+  fi
+}
+# Each file is there before the reader starts, so that every read counts: an empty or
+# missing file is a torn read, not one to pass over.
+for node in 13 14 15 16; do
+  write_soak "$node" 0
+done
 for node in 13 14 15 16; do
   (
     seq_no=0
     while :; do
       seq_no=$((seq_no + 1))
-      if [ "$node" -le 14 ]; then
-        PROBOARD=$board "$bin/tavfake" "$node" "Fake $(soak_text "$node" "$seq_no")" \
-          "$(soak_text "$node" "$seq_no")" >/dev/null || echo x >>"$work/failed-writes"
-      else
-        "$bin/tavset" --system-dir "$board" --node "$node" "$(soak_text "$node" "$seq_no")" ||
-          echo x >>"$work/failed-writes"
-      fi
+      write_soak "$node" "$seq_no"
       echo x >>"$work/writes.$node"
     done
   ) &
@@ -79,7 +88,7 @@ is_whole() {
   while :; do
     for node in 13 14 15 16; do
       content=""
-      { IFS= read -r -d '' content <"$board/USERDOES.$node"; } 2>/dev/null || [ -n "$content" ] || continue
+      { IFS= read -r -d '' content <"$board/USERDOES.$node"; } 2>/dev/null
       reads=$((reads + 1))
       line1=${content%%$'\r\n'*}
       whole=1

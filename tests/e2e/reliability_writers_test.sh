@@ -1,80 +1,11 @@
 #!/usr/bin/env bash
-# The writers, tavset and tavfake, as real processes against real faults: a board
-# directory they may not write (run as the user nobody), a full disk (a tiny tmpfs),
-# a missing directory; odd command lines (empty words, 100 KB words, bytes that are
-# not UTF-8); and several of them racing on one node while a reader keeps reading the
+# The writers, tavset and tavfake, as real processes against real faults: a missing
+# directory (a directory they may not write and a full disk have scripts of their
+# own, which are skipped where they cannot run); odd command lines (empty words,
+# 100 KB words, bytes that are not UTF-8); and several of them racing on one node while a reader keeps reading the
 # file. A failed write ends with the give-up status and leaves the old file whole and
 # no temporary file behind; every read of the raced file holds one writer's content.
-set -uo pipefail
-export LC_ALL=C
-export PATH="$TAV_BIN:$PATH"
-work=$(mktemp -d)
-chmod 755 "$work"
-mounted=""
-cleanup() {
-  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
-  chmod -R u+w "$work" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-# expect_give_up NAME DIR COMMAND...: COMMAND ends with status 2 and DIR holds
-# afterwards exactly what it held before.
-expect_give_up() {
-  local name=$1 dir=$2
-  shift 2
-  local before after status
-  before=$(ls -la --time-style=+ "$dir" | sort; cat "$dir"/USERDOES.* 2>/dev/null)
-  "$@" >"$work/out" 2>&1
-  status=$?
-  after=$(ls -la --time-style=+ "$dir" | sort; cat "$dir"/USERDOES.* 2>/dev/null)
-  [ "$status" = 2 ] || fail "$name: status $status, not 2 ($(cat "$work/out"))"
-  grep -q 'hler bei der Datei' "$work/out" || fail "$name: no give-up message"
-  [ "$before" = "$after" ] || fail "$name: the directory changed"
-}
-
-# --- A directory the writer may not write, as an ordinary user -------------------
-readonly_board="$work/readonly"
-mkdir "$readonly_board"
-printf 'Alt\r\nAlter Name\r\n' >"$readonly_board/USERDOES.3"
-chmod 555 "$readonly_board"
-chmod 444 "$readonly_board/USERDOES.3"
-as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-if "${as_nobody[@]}" true 2>/dev/null; then
-  expect_give_up "tavfake as nobody in a read-only directory" "$readonly_board" \
-    env PROBOARD="$readonly_board" "${as_nobody[@]}" "$TAV_BIN/tavfake" 3 Gast Lesen
-  expect_give_up "tavset as nobody in a read-only directory" "$readonly_board" \
-    "${as_nobody[@]}" "$TAV_BIN/tavset" --system-dir "$readonly_board" --node 3 Lesen
-else
-  echo "skipped: cannot run as nobody here (setpriv)"
-fi
-
-# --- A full disk -------------------------------------------------------------------
-full_board="$work/full"
-mkdir "$full_board"
-if mount -t tmpfs -o size=64k tmpfs "$full_board" 2>/dev/null; then
-  mounted=$full_board
-  printf 'Alt\r\nAlter Name\r\n' >"$full_board/USERDOES.3"
-  dd if=/dev/zero of="$full_board/filler" bs=4k status=none 2>/dev/null
-  expect_give_up "tavfake on a full disk" "$full_board" \
-    env PROBOARD="$full_board" tavfake 3 Gast "Liest Nachrichten"
-  expect_give_up "tavset on a full disk" "$full_board" \
-    tavset --system-dir "$full_board" --node 3 Lesen
-  rm "$full_board/filler"
-  PROBOARD="$full_board" tavfake 3 Gast Lesen >/dev/null ||
-    fail "tavfake after the disk has room again"
-  [ "$(cat "$full_board/USERDOES.3")" = $'Lesen\r\nGast\r' ] ||
-    fail "the file after the disk has room again"
-  umount "$full_board" && mounted=""
-else
-  echo "skipped: cannot mount a small tmpfs here"
-fi
+source "$TAV_SOURCE/tests/e2e/lib/writer_checks.sh"
 
 # --- A missing directory ------------------------------------------------------------
 mkdir "$work/parent"
@@ -110,6 +41,9 @@ race="$work/race"
 mkdir "$race"
 rounds=${TAV_RACE_ROUNDS:-60}
 whole=()
+# The file holds writer 2's content before any writer starts, so that every read
+# counts: an empty or missing file is a torn read, not one to pass over.
+printf '%s\r\n' "$(head -c 90 /dev/zero | tr '\0' b)" >"$race/USERDOES.7"
 for w in 1 2 3 4; do
   word=$(head -c 90 /dev/zero | tr '\0' "$(printf "\\$(printf %o $((96 + w)))")")
   if [ $((w % 2)) = 0 ]; then
@@ -134,7 +68,7 @@ torn=0
 while [ -n "$(jobs -r)" ]; do
   for _ in $(seq 200); do
     content=""
-    IFS= read -r -d '' content <"$race/USERDOES.7" 2>/dev/null || [ -n "$content" ] || continue
+    IFS= read -r -d '' content <"$race/USERDOES.7" 2>/dev/null
     reads=$((reads + 1))
     case "$content" in
       "${whole[0]}" | "${whole[1]}" | "${whole[2]}" | "${whole[3]}") ;;
@@ -148,8 +82,4 @@ echo "race: $((4 * rounds)) writes by 4 processes, $reads reads, $torn torn"
 [ -e "$work/race-errors" ] && fail "writes failed in the race: $(wc -l <"$work/race-errors")"
 [ "$(ls -A "$race")" = USERDOES.7 ] || fail "left behind in the race: $(ls -A "$race")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "reliability of the writers: all cases passed"
+finish_checks "reliability of the writers"
