@@ -19,6 +19,9 @@ namespace tav {
 /// log's path.
 enum class LogOutcome { activity, file_error };
 
+/// The widest tail: LOGSIZE is read into 16 signed bits.
+inline constexpr int kWidestLogTail = 32767;
+
 /// Room in which a log's whole tail is read at once; none by default.
 struct TailRoom {
   char* bytes = nullptr;

@@ -89,7 +89,7 @@ class LogActivity : public ::testing::Test {
     Text<80> forward("left over");
     derive_log_activity(settings_, files_, node, forward.sink());
     EXPECT_EQ(files_.open_files, 0) << "the log stays open";
-    static char room[32 * 1024];
+    static char room[kWidestLogTail];
     Text<80> backward("left over");
     derive_log_activity(settings_, files_, node, backward.sink(), {room, sizeof room});
     EXPECT_EQ(files_.open_files, 0) << "the log stays open";

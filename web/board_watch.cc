@@ -1,23 +1,22 @@
 #include "web/board_watch.h"
 
-#include "monitor/line_view.h"
+#include "platform/posix/board_snapshot.h"
 
 namespace tav {
 
 BoardWatch::BoardWatch(const MonitorSettings& settings, FileService& files, std::string system_dir)
     : settings_(settings), files_(files), system_dir_(std::move(system_dir)) {}
 
-WebLine BoardWatch::read_line(int node, std::time_t now) const {
-  const LineView view = view_line(settings_, files_, system_dir_, node, node);
+WebLine BoardWatch::web_line(const LineView& view, std::time_t now) const {
   WebLine line;
-  line.node = node;
+  line.node = view.node;
   line.name = view.name.view();
   line.fitted_name = view.fitted_name.view();
   if (view.activity_is_log_file_error) {
     line.activity = settings_.LOGDEFAULT.view();
-    const bool has_layout = node <= kMaxDisplayLines;
+    const bool has_layout = view.node <= kMaxDisplayLines;
     line.fitted_activity =
-        fit_to_length(line.activity, has_layout ? settings_.layout[node - 1].ACTILENGTH : -1)
+        fit_to_length(line.activity, has_layout ? settings_.layout[view.node - 1].ACTILENGTH : -1)
             .view();
   } else {
     line.activity = view.activity.view();
@@ -32,8 +31,9 @@ std::vector<int> BoardWatch::refresh(std::time_t now) {
   const bool first = lines_.empty();
   const std::time_t stale_after = std::time_t(settings_.STALE) * 60;
   std::vector<int> changed;
-  for (int node = 1; node <= settings_.LINES; ++node) {
-    WebLine line = read_line(node, now);
+  for (const LineView& view : view_board(settings_, files_, system_dir_)) {
+    const int node = view.node;
+    WebLine line = web_line(view, now);
     if (first) {
       lines_.push_back(line);
       changed.push_back(node);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file_service.h"
+#include "monitor/line_view.h"
 #include "monitor/settings.h"
 
 namespace tav {
@@ -42,7 +43,8 @@ class BoardWatch {
   const MonitorSettings& settings() const { return settings_; }
 
  private:
-  WebLine read_line(int node, std::time_t now) const;
+  /// What the web shows of `view`, read at `now`.
+  WebLine web_line(const LineView& view, std::time_t now) const;
 
   const MonitorSettings& settings_;
   FileService& files_;

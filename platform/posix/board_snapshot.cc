@@ -1,5 +1,6 @@
 #include "platform/posix/board_snapshot.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/cp437.h"
@@ -18,9 +19,15 @@ class StringWriter : public ByteWriter {
 
 std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
                                  std::string_view system_dir) {
+  // Read as one refresh of the screen reads: the on-line list opened once for every
+  // node, and each log tail read whole.
+  std::vector<char> tail_room(kWidestLogTail);
+  NodeStatus status(files, system_dir);
   std::vector<LineView> views;
+  views.reserve(std::size_t(std::max(settings.LINES, 0)));
   for (int node = 1; node <= settings.LINES; ++node) {
-    views.push_back(view_line(settings, files, system_dir, node, node));
+    views.push_back(
+        view_line(settings, files, status, node, node, {tail_room.data(), int(tail_room.size())}));
   }
   return views;
 }

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavlix: cannot set up the terminal: %s\n", std::strerror(errno));
     return 1;
   }
-  static char tail_room[32 * 1024];  // the widest LOGSIZE, 32,767 bytes
+  static char tail_room[tav::kWidestLogTail];
   tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
   char* no_arguments[] = {argv[0], nullptr};
   const int monitor_status = tav::monitor_main(services, 1, no_arguments);
