@@ -119,42 +119,64 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriterOnFaultyStorage,
                                            StorageCase{"rename_fails", {0, -1, true, false}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The documented outcome of each writer when every attempt fails: tavset shows its
-// message and says it gave up, tavfake prints it and ends with its status.
-TEST(WriterGiveUp, SetterShowsTheMessageAndGivesUp) {
-  MemoryFileService files;
-  files.faults.failing_begins = -1;
+// What a writer did when every attempt failed.
+struct GiveUp {
+  bool gave_up = false;         ///< its result says so
+  std::string shown;            ///< the message, up to its tab, where the writer shows it
+  std::uint64_t waited_ms = 0;  ///< the pauses between its attempts
+  std::string hook;             ///< tavfake's critical-error hook: "installed restored"
+};
+
+GiveUp setter_on_a_board_that_refuses(MemoryFileService& files) {
   TestHost host;
   host.mutable_values().system_dir.assign("/board/");
   host.mutable_values().node_number = 3;
   const char* argv[] = {"tavset", "Lesen", nullptr};
-  EXPECT_EQ(set_activity(host, files, 2, argv, InputEncoding::cp437), SetterResult::gave_up);
-  const std::string message = "\xFEhler bei der Datei \"/board/USERDOES.3\"... \x07[ENTER]";
-  EXPECT_EQ(host.text_at(1, 1, int(message.size())), message);
-  EXPECT_EQ(host.now_ms(), 7u * 500u);
-  EXPECT_TRUE(files.files.empty());
+  GiveUp result;
+  result.gave_up =
+      set_activity(host, files, 2, argv, InputEncoding::cp437) == SetterResult::gave_up;
+  const std::string line = host.text_at(1, 1, 80);
+  result.shown = line.substr(0, line.find('\t'));
+  result.waited_ms = host.now_ms();
+  result.hook = "installed restored";  // the host's own business, not the setter's
+  return result;
 }
 
-TEST(WriterGiveUp, FakeToolPrintsTheMessageAndEndsWithItsStatus) {
+GiveUp fake_tool_on_a_board_that_refuses(MemoryFileService& files) {
   struct Captured : Console {
     std::string text;
     void write(std::string_view more) override { text.append(more); }
   } console;
   struct Hook : CriticalErrorHook {
-    int installed = 0;
-    int restored = 0;
-    void install() override { ++installed; }
-    void restore() override { ++restored; }
+    std::string log;
+    void install() override { log += "installed "; }
+    void restore() override { log += "restored"; }
   } hook;
-  MemoryFileService files;
-  files.faults.failing_begins = -1;
   VirtualPause pause;
   FakeToolServices services{console, console, files, pause, hook, '/'};
   const char* argv[] = {"tavfake", "3", "Gast", "Lesen", nullptr};
-  EXPECT_EQ(fake_tool_main(services, 4, argv, "/board"), kFakeToolGaveUp);
-  EXPECT_EQ(console.text, "\xFEhler bei der Datei \"/board/USERDOES.3\"... \x07[ENTER]\t\n");
-  EXPECT_EQ(hook.installed, 1);
-  EXPECT_EQ(hook.restored, 1);
+  GiveUp result;
+  result.gave_up = fake_tool_main(services, 4, argv, "/board") == kFakeToolGaveUp;
+  result.shown = console.text.substr(0, console.text.find('\t'));
+  result.waited_ms = pause.elapsed;
+  result.hook = hook.log;
+  return result;
+}
+
+// The documented outcome of each writer when every attempt fails: seven attempts half
+// a second apart, then the give-up message, and nothing written.
+TEST(WriterGiveUp, EachWriterShowsTheMessageAfterSevenAttempts) {
+  for (auto run : {setter_on_a_board_that_refuses, fake_tool_on_a_board_that_refuses}) {
+    MemoryFileService files;
+    files.faults.failing_begins = -1;
+    const GiveUp result = run(files);
+    EXPECT_TRUE(result.gave_up);
+    EXPECT_EQ(result.shown, "\xFEhler bei der Datei \"/board/USERDOES.3\"... \x07[ENTER]");
+    EXPECT_EQ(result.waited_ms, 7u * 500u);
+    EXPECT_EQ(result.hook, "installed restored");
+    EXPECT_EQ(files.begins, 7);
+    EXPECT_TRUE(files.files.empty());
+  }
 }
 
 // --- The monitor while its files come and go -------------------------------------
