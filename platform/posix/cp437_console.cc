@@ -30,16 +30,21 @@ void write_all(int output, const std::string& bytes) {
   }
 }
 
+bool utf8_locale() {
+  return charset_of_codeset(HostEnvironment::current().codeset) == Charset::utf8;
+}
+
 }  // namespace
 
-Charset locale_charset() {
-  // The messages' bytes as they are outside UTF-8, not the terminal host's ascii.
-  return charset_of_codeset(HostEnvironment::current().codeset) == Charset::utf8 ? Charset::utf8
-                                                                                 : Charset::cp437;
+Charset message_charset(int output) {
+  if (utf8_locale()) {
+    return Charset::utf8;
+  }
+  return ::isatty(output) ? Charset::ascii : Charset::cp437;
 }
 
 InputEncoding locale_encoding() {
-  return locale_charset() == Charset::utf8 ? InputEncoding::utf8 : InputEncoding::cp437;
+  return utf8_locale() ? InputEncoding::utf8 : InputEncoding::cp437;
 }
 
 std::string cp437_for_message(std::string_view text, InputEncoding encoding) {

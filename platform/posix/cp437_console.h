@@ -1,7 +1,9 @@
 // Standard output or standard error for a command-line tool's messages, which are code page 437
-// texts: on a terminal whose locale is UTF-8 each byte goes out as the UTF-8 form of its glyph, so
-// "ä", "ß" and "■" read right; otherwise (a CP437 terminal, a file) the bytes go out as they are.
-// Line ends, tabs and the bell act as such.
+// texts: in a UTF-8 locale each byte goes out as the UTF-8 form of its glyph, so "ä", "ß" and "■"
+// read right. In another locale a terminal gets one ASCII character per byte, as the monitor's
+// screen does: an 8-bit terminal takes the bytes 0x80-0x9F (the "ä" of the usage line, or any
+// byte of a path or a name) for controls. A file or a pipe gets the bytes as they are. Line ends,
+// tabs and the bell act as such.
 #pragma once
 
 #include <string>
@@ -13,9 +15,10 @@
 
 namespace tav {
 
-/// The character set the locale of this process names (set from the environment):
-/// utf8 when its codeset is UTF-8, else cp437.
-Charset locale_charset();
+/// The character set for messages on the descriptor `output` in the locale of this
+/// process (set from the environment): utf8 when its codeset is UTF-8, else ascii on a
+/// terminal and cp437 (the bytes as they are) elsewhere.
+Charset message_charset(int output);
 
 /// The encoding of what the user types (arguments, paths, variables): UTF-8 in a
 /// UTF-8 locale, else CP437 bytes as they are.
@@ -27,7 +30,7 @@ std::string cp437_for_message(std::string_view text, InputEncoding encoding);
 class Cp437Console : public Console {
  public:
   /// A console on the descriptor `output` (standard output or standard error).
-  Cp437Console(Charset charset, int output) : charset_(charset), output_(output) {}
+  explicit Cp437Console(int output) : charset_(message_charset(output)), output_(output) {}
   /// Writes `text` at once; a failed write is not reported, as there is nowhere left
   /// to report it.
   void write(std::string_view text) override;

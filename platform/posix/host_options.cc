@@ -88,7 +88,7 @@ void StandardStreams::write_error(std::string_view text) {
     }
     start = end + 1;
   }
-  Cp437Console(locale_charset(), STDERR_FILENO).write(shown);
+  Cp437Console(STDERR_FILENO).write(shown);
 }
 
 }  // namespace tav

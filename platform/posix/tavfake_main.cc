@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     tav::HostOptions options;
     return tav::read_options(kProgram, argc, argv, output, options);
   }
-  tav::Cp437Console console(tav::locale_charset(), STDOUT_FILENO);
-  tav::Cp437Console errors(tav::locale_charset(), STDERR_FILENO);
+  tav::Cp437Console console(STDOUT_FILENO);
+  tav::Cp437Console errors(STDERR_FILENO);
   tav::PosixFileService files;
   tav::SleepingPause wait;
   NoCriticalErrorHook critical_errors;

@@ -154,4 +154,16 @@ tmux_send Enter
 tmux_wait_for 'status 1$' 5 || fail "TERM=dumb did not end with status 1"
 tmux_wait_for 'cannot place the cursor' 1 || fail "no message for TERM=dumb"
 grep -q $'\e' "$board/sent" && fail "an escape sequence went to a dumb terminal"
+# --- A writer's messages in the C locale: ASCII at a terminal, never a C1 control -----
+# (the usage line's "ä" is 0x84, and the refused node argument holds a CSI, 0x9B).
+tmux_start "read go; export LANG=C PROBOARD='$board'; '$TAV_BIN/tavfake' \$'\\x9b2J' Name Words
+  '$TAV_BIN/tavfake'; echo \"status \$?\"; sleep 60"
+tmux_cmd pipe-pane -o -t "$TMUX_PANE_TARGET" "cat >'$board/sent-by-tavfake'"
+tmux_send Enter
+tmux_wait_for 'status 0$' 5 || fail "tavfake's usage did not end with status 0"
+tmux_wait_for 'not "c2J"$' 1 || fail "the refused node is not shown in ASCII"
+tmux_wait_for '<Aktivitat>$' 1 || fail "the usage line is not shown in ASCII"
+LC_ALL=C grep -q $'[\x80-\x9f]' "$board/sent-by-tavfake" && fail "a C1 byte went to the terminal"
+tmux_stop
+
 echo "terminal end-to-end: passed"
