@@ -473,11 +473,13 @@ TEST(HostileKeys, AFloodOfKeysIsWorkedOffAndEnterStillEnds) {
   for (int i = 0; i < 300; ++i) {
     flood += "28x\x1b[B\x1b[A\x01";
   }
-  host.keys_at(0, flood + "\r");
+  // One more scroll down at the end, so that the screen tells a flood that was worked
+  // off (node 2 on line 1) from one that was dropped (node 1, as the first refresh).
+  host.keys_at(0, flood + "2\r");
   MonitorServices services{host, board.files(), host};
   EXPECT_EQ(monitor_main(services, 0, nullptr), 0);
   EXPECT_FALSE(host.ran_out());
-  EXPECT_EQ(host.text_at(1, 1, 2), " 1");  // every scroll down was undone by one up
+  EXPECT_EQ(host.text_at(1, 1, 2), " 2");
 }
 
 // --- Arguments -----------------------------------------------------------------------
