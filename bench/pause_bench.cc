@@ -85,7 +85,7 @@ class TimingClock : public Clock {
   bool busy_;
   int refreshes_;
   int terminal_;
-  PosixClock real_;
+  posix::PosixClock real_;
 };
 
 /// The refresh times of the monitor on `board` over `refreshes` periods after the
@@ -99,12 +99,12 @@ std::vector<Steady::time_point> monitor_refreshes(const BenchBoard& board, bool 
     std::exit(1);
   }
   const int null_device = ::open("/dev/null", O_WRONLY);
-  PosixFileService files;
+  posix::PosixFileService files;
   HostValues values;
   values.system_dir.assign(board.dir());
   values.config_dir.assign(board.dir());
   values.node_count = std::uint16_t(board.shape().nodes);
-  TerminalHost host(values, TerminalStyle{}, files, slave, null_device);
+  posix::TerminalHost host(values, TerminalStyle{}, files, slave, null_device);
   if (!host.enter_raw_mode()) {
     std::perror("raw mode");
     std::exit(1);
@@ -138,7 +138,7 @@ std::vector<Steady::time_point> floor_refreshes(int delay, int refreshes) {
 }
 
 /// The shortest and the mean of `count` pauses of `milliseconds`, each from its call.
-void report_pauses(TerminalHost& host, std::uint32_t milliseconds, int count) {
+void report_pauses(posix::TerminalHost& host, std::uint32_t milliseconds, int count) {
   double shortest = 1e9;
   double total = 0;
   for (int i = 0; i < count; ++i) {
@@ -163,9 +163,9 @@ int main(int argc, char** argv) {
   }
   {
     const int null_device = ::open("/dev/null", O_RDWR);
-    tav::PosixFileService files;
-    tav::TerminalHost host(tav::HostValues{}, tav::TerminalStyle{}, files, null_device,
-                           null_device);
+    tav::posix::PosixFileService files;
+    tav::posix::TerminalHost host(tav::HostValues{}, tav::TerminalStyle{}, files, null_device,
+                                  null_device);
     std::printf("| pause | shortest | mean |\n|---|---|---|\n");
     report_pauses(host, 1, 500);
     report_pauses(host, 75, 40);

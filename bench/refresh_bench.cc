@@ -112,7 +112,7 @@ class NullScreenHost : public Host {
 
 /// Seconds for `passes` refreshes of `board` by the monitor, after `warmup` more.
 double monitor_seconds(const BenchBoard& board, long warmup, long passes) {
-  PosixFileService files;
+  posix::PosixFileService files;
   NullScreenHost host(board, files, warmup, passes);
   WallClock clock;
   static char tail_room[32 * 1024];

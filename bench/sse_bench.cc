@@ -71,7 +71,7 @@ class OpenCountingFiles : public FileService {
   void abandon_replacement(FileHandle file) override { real_.abandon_replacement(file); }
 
  private:
-  PosixFileService real_;
+  posix::PosixFileService real_;
 };
 
 /// What a server child tells the bench through its pipe: its port at start, and on
@@ -105,10 +105,10 @@ void answer_counts_on_signal(asio::io_context& io, int pipe, std::function<std::
   settings.DELAY = std::int32_t(delay);
   settings.LOGDEFAULT.assign("zur Zeit keine Info");
   asio::io_context io;
-  ServerBounds bounds;
+  web::ServerBounds bounds;
   bounds.connections = 100000;
-  WebService service(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds, settings,
-                     files, board.dir(), "");
+  web::WebService service(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds,
+                          settings, files, board.dir(), "");
   answer_counts_on_signal(io, pipe, [&service, &files] {
     return std::to_string(service.refreshes()) + " " + std::to_string(files.opens);
   });

@@ -14,7 +14,7 @@
 #include "host/host.h"
 #include "platform/posix/posix_files.h"
 
-namespace tav {
+namespace tav::demo {
 namespace {
 
 /// Marks a directory as the simulator's own: only such a directory (or an empty one)
@@ -83,7 +83,8 @@ bool BoardSimulator::prepare_directory(std::string& error) {
   } else if (!fs::is_directory(dir, failure)) {
     error = board_dir_ + " is not a directory";
     return false;
-  } else if (find_ignoring_case(board_dir_ + kMarkerName).empty() && !fs::is_empty(dir, failure)) {
+  } else if (posix::find_ignoring_case(board_dir_ + kMarkerName).empty() &&
+             !fs::is_empty(dir, failure)) {
     error = board_dir_ + " holds files that tavsim did not make; give an empty or new directory";
     return false;
   }
@@ -94,7 +95,7 @@ bool BoardSimulator::set_up(std::string& error) {
   if (!prepare_directory(error)) {
     return false;
   }
-  if (find_ignoring_case(board_dir_ + kConfigName).empty() &&
+  if (posix::find_ignoring_case(board_dir_ + kConfigName).empty() &&
       !replace_file(files_, board_dir_ + kConfigName, demo::monitor_config(board_dir_), error)) {
     return false;
   }
@@ -297,4 +298,4 @@ bool BoardSimulator::append_log(int node, const std::string& text, std::string& 
   return written;
 }
 
-}  // namespace tav
+}  // namespace tav::demo

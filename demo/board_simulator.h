@@ -15,7 +15,7 @@
 #include "core/file_service.h"
 #include "core/pause.h"
 
-namespace tav {
+namespace tav::demo {
 
 class BoardSimulator {
  public:
@@ -81,4 +81,4 @@ class BoardSimulator {
   std::vector<Node> nodes_;  ///< nodes_[n - 1] is node n
 };
 
-}  // namespace tav
+}  // namespace tav::demo

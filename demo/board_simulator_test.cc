@@ -15,7 +15,7 @@
 #include "tests/test_host.h"
 #include "tests/virtual_pause.h"
 
-namespace tav {
+namespace tav::demo {
 namespace {
 
 class FixedClock : public Clock {
@@ -174,4 +174,4 @@ TEST(BoardSimulator, MakesItsDirectoryAndKeepsAnEditedConfigurationOnRestart) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::demo

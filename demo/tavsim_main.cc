@@ -121,7 +121,7 @@ int read_options(int argc, char** argv, Options& options) {
 void wait_for_next_event(double seconds) {
   const double slice = 0.1;
   while (seconds > 0 && !stop_requested) {
-    tav::SleepingPause().pause(std::uint32_t((seconds < slice ? seconds : slice) * 1000));
+    tav::posix::SleepingPause().pause(std::uint32_t((seconds < slice ? seconds : slice) * 1000));
     seconds -= slice;
   }
 }
@@ -157,10 +157,10 @@ int main(int argc, char** argv) {
   if (board.back() != '/') {
     board += '/';
   }
-  tav::PosixFileService files;
-  tav::SleepingPause pause;
-  tav::PosixClock clock;
-  tav::BoardSimulator simulator(files, pause, clock, board, options.seed);
+  tav::posix::PosixFileService files;
+  tav::posix::SleepingPause pause;
+  tav::posix::PosixClock clock;
+  tav::demo::BoardSimulator simulator(files, pause, clock, board, options.seed);
   std::string error;
   if (!simulator.set_up(error)) {
     std::fprintf(stderr, "tavsim: %s\n", error.c_str());

@@ -20,7 +20,7 @@ class FixtureBoard {
   /// The board's directory, ending in "/".
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& name) const { return dir_ + name; }
-  PosixFileService& files() { return files_; }
+  posix::PosixFileService& files() { return files_; }
 
   /// Writes `content` to `name` as it stands (no newline translation); a write that
   /// fails fails the test.
@@ -37,7 +37,7 @@ class FixtureBoard {
 
  private:
   std::string dir_;
-  PosixFileService files_;
+  posix::PosixFileService files_;
 };
 
 }  // namespace tav

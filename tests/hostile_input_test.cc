@@ -348,11 +348,11 @@ INSTANTIATE_TEST_SUITE_P(Bytes, HostileData, ::testing::ValuesIn(kHostileData),
                          [](const auto& info) { return std::string(info.param.label); });
 
 /// Passes everything to a real file service and counts the bytes read.
-class CountingFileService : public PosixFileService {
+class CountingFileService : public posix::PosixFileService {
  public:
   long long bytes_read = 0;
   int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
-    const int count = PosixFileService::read_at(file, position, buffer, size);
+    const int count = posix::PosixFileService::read_at(file, position, buffer, size);
     bytes_read += count > 0 ? count : 0;
     return count;
   }

@@ -2,7 +2,7 @@
 
 #include "platform/posix/board_snapshot.h"
 
-namespace tav {
+namespace tav::web {
 
 BoardWatch::BoardWatch(const MonitorSettings& settings, FileService& files, std::string system_dir)
     : settings_(settings), files_(files), system_dir_(std::move(system_dir)) {}
@@ -31,7 +31,7 @@ std::vector<int> BoardWatch::refresh(std::time_t now) {
   const bool first = lines_.empty();
   const std::time_t stale_after = std::time_t(settings_.STALE) * 60;
   std::vector<int> changed;
-  for (const LineView& view : view_board(settings_, files_, system_dir_)) {
+  for (const LineView& view : posix::view_board(settings_, files_, system_dir_)) {
     const int node = view.node;
     WebLine line = web_line(view, now);
     if (first) {
@@ -51,4 +51,4 @@ std::vector<int> BoardWatch::refresh(std::time_t now) {
   return changed;
 }
 
-}  // namespace tav
+}  // namespace tav::web

@@ -12,7 +12,7 @@
 #include "monitor/line_view.h"
 #include "monitor/settings.h"
 
-namespace tav {
+namespace tav::web {
 
 /// What the web shows of one node; texts in code page 437.
 struct WebLine {
@@ -53,4 +53,4 @@ class BoardWatch {
   std::time_t read_time_ = 0;
 };
 
-}  // namespace tav
+}  // namespace tav::web

@@ -4,7 +4,7 @@
 
 #include "tests/memory_files.h"
 
-namespace tav {
+namespace tav::web {
 namespace {
 
 class BoardWatchTest : public ::testing::Test {
@@ -68,4 +68,4 @@ TEST_F(BoardWatchTest, StaleZeroNeverMarksALine) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::web

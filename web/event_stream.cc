@@ -1,6 +1,6 @@
 #include "web/event_stream.h"
 
-namespace tav {
+namespace tav::web {
 
 std::string server_sent_event(std::string_view name, std::string_view data) {
   std::string event = "event: ";
@@ -21,4 +21,4 @@ std::string server_sent_event(std::string_view name, std::string_view data) {
   return event;
 }
 
-}  // namespace tav
+}  // namespace tav::web

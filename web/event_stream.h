@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tav {
+namespace tav::web {
 
 /// "event: <name>" and one "data: " line per line of `data`, then the blank line that
 /// ends the event. A line end of any kind in `data` (CR LF, CR, LF) starts a new data
@@ -16,4 +16,4 @@ std::string server_sent_event(std::string_view name, std::string_view data);
 /// vanished viewer by a failed write.
 inline constexpr std::string_view kKeepAliveComment = ":\n\n";
 
-}  // namespace tav
+}  // namespace tav::web

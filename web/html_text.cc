@@ -1,6 +1,6 @@
 #include "web/html_text.h"
 
-namespace tav {
+namespace tav::web {
 
 std::string html_escaped(std::string_view utf8) {
   std::string html;
@@ -29,4 +29,4 @@ std::string html_escaped(std::string_view utf8) {
   return html;
 }
 
-}  // namespace tav
+}  // namespace tav::web

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace tav {
+namespace tav::web {
 
 /// `utf8` with &, <, >, " and ' written as character references, so that no text can
 /// open an element, end an attribute or start an entity.
 std::string html_escaped(std::string_view utf8);
 
-}  // namespace tav
+}  // namespace tav::web

@@ -12,7 +12,7 @@
 
 #include "web/event_stream.h"
 
-namespace tav {
+namespace tav::web {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -366,4 +366,4 @@ void HttpServer::publish(std::string event) {
   }
 }
 
-}  // namespace tav
+}  // namespace tav::web

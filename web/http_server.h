@@ -22,7 +22,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
-namespace tav {
+namespace tav::web {
 
 struct ServerBounds {
   std::size_t connections = 1000;
@@ -81,4 +81,4 @@ class HttpServer {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace tav
+}  // namespace tav::web

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-namespace tav {
+namespace tav::web {
 
 std::optional<boost::asio::ip::tcp::endpoint> parse_listen_address(std::string_view text) {
   const std::size_t colon = text.rfind(':');
@@ -32,4 +32,4 @@ std::optional<boost::asio::ip::tcp::endpoint> parse_listen_address(std::string_v
   return boost::asio::ip::tcp::endpoint(address, static_cast<unsigned short>(port));
 }
 
-}  // namespace tav
+}  // namespace tav::web

@@ -7,7 +7,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-namespace tav {
+namespace tav::web {
 
 /// Loopback only, unless the sysop says otherwise.
 inline constexpr std::string_view kDefaultListen = "127.0.0.1:8437";
@@ -15,4 +15,4 @@ inline constexpr std::string_view kDefaultListen = "127.0.0.1:8437";
 /// The endpoint `text` names; nullopt when it names none.
 std::optional<boost::asio::ip::tcp::endpoint> parse_listen_address(std::string_view text);
 
-}  // namespace tav
+}  // namespace tav::web

@@ -5,7 +5,7 @@
 #include "web/page_assets.h"
 #include "web/web_json.h"
 
-namespace tav {
+namespace tav::web {
 
 LiveBoard::LiveBoard(const MonitorSettings& settings, FileService& files, std::string system_dir,
                      std::string font)
@@ -51,4 +51,4 @@ std::optional<Reply> LiveBoard::reply(std::string_view path) {
   return std::nullopt;
 }
 
-}  // namespace tav
+}  // namespace tav::web

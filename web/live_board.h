@@ -15,7 +15,7 @@
 #include "web/board_watch.h"
 #include "web/http_server.h"
 
-namespace tav {
+namespace tav::web {
 
 class LiveBoard : public ReplySource {
  public:
@@ -37,4 +37,4 @@ class LiveBoard : public ReplySource {
   bool read_ = false;
 };
 
-}  // namespace tav
+}  // namespace tav::web

@@ -6,7 +6,7 @@
 #include "platform/posix/board_snapshot.h"
 #include "web/html_text.h"
 
-namespace tav {
+namespace tav::web {
 namespace {
 
 /// The display lines the grid shows: those whose node is in the board's range.
@@ -15,7 +15,7 @@ int grid_lines(const MonitorSettings& settings) {
 }
 
 std::string html_of_cp437(std::string_view text) {
-  return html_escaped(utf8_of_cp437(text));
+  return html_escaped(posix::utf8_of_cp437(text));
 }
 
 /// The classes of PC attribute `attribute`: foreground, background, blink.
@@ -36,7 +36,7 @@ std::string node_number(int node) {
 
 /// The time of day of an ISO 8601 local time, as the table shows it.
 std::string time_of_day(std::time_t time) {
-  return iso8601_local_time(time).substr(11, 8);
+  return posix::iso8601_local_time(time).substr(11, 8);
 }
 
 std::string since_text(const WebLine& line) {
@@ -73,7 +73,7 @@ void add_grid(std::string& html, const BoardWatch& board) {
   // Last, so that it lies on top: the monitor draws the clock at every refresh, over
   // whatever field shares its cells.
   add_field(html, "clock", colour_classes(settings.TIMECOLOR),
-            " data-time=\"" + iso8601_local_time(board.read_time()) + "\"",
+            " data-time=\"" + posix::iso8601_local_time(board.read_time()) + "\"",
             time_of_day(board.read_time()));
   html += "</div>\n";
 }
@@ -153,4 +153,4 @@ std::string page_html(const BoardWatch& board) {
   return html;
 }
 
-}  // namespace tav
+}  // namespace tav::web

@@ -10,7 +10,7 @@
 
 #include "web/board_watch.h"
 
-namespace tav {
+namespace tav::web {
 
 /// The grid's size in cells: 80x25, or more where the layout places a field (or a
 /// fixed-length field's end) beyond that.
@@ -26,4 +26,4 @@ std::string page_html(const BoardWatch& board);
 /// The style sheet that places the fields: the grid size and each field's cell.
 std::string layout_css(const MonitorSettings& settings);
 
-}  // namespace tav
+}  // namespace tav::web

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-namespace tav {
+namespace tav::web {
 
 extern const std::string_view kPageScript;
 extern const std::string_view kPageStyle;
 
-}  // namespace tav
+}  // namespace tav::web

@@ -4,7 +4,7 @@
 
 #include "tests/memory_files.h"
 
-namespace tav {
+namespace tav::web {
 namespace {
 
 TEST(GridSize, TheLayoutWidensOrLengthensTheScreen) {
@@ -80,4 +80,4 @@ TEST(PageHtml, GridAndTableOfTheBoard) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::web

@@ -37,7 +37,7 @@ constexpr const char* kHelpHead =
 std::string help_tail() {
   return "\n"
          "It listens on the default " +
-         std::string(tav::kDefaultListen) +
+         std::string(tav::web::kDefaultListen) +
          " (this machine only)\nunless --listen says otherwise.\n"
          "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n"
          "Bounds: 1000 connections, 8 KiB of request header and no body, 10 s for a whole\n"
@@ -84,32 +84,32 @@ int main(int argc, char** argv) {
   const std::string tail = help_tail();
   const tav::ProgramCall program{
       "tavweb", {tav::OptionStyle::posix, tav::kWebOptions}, kHelpHead, tail.c_str(), kUsageError};
-  tav::PosixFileService files;
+  tav::posix::PosixFileService files;
   tav::HostOptions options;
-  tav::HostSetup setup;
-  const int status = tav::read_command_line(program, argc, argv, files, options, setup);
+  tav::posix::HostSetup setup;
+  const int status = tav::posix::read_command_line(program, argc, argv, files, options, setup);
   if (status != tav::kGoOn) {
     return status;
   }
   const std::string listen =
-      options.listen != nullptr ? options.listen : std::string(tav::kDefaultListen);
-  const auto endpoint = tav::parse_listen_address(listen);
+      options.listen != nullptr ? options.listen : std::string(tav::web::kDefaultListen);
+  const auto endpoint = tav::web::parse_listen_address(listen);
   if (!endpoint) {
-    tav::StandardStreams output;
+    tav::posix::StandardStreams output;
     return tav::wrong_call(program, output, ("--listen wants ADDR:PORT, not " + listen).c_str());
   }
 
-  tav::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
-  tav::TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
+  tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
+  tav::posix::TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
   const tav::MonitorSettings settings = tav::read_settings(host);
-  const tav::ServerBounds bounds;
+  const tav::web::ServerBounds bounds;
   allow_descriptors(bounds.connections);
   std::signal(SIGPIPE, SIG_IGN);
 
   boost::asio::io_context io;
   try {
-    tav::WebService service(io, *endpoint, bounds, settings, files,
-                            std::string(setup.values.system_dir.view()), read_font());
+    tav::web::WebService service(io, *endpoint, bounds, settings, files,
+                                 std::string(setup.values.system_dir.view()), read_font());
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
     stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     std::printf("tavweb: serving the board at %s\n", url_of(service.server().endpoint()).c_str());

@@ -6,7 +6,7 @@
 
 #include "web/board_watch.h"
 
-namespace tav {
+namespace tav::web {
 
 /// {"node", "name", "activity", "since", "stale"}: one node's line.
 nlohmann::ordered_json line_json(const WebLine& line);
@@ -14,4 +14,4 @@ nlohmann::ordered_json line_json(const WebLine& line);
 /// {"time", "stale_minutes", "nodes": [line_json...]}: the board at its last refresh.
 nlohmann::ordered_json board_json(const BoardWatch& board);
 
-}  // namespace tav
+}  // namespace tav::web

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tav {
+namespace tav::web {
 
 WebService::WebService(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                        const ServerBounds& bounds, const MonitorSettings& settings,
@@ -38,4 +38,4 @@ void WebService::schedule_refresh() {
   });
 }
 
-}  // namespace tav
+}  // namespace tav::web

@@ -11,7 +11,7 @@
 #include "web/http_server.h"
 #include "web/live_board.h"
 
-namespace tav {
+namespace tav::web {
 
 class WebService {
  public:
@@ -36,4 +36,4 @@ class WebService {
   long refreshes_ = 0;
 };
 
-}  // namespace tav
+}  // namespace tav::web

@@ -18,7 +18,7 @@
 
 #include "tests/fixture_board.h"
 
-namespace tav {
+namespace tav::web {
 namespace {
 
 namespace asio = boost::asio;
@@ -267,4 +267,4 @@ TEST_F(WebServiceTest, TheStreamSendsTheBoardThenEachChangedLine) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::web

@@ -6,7 +6,7 @@
 #include "web/html_text.h"
 #include "web/listen_address.h"
 
-namespace tav {
+namespace tav::web {
 namespace {
 
 TEST(HtmlText, EveryMarkupCharacterBecomesAReference) {
@@ -52,4 +52,4 @@ TEST(ListenAddress, TakesAddressAndPort) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::web

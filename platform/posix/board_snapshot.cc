@@ -5,7 +5,7 @@
 
 #include "core/cp437.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 /// Collects the encoder's bytes.
@@ -83,4 +83,4 @@ nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::ti
   return {{"time", iso8601_local_time(time)}, {"nodes", nodes}};
 }
 
-}  // namespace tav
+}  // namespace tav::posix

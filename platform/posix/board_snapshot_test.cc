@@ -7,7 +7,7 @@
 
 #include "tests/memory_files.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 std::string record(const std::string& name) {
@@ -83,4 +83,4 @@ TEST_F(BoardSnapshot, NoLinesForAnEmptyRange) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::posix

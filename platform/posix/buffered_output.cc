@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 constexpr std::size_t kFlushAt = 8192;
@@ -37,4 +37,4 @@ void BufferedOutput::flush() {
   buffer_.clear();
 }
 
-}  // namespace tav
+}  // namespace tav::posix

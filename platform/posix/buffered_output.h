@@ -8,7 +8,7 @@
 
 #include "core/terminal_output.h"
 
-namespace tav {
+namespace tav::posix {
 
 class BufferedOutput : public ByteWriter {
  public:
@@ -26,4 +26,4 @@ class BufferedOutput : public ByteWriter {
   std::string buffer_;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

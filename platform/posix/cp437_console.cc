@@ -7,7 +7,7 @@
 
 #include "platform/posix/host_options.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 class CollectedBytes : public ByteWriter {
@@ -66,4 +66,4 @@ void Cp437Console::write(std::string_view text) {
   write_all(output_, bytes.collected);
 }
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -13,7 +13,7 @@
 #include "core/terminal_output.h"
 #include "faketool/console.h"
 
-namespace tav {
+namespace tav::posix {
 
 /// The character set for messages on the descriptor `output` in the locale of this
 /// process (set from the environment): utf8 when its codeset is UTF-8, else ascii on a
@@ -40,4 +40,4 @@ class Cp437Console : public Console {
   int output_;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

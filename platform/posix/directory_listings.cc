@@ -5,7 +5,7 @@
 
 #include "core/text.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 std::string upper_case(std::string name) {
@@ -70,4 +70,4 @@ std::string DirectoryListings::find_ignoring_case(const std::string& path) {
   return entry == listing->by_upper_case.end() ? std::string() : directory + entry->second;
 }
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace tav {
+namespace tav::posix {
 
 class DirectoryListings {
  public:
@@ -37,4 +37,4 @@ class DirectoryListings {
   std::map<std::string, Listing> listings_;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -9,7 +9,7 @@
 
 #include "tests/fixture_board.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 /// Sets the board directory's modification time to `seconds_ago` seconds before now.
@@ -61,4 +61,4 @@ TEST(DirectoryListings, ARecentlyChangedDirectoryIsReadAgain) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::posix

@@ -11,7 +11,7 @@
 #include "platform/posix/posix_files.h"
 #include "tests/fixture_board.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 /// What the drop file at `path` gives: "node N", or the message about it.
@@ -71,4 +71,4 @@ TEST(DropFileTest, OnlyTheStartOfARegularFileIsRead) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::posix

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 /// The bits a written file may have: permissions only, never setuid, setgid or sticky.
@@ -262,4 +262,4 @@ void FileReplacement::abandon() {
   }
 }
 
-}  // namespace tav
+}  // namespace tav::posix

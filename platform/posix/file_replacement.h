@@ -30,7 +30,7 @@
 
 #include <string>
 
-namespace tav {
+namespace tav::posix {
 
 class FileReplacement {
  public:
@@ -77,4 +77,4 @@ class FileReplacement {
   bool failed_ = false;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -12,7 +12,7 @@
 
 #include "platform/posix/cp437_console.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 DirectoryState directory_state(const PathText& directory) {
@@ -91,4 +91,4 @@ void StandardStreams::write_error(std::string_view text) {
   Cp437Console(STDERR_FILENO).write(shown);
 }
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -12,7 +12,7 @@
 #include "core/terminal_output.h"
 #include "host/host.h"
 
-namespace tav {
+namespace tav::posix {
 
 /// What the environment says about the host and the terminal.
 struct HostEnvironment {
@@ -58,4 +58,4 @@ class StandardStreams : public ProgramOutput {
   void write_error(std::string_view text) override;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -9,7 +9,7 @@
 #include "platform/posix/posix_files.h"
 #include "tests/fixture_board.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 constexpr OptionRules kMonitorRules{OptionStyle::posix, kMonitorOptions};
@@ -138,4 +138,4 @@ TEST_F(HostSetupTest, CharsetFollowsTheLocaleUnlessGivenAndNoColorTurnsColoursOf
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::posix

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace tav {
+namespace tav::posix {
 
 LocalTime PosixClock::local_time() {
   const std::time_t now = std::time(nullptr);
@@ -13,4 +13,4 @@ LocalTime PosixClock::local_time() {
   return {parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -3,7 +3,7 @@
 
 #include "core/clock.h"
 
-namespace tav {
+namespace tav::posix {
 
 class PosixClock : public Clock {
  public:
@@ -11,4 +11,4 @@ class PosixClock : public Clock {
   LocalTime local_time() override;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

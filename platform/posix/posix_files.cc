@@ -10,7 +10,7 @@
 
 #include "core/text.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 std::string directory_of(const std::string& path) {
@@ -131,4 +131,4 @@ void PosixFileService::abandon_replacement(FileHandle file) {
   replacements_.erase(file);
 }
 
-}  // namespace tav
+}  // namespace tav::posix

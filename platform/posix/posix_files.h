@@ -12,7 +12,7 @@
 #include "platform/posix/directory_listings.h"
 #include "platform/posix/file_replacement.h"
 
-namespace tav {
+namespace tav::posix {
 
 /// Keeps the sizes of its open files and the directory listings it made, so one
 /// service serves one thread at a time.
@@ -40,4 +40,4 @@ class PosixFileService : public FileService {
 /// name equals its file name ignoring letter case; empty when there is none.
 std::string find_ignoring_case(const std::string& path);
 
-}  // namespace tav
+}  // namespace tav::posix

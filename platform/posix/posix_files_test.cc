@@ -16,7 +16,7 @@
 #include "core/activity_file.h"
 #include "tests/fixture_board.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 mode_t mode_of(const std::string& path) {
@@ -243,4 +243,4 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::posix

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 constexpr std::string_view kHideCursor = "\x1b[?25l";
@@ -237,4 +237,4 @@ const sigset_t* raw_terminal_wait_mask() {
   return terminal.started ? &terminal.wait_mask : nullptr;
 }
 
-}  // namespace tav
+}  // namespace tav::posix

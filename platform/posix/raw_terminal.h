@@ -21,7 +21,7 @@
 
 #include <signal.h>
 
-namespace tav {
+namespace tav::posix {
 
 /// Sets raw mode on `input` and hides the cursor on `output` (descriptors it does not
 /// own). `colour`: the colour is reset on the way back (false when no colour is ever
@@ -40,4 +40,4 @@ bool take_redraw_request();
 /// the one found at the start, in which the resume and size signals are open.
 const sigset_t* raw_terminal_wait_mask();
 
-}  // namespace tav
+}  // namespace tav::posix

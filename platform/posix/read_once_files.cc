@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tav {
+namespace tav::posix {
 
 const ReadOnceFiles::Content& ReadOnceFiles::content_of(const std::string& path) {
   const auto known = contents_.find(path);
@@ -65,4 +65,4 @@ void ReadOnceFiles::close(FileHandle file) {
   open_.erase(file);
 }
 
-}  // namespace tav
+}  // namespace tav::posix

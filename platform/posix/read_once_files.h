@@ -10,7 +10,7 @@
 
 #include "core/file_service.h"
 
-namespace tav {
+namespace tav::posix {
 
 class ReadOnceFiles : public FileService {
  public:
@@ -43,4 +43,4 @@ class ReadOnceFiles : public FileService {
   FileHandle next_handle_ = 1;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

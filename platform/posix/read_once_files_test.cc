@@ -7,7 +7,7 @@
 #include "core/config_file.h"
 #include "tests/memory_files.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 /// Memory files that count the opens.
@@ -55,4 +55,4 @@ TEST(ReadOnceFiles, ReadsNoMoreThanItsLimit) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::posix

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace tav {
+namespace tav::posix {
 
 void SleepingPause::pause(std::uint32_t milliseconds) {
   timespec left{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
@@ -11,4 +11,4 @@ void SleepingPause::pause(std::uint32_t milliseconds) {
   }
 }
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -4,11 +4,11 @@
 
 #include "core/pause.h"
 
-namespace tav {
+namespace tav::posix {
 
 class SleepingPause : public Pause {
  public:
   void pause(std::uint32_t milliseconds) override;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

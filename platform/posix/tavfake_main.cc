@@ -47,16 +47,16 @@ constexpr tav::ProgramCall kProgram{"tavfake",
 
 int main(int argc, char** argv) {
   if (tav::asks_for_help_or_version(kProgram, argc, argv)) {
-    tav::StandardStreams output;
+    tav::posix::StandardStreams output;
     tav::HostOptions options;
     return tav::read_options(kProgram, argc, argv, output, options);
   }
-  tav::Cp437Console console(STDOUT_FILENO);
-  tav::Cp437Console errors(STDERR_FILENO);
-  tav::PosixFileService files;
-  tav::SleepingPause wait;
+  tav::posix::Cp437Console console(STDOUT_FILENO);
+  tav::posix::Cp437Console errors(STDERR_FILENO);
+  tav::posix::PosixFileService files;
+  tav::posix::SleepingPause wait;
   NoCriticalErrorHook critical_errors;
   tav::FakeToolServices services{
-      console, errors, files, wait, critical_errors, '/', tav::locale_encoding()};
+      console, errors, files, wait, critical_errors, '/', tav::posix::locale_encoding()};
   return tav::fake_tool_main(services, argc, argv, std::getenv("PROBOARD"));
 }

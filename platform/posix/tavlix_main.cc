@@ -55,14 +55,15 @@ constexpr tav::ProgramCall kProgram{
     "tavlix", {tav::OptionStyle::posix, tav::kMonitorOptions}, kHelpHead, kHelpTail, kUsageError};
 
 /// Prints the board once, as text lines or as JSON, without touching the terminal.
-int print_snapshot(const tav::HostSetup& setup, tav::PosixFileService& files, bool json) {
-  tav::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
-  tav::TerminalHost host(setup.values, setup.style, settings_file);
+int print_snapshot(const tav::posix::HostSetup& setup, tav::posix::PosixFileService& files,
+                   bool json) {
+  tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
+  tav::posix::TerminalHost host(setup.values, setup.style, settings_file);
   const tav::MonitorSettings settings = tav::read_settings(host);
   const std::vector<tav::LineView> views =
-      tav::view_board(settings, files, setup.values.system_dir.view());
-  const std::string out = json ? tav::snapshot_json(views, std::time(nullptr)).dump() + "\n"
-                               : tav::snapshot_text(views, setup.style.charset);
+      tav::posix::view_board(settings, files, setup.values.system_dir.view());
+  const std::string out = json ? tav::posix::snapshot_json(views, std::time(nullptr)).dump() + "\n"
+                               : tav::posix::snapshot_text(views, setup.style.charset);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -78,7 +79,7 @@ bool terminal_can_place_cursor(const char* term) {
 void warn_without_online_list(const tav::HostValues& values) {
   const std::string system_dir(values.system_dir.view());
   const std::string online_list(tav::kOnlineListName);
-  if (tav::find_ignoring_case(system_dir + online_list).empty()) {
+  if (tav::posix::find_ignoring_case(system_dir + online_list).empty()) {
     std::fprintf(stderr, "tavlix: warning: no %s in %s: every node shows as free\n",
                  online_list.c_str(), system_dir.c_str());
   }
@@ -87,10 +88,10 @@ void warn_without_online_list(const tav::HostValues& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tav::PosixFileService files;
+  tav::posix::PosixFileService files;
   tav::HostOptions options;
-  tav::HostSetup setup;
-  const int status = tav::read_command_line(kProgram, argc, argv, files, options, setup);
+  tav::posix::HostSetup setup;
+  const int status = tav::posix::read_command_line(kProgram, argc, argv, files, options, setup);
   if (status != tav::kGoOn) {
     return status;
   }
@@ -104,9 +105,9 @@ int main(int argc, char** argv) {
                  term != nullptr ? term : "");
     return 1;
   }
-  tav::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
-  tav::PosixClock clock;
-  tav::TerminalHost host(setup.values, setup.style, settings_file);
+  tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
+  tav::posix::PosixClock clock;
+  tav::posix::TerminalHost host(setup.values, setup.style, settings_file);
   if (::isatty(STDIN_FILENO) && !host.enter_raw_mode()) {
     std::fprintf(stderr, "tavlix: cannot set up the terminal: %s\n", std::strerror(errno));
     return 1;

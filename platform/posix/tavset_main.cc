@@ -37,16 +37,16 @@ constexpr tav::ProgramCall kProgram{"tavset",
 }  // namespace
 
 int main(int argc, char** argv) {
-  tav::PosixFileService files;
+  tav::posix::PosixFileService files;
   tav::HostOptions options;
-  tav::HostSetup setup;
-  const int status = tav::read_command_line(kProgram, argc, argv, files, options, setup);
+  tav::posix::HostSetup setup;
+  const int status = tav::posix::read_command_line(kProgram, argc, argv, files, options, setup);
   if (status != tav::kGoOn) {
     return status;
   }
   tav::OptionMessage error;
   if (!tav::take_drop_file_node(options, files, setup.values, error)) {
-    tav::StandardStreams output;
+    tav::posix::StandardStreams output;
     return tav::wrong_call(kProgram, output, error.c_str());
   }
   // The entry sees argument 0 and the words, as the BBS host would pass them.
@@ -55,9 +55,10 @@ int main(int argc, char** argv) {
   entry_arguments.push_back(nullptr);
 
   setup.style.controls = tav::TextControls::for_layout;
-  tav::TerminalHost host(setup.values, setup.style, files);
-  const tav::SetterResult result = tav::set_activity(
-      host, files, int(entry_arguments.size()) - 1, entry_arguments.data(), tav::locale_encoding());
+  tav::posix::TerminalHost host(setup.values, setup.style, files);
+  const tav::SetterResult result =
+      tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data(),
+                        tav::posix::locale_encoding());
   host.finish();
   return tav::setter_exit_status(result);
 }

@@ -8,7 +8,7 @@
 #include "core/config_file.h"
 #include "platform/posix/raw_terminal.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 /// The terminal's size as the kernel knows it; 0 by 0 when it does not (not a terminal).
@@ -149,4 +149,4 @@ bool TerminalHost::host_config_value(const char* file, const char* key, TextSink
 
 void TerminalHost::host_announce(int, const char*) {}
 
-}  // namespace tav
+}  // namespace tav::posix

@@ -20,7 +20,7 @@
 #include "platform/posix/sleeping_pause.h"
 #include "platform/posix/terminal_input.h"
 
-namespace tav {
+namespace tav::posix {
 
 /// The key the host hands out when the screen wants drawing again (Ctrl-L).
 inline constexpr std::uint16_t kRedrawKey = 12;
@@ -90,4 +90,4 @@ class TerminalHost : public Host {
   std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet
 };
 
-}  // namespace tav
+}  // namespace tav::posix

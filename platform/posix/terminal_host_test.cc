@@ -15,7 +15,7 @@
 
 #include "tests/fixture_board.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 /// The settings of the terminal that matter for a restore, comparable as a whole.
@@ -319,4 +319,4 @@ TEST_F(TerminalHostTest, AWaitEndsWhenAKeyArrivesOrItsTimeIsUp) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::posix

@@ -8,7 +8,7 @@
 
 #include "platform/posix/raw_terminal.h"
 
-namespace tav {
+namespace tav::posix {
 namespace {
 
 constexpr std::uint16_t kEnter = 13;
@@ -88,4 +88,4 @@ std::uint16_t TerminalInput::take_byte() {
   return ended_ ? kEnter : 0;
 }
 
-}  // namespace tav
+}  // namespace tav::posix

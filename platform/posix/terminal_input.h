@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tav {
+namespace tav::posix {
 
 class TerminalInput {
  public:
@@ -43,4 +43,4 @@ class TerminalInput {
   bool escape_before_ = false;
 };
 
-}  // namespace tav
+}  // namespace tav::posix

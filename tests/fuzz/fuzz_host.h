@@ -14,7 +14,7 @@
 #include "tests/fuzz/require.h"
 #include "tests/memory_files.h"
 
-namespace tav {
+namespace tav::fuzz {
 
 class FuzzHost : public Host, public Clock {
  public:
@@ -67,4 +67,4 @@ class FuzzHost : public Host, public Clock {
   HostValues values_;
 };
 
-}  // namespace tav
+}  // namespace tav::fuzz

@@ -22,7 +22,7 @@ bool is_key_code(int key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   tav::MemoryFileService files;
-  tav::FuzzHost host(files);
+  tav::fuzz::FuzzHost host(files);
   host.waited_key = input.ConsumeIntegral<std::uint8_t>();
   tav::KeyReader keys(host);
   keys.install_key_hook();

@@ -31,7 +31,7 @@ void fill_board(FuzzedDataProvider& input, tav::MemoryFileService& files, int fi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   tav::MemoryFileService files;
-  tav::FuzzHost host(files);
+  tav::fuzz::FuzzHost host(files);
   host.mutable_values().node_count = input.ConsumeIntegralInRange<std::uint16_t>(0, 40);
   std::string ini = input.ConsumeRandomLengthString(1500);
   ini += "\r\nLOGFILE1=/board/node.log\r\nLOGFILE2=/board/node.log\r\n";

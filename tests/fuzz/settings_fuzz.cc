@@ -13,7 +13,7 @@ using tav::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   tav::MemoryFileService files;
-  tav::FuzzHost host(files);
+  tav::fuzz::FuzzHost host(files);
   host.mutable_values().node_count = input.ConsumeIntegral<std::uint16_t>();
   files.files["/cfg/tavlix.ini"] = input.ConsumeRemainingBytesAsString();
 
