@@ -69,7 +69,7 @@ BoardSimulator::BoardSimulator(FileService& files, Pause& pause, Clock& clock,
       clock_(clock),
       board_dir_(std::move(board_dir)),
       random_(seed),
-      nodes_(demo::kNodeCount) {}
+      nodes_(kNodeCount) {}
 
 bool BoardSimulator::prepare_directory(std::string& error) {
   namespace fs = std::filesystem;
@@ -96,22 +96,22 @@ bool BoardSimulator::set_up(std::string& error) {
     return false;
   }
   if (posix::find_ignoring_case(board_dir_ + kConfigName).empty() &&
-      !replace_file(files_, board_dir_ + kConfigName, demo::monitor_config(board_dir_), error)) {
+      !replace_file(files_, board_dir_ + kConfigName, monitor_config(board_dir_), error)) {
     return false;
   }
-  nodes_.assign(demo::kNodeCount, Node{});
-  for (int node = 1; node <= demo::kNodeCount; ++node) {
+  nodes_.assign(kNodeCount, Node{});
+  for (int node = 1; node <= kNodeCount; ++node) {
     if (!write_history(node, error)) {
       return false;
     }
-    if (node != demo::kFakeNode && !set_activity(node, kWaiting, error)) {
+    if (node != kFakeNode && !set_activity(node, kWaiting, error)) {
       return false;
     }
   }
   // Some callers are on line from the start, so the board looks busy at once.
   for (int caller = 0; caller < kCallersAtStart; ++caller) {
-    const int node = 1 + int(pick(demo::kNodeCount));
-    if (node == demo::kFakeNode || nodes_[node - 1].phase != Phase::free) {
+    const int node = 1 + int(pick(kNodeCount));
+    if (node == kFakeNode || nodes_[node - 1].phase != Phase::free) {
       continue;
     }
     if (!play({Action::connect, node, 0}, error) ||
@@ -127,12 +127,12 @@ bool BoardSimulator::write_history(int node, std::string& error) {
   // Longer than the tail the monitor scans, whose seek must land inside the file.
   std::string history;
   LocalTime time{6, 0, 0};
-  while (history.size() < std::size_t(demo::kLogTail) * 2) {
-    history += log_line(time, pick_from(demo::events()));
+  while (history.size() < std::size_t(kLogTail) * 2) {
+    history += log_line(time, pick_from(events()));
     history += log_line(time, kWaiting);
     time.minutes = (time.minutes + 1 + int(pick(5))) % 60;
   }
-  return replace_file(files_, board_dir_ + demo::log_file_name(node), history, error);
+  return replace_file(files_, board_dir_ + log_file_name(node), history, error);
 }
 
 std::vector<BoardSimulator::Choice> BoardSimulator::choices() const {
@@ -140,10 +140,10 @@ std::vector<BoardSimulator::Choice> BoardSimulator::choices() const {
   for (const Node& node : nodes_) {
     busy_callers += node.caller.empty() ? 0 : 1;
   }
-  const bool caller_waiting = busy_callers < demo::callers().size();
+  const bool caller_waiting = busy_callers < callers().size();
   std::vector<Choice> list;
-  for (int node = 1; node <= demo::kNodeCount; ++node) {
-    if (node == demo::kFakeNode) {
+  for (int node = 1; node <= kNodeCount; ++node) {
+    if (node == kFakeNode) {
       list.push_back({Action::change_fake, node, 5});
       continue;
     }
@@ -195,15 +195,14 @@ bool BoardSimulator::play(const Choice& choice, std::string& error) {
       node.phase = Phase::connecting;
       node.caller = free_caller();
       return append_log(choice.node, "RING", error) &&
-             append_log(choice.node, "CONNECT " + std::string(pick_from(demo::connect_speeds())),
-                        error);
+             append_log(choice.node, "CONNECT " + std::string(pick_from(connect_speeds())), error);
     case Action::complete_logon:
       // The activity first: the caller's name never shows beside the last caller's.
       node.phase = Phase::on_line;
       return set_activity(choice.node, kLoggingOn, error) && write_online_list(error) &&
              append_log(choice.node, node.caller + " logged on", error);
     case Action::change_activity:
-      return set_activity(choice.node, pick_from(demo::caller_activities()), error);
+      return set_activity(choice.node, pick_from(caller_activities()), error);
     case Action::log_off:
       node.phase = Phase::hanging_up;
       return write_online_list(error) &&
@@ -211,7 +210,7 @@ bool BoardSimulator::play(const Choice& choice, std::string& error) {
              append_log(choice.node, "NO CARRIER", error);
     case Action::run_event:
       node.phase = Phase::running_event;
-      return append_log(choice.node, std::string(pick_from(demo::events())), error);
+      return append_log(choice.node, std::string(pick_from(events())), error);
     case Action::wait_again:
       node.phase = Phase::free;
       node.caller.clear();
@@ -224,7 +223,7 @@ bool BoardSimulator::play(const Choice& choice, std::string& error) {
 
 std::string BoardSimulator::free_caller() {
   std::vector<std::string_view> waiting;
-  for (std::string_view caller : demo::callers()) {
+  for (std::string_view caller : callers()) {
     bool busy = false;
     for (const Node& node : nodes_) {
       busy = busy || node.caller == caller;
@@ -269,12 +268,12 @@ bool BoardSimulator::set_activity(int node, std::string_view activity, std::stri
 
 bool BoardSimulator::set_fake_activity(std::string& error) {
   PathText path;
-  if (!activity_file_path(path.sink(), board_dir_, demo::kFakeNode)) {
+  if (!activity_file_path(path.sink(), board_dir_, kFakeNode)) {
     error = "board path too long: " + board_dir_;
     return false;
   }
-  if (write_activity_file(files_, pause_, path.c_str(), pick_from(demo::fake_activities()),
-                          demo::kFakeName) != WriteResult::written) {
+  if (write_activity_file(files_, pause_, path.c_str(), pick_from(fake_activities()), kFakeName) !=
+      WriteResult::written) {
     error = system_error(std::string("cannot write ") + path.c_str());
     return false;
   }
@@ -284,7 +283,7 @@ bool BoardSimulator::set_fake_activity(std::string& error) {
 bool BoardSimulator::append_log(int node, const std::string& text, std::string& error) {
   // One write of a whole line: a reader of the log never sees half of it.
   const std::string line = log_line(clock_.local_time(), text);
-  const std::string path = board_dir_ + demo::log_file_name(node);
+  const std::string path = board_dir_ + log_file_name(node);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = system_error("cannot open " + path);

@@ -60,7 +60,7 @@ TEST(BoardSimulator, PlaysAConsistentBoardWithEveryFeatureShowing) {
   Simulation simulation(board, 1, board.dir());
   std::string error;
   ASSERT_TRUE(simulation.simulator.set_up(error)) << error;
-  const std::set<std::string_view> callers(demo::callers().begin(), demo::callers().end());
+  const std::set<std::string_view> known_callers(callers().begin(), callers().end());
   NodeStatus status(board.files(), board.dir());
   bool saw_cp437_name = false, saw_hidden_caller = false, saw_log_off = false;
   std::vector<std::string> before = names_on_line(board.read_file("ONLINE.PRO"));
@@ -68,25 +68,25 @@ TEST(BoardSimulator, PlaysAConsistentBoardWithEveryFeatureShowing) {
   for (int event = 0; event < 500; ++event) {
     ASSERT_TRUE(simulation.simulator.step(error)) << error;
     const std::vector<std::string> names = names_on_line(board.read_file("ONLINE.PRO"));
-    ASSERT_EQ(names.size(), std::size_t(demo::kNodeCount));
+    ASSERT_EQ(names.size(), std::size_t(kNodeCount));
     std::set<std::string> distinct;
-    for (int node = 1; node <= demo::kNodeCount; ++node) {
+    for (int node = 1; node <= kNodeCount; ++node) {
       const std::string& name = names[node - 1];
       saw_log_off = saw_log_off || (!before[node - 1].empty() && name.empty());
       if (name.empty()) {
         continue;
       }
-      EXPECT_TRUE(callers.count(name)) << name;
+      EXPECT_TRUE(known_callers.count(name)) << name;
       EXPECT_TRUE(distinct.insert(name).second) << name << " is on line twice";
-      saw_hidden_caller = saw_hidden_caller || name == demo::kHiddenCaller;
+      saw_hidden_caller = saw_hidden_caller || name == kHiddenCaller;
       saw_cp437_name = saw_cp437_name || std::any_of(name.begin(), name.end(), [](char c) {
                          return static_cast<unsigned char>(c) > 127;
                        });
     }
-    EXPECT_TRUE(names[demo::kFakeNode - 1].empty()) << "a caller took the fake node";
+    EXPECT_TRUE(names[kFakeNode - 1].empty()) << "a caller took the fake node";
     NodeName fake;
-    status.read_node_name(demo::kFakeNode, fake);
-    EXPECT_EQ(fake.view(), demo::kFakeName);
+    status.read_node_name(kFakeNode, fake);
+    EXPECT_EQ(fake.view(), kFakeName);
     before = names;
   }
   EXPECT_TRUE(saw_cp437_name);
@@ -95,7 +95,7 @@ TEST(BoardSimulator, PlaysAConsistentBoardWithEveryFeatureShowing) {
   for (const std::string& name : file_names(board.dir())) {
     EXPECT_NE(name[0], '.') << "a replacement was left behind: " << name;
   }
-  const std::string log = board.read_file(demo::log_file_name(1));
+  const std::string log = board.read_file(log_file_name(1));
   for (const char* word : {"RING", "CONNECT ", "NO CARRIER", "Waiting", "Event"}) {
     EXPECT_NE(log.find(word), std::string::npos) << word;
   }
@@ -126,14 +126,14 @@ TEST(BoardSimulator, ItsConfigurationScrollsDisguisesAndShowsFreeNodesFromTheirL
   ASSERT_TRUE(simulation.simulator.set_up(error)) << error;
   TestHost host;
   host.mutable_values().config_dir.assign(board.dir());
-  host.mutable_values().node_count = demo::kNodeCount;
+  host.mutable_values().node_count = kNodeCount;
   host.read_config_files(board.files());
   const MonitorSettings settings = read_settings(host);
 
   EXPECT_GT(settings.LINES, settings.VISIBLE);
-  EXPECT_EQ(settings.HIDEUSER.view(), demo::kHiddenCaller);
+  EXPECT_EQ(settings.HIDEUSER.view(), kHiddenCaller);
   EXPECT_EQ(settings.LOGNAME.view(), kNoUserOnline);
-  EXPECT_EQ(settings.log_key_count, int(demo::log_keywords().size()));
+  EXPECT_EQ(settings.log_key_count, int(log_keywords().size()));
   // A free node's log ends waiting; a caller's node log ends with the caller's CONNECT.
   const std::vector<std::string> names = names_on_line(board.read_file("ONLINE.PRO"));
   NodeActivity activity;
@@ -166,7 +166,7 @@ TEST(BoardSimulator, MakesItsDirectoryAndKeepsAnEditedConfigurationOnRestart) {
     Simulation simulation(board, 1, dir);
     ASSERT_TRUE(simulation.simulator.set_up(error)) << error;
   }
-  EXPECT_EQ(board.read_file("new/board/TAVLIX.INI"), demo::monitor_config(dir));
+  EXPECT_EQ(board.read_file("new/board/TAVLIX.INI"), monitor_config(dir));
   board.write_file("new/board/TAVLIX.INI", "VISIBLE=3\r\n");
   Simulation restarted(board, 2, dir);
   ASSERT_TRUE(restarted.simulator.set_up(error)) << error;
