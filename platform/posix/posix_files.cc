@@ -1,6 +1,5 @@
 #include "platform/posix/posix_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,21 +36,7 @@ std::string find_ignoring_case(const std::string& path) {
   if (::lstat(path.c_str(), &status) == 0) {
     return path;
   }
-  const std::string directory = directory_of(path);
-  const std::string name = name_of(path);
-  DIR* entries = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (entries == nullptr) {
-    return {};
-  }
-  std::string found;
-  while (const dirent* entry = ::readdir(entries)) {
-    if (equals_ignoring_case(entry->d_name, name)) {
-      found = directory + entry->d_name;
-      break;
-    }
-  }
-  ::closedir(entries);
-  return found;
+  return DirectoryListings().find_ignoring_case(path);
 }
 
 FileHandle PosixFileService::open_read(const char* path) {
