@@ -480,10 +480,13 @@ bool asks_for_help_or_version(const ProgramCall& program, int count, const char*
          (options.help || options.version);
 }
 
+void format_wrong_call(TextSink out, const char* name, const char* message) {
+  format_text(out, "%s: %s\nTry '%s --help' for more information.\n", name, message, name);
+}
+
 int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message) {
-  Text<OptionMessage::capacity + 80> text;
-  format_text(text.sink(), "%s: %s\nTry '%s --help' for more information.\n", program.name, message,
-              program.name);
+  WrongCallText text;
+  format_wrong_call(text.sink(), program.name, message);
   output.write_error(text.view());
   return program.wrong_call_status;
 }

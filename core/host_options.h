@@ -161,9 +161,15 @@ int read_options(const ProgramCall& program, int count, const char* const* argum
 /// whose arguments are otherwise no options (tavfake).
 bool asks_for_help_or_version(const ProgramCall& program, int count, const char* const* arguments);
 
-/// Writes `program`'s message about a wrong call, `message` (which may quote what the
-/// user typed), and the hint at its help to standard error; the exit status of a
-/// wrong call.
+/// Room of a message about a wrong call with its hint at the help.
+using WrongCallText = Text<OptionMessage::capacity + 80>;
+
+/// Replaces `out` by the message of the program `name` about a wrong call: `message`
+/// (which may quote what the user typed) and the hint at its help.
+void format_wrong_call(TextSink out, const char* name, const char* message);
+
+/// Writes `program`'s message about a wrong call (format_wrong_call) to standard
+/// error; the exit status of a wrong call.
 int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message);
 
 }  // namespace tav

@@ -3,6 +3,7 @@
 #include "core/activity_file.h"
 #include "core/board_files.h"
 #include "core/format.h"
+#include "core/host_options.h"
 #include "core/node_number.h"
 #include "core/number.h"
 #include "host/host.h"
@@ -24,8 +25,8 @@ void print(Console& console, const char* format, std::string_view value, InputEn
 
 /// Writes "`name`: `message`" and the hint at the help to `errors`.
 void say_wrong_call(Console& errors, const char* name, const char* message) {
-  Text<400> text;
-  format_text(text.sink(), "%s: %s\nTry '%s --help' for more information.\n", name, message, name);
+  WrongCallText text;
+  format_wrong_call(text.sink(), name, message);
   errors.write(text.view());
 }
 
