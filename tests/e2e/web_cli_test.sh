@@ -54,7 +54,8 @@ status=0
 "$TAV_BIN/tavweb" --system-dir "$board" >"$board/web.out" 2>&1 &
 web_pid=$!
 for tries in $(seq 100); do
-  grep -q . "$board/web.out" && break
+  # Past a "no font" line, which may come first.
+  grep -qE '^tavweb: (serving|cannot listen)' "$board/web.out" && break
   sleep 0.05
 done
 if grep -q 'cannot listen' "$board/web.out"; then
