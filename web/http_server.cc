@@ -120,7 +120,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
     socket_.close(ignored);
     deadline_.cancel();
     queue_.clear();
-    state_->streams.erase(shared_from_this());
+    state_->streams.erase(self);
   }
 
  private:
@@ -222,7 +222,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       send(error_reply(http::status::bad_request, version), false);
       return;
     }
-    const std::optional<Reply> found = state_->source.reply(target.substr(0, target.find('?')));
+    std::optional<Reply> found = state_->source.reply(target.substr(0, target.find('?')));
     if (!found) {
       send(error_reply(http::status::not_found, version), keep_alive);
       return;
@@ -236,7 +236,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     reply.set(http::field::content_type, found->content_type);
     reply.content_length(found->event_stream ? 0 : found->body.size());
     if (!head) {
-      reply.body() = found->body;
+      reply.body() = std::move(found->body);
     }
     send(std::move(reply), keep_alive);
   }
