@@ -14,14 +14,14 @@ LiveBoard::LiveBoard(const MonitorSettings& settings, FileService& files, std::s
       layout_css_(layout_css(settings)) {}
 
 std::vector<std::string> LiveBoard::refresh(std::time_t now) {
+  const bool first = board_.lines().empty();
   const std::vector<int> changed = board_.refresh(now);
   std::vector<std::string> events;
-  if (read_) {
+  if (!first) {
     for (int node : changed) {
       events.push_back(server_sent_event("node", line_json(board_.line(node)).dump()));
     }
   }
-  read_ = true;
   return events;
 }
 

@@ -34,7 +34,6 @@ class LiveBoard : public ReplySource {
   BoardWatch board_;
   std::string font_;
   std::string layout_css_;
-  bool read_ = false;
 };
 
 }  // namespace tav::web
