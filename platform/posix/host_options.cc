@@ -79,10 +79,11 @@ void StandardStreams::write_output(std::string_view text) {
 }
 
 void StandardStreams::write_error(std::string_view text) {
+  const InputEncoding encoding = locale_encoding();
   std::string shown;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    shown += cp437_for_message(text.substr(start, end - start), locale_encoding());
+    shown += cp437_for_message(text.substr(start, end - start), encoding);
     if (end < text.size()) {
       shown += '\n';
     }
