@@ -37,6 +37,7 @@
 #include <boost/asio.hpp>
 
 #include "bench/bench_board.h"
+#include "core/forwarding_file_service.h"
 #include "platform/posix/posix_files.h"
 #include "web/web_service.h"
 
@@ -50,28 +51,16 @@ using Clock = std::chrono::steady_clock;
 // ---- the servers, each in a child process -------------------------------------------
 
 /// The real files, with a count of the opens asked for.
-class OpenCountingFiles : public FileService {
+class OpenCountingFiles : public ForwardingFileService {
  public:
+  using ForwardingFileService::ForwardingFileService;
+
   long opens = 0;
 
   FileHandle open_read(const char* path) override {
     ++opens;
-    return real_.open_read(path);
+    return ForwardingFileService::open_read(path);
   }
-  FilePosition size(FileHandle file) override { return real_.size(file); }
-  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
-    return real_.read_at(file, position, buffer, size);
-  }
-  void close(FileHandle file) override { real_.close(file); }
-  FileHandle begin_replacement(const char* path) override { return real_.begin_replacement(path); }
-  bool write(FileHandle file, const char* data, int size) override {
-    return real_.write(file, data, size);
-  }
-  bool commit_replacement(FileHandle file) override { return real_.commit_replacement(file); }
-  void abandon_replacement(FileHandle file) override { real_.abandon_replacement(file); }
-
- private:
-  posix::PosixFileService real_;
 };
 
 /// What a server child tells the bench through its pipe: its port at start, and on
@@ -99,7 +88,8 @@ void answer_counts_on_signal(asio::io_context& io, int pipe, std::function<std::
 }
 
 [[noreturn]] void run_tavweb(const BenchBoard& board, long delay, int pipe) {
-  OpenCountingFiles files;
+  posix::PosixFileService real_files;
+  OpenCountingFiles files(real_files);
   MonitorSettings settings;
   settings.LINES = settings.VISIBLE = 9;
   settings.DELAY = std::int32_t(delay);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/forwarding_file_service.h"
 #include "tests/fixture_board.h"
 
 namespace tav {
@@ -14,41 +15,31 @@ namespace {
 
 /// The board's files, with a count of what stays open and of the bytes read, and
 /// reads that can be made to fail.
-class WatchedFiles : public FileService {
+class WatchedFiles : public ForwardingFileService {
  public:
-  explicit WatchedFiles(FileService& real) : real_(real) {}
+  using ForwardingFileService::ForwardingFileService;
 
   int open_files = 0;
   long bytes_read = 0;
   bool reads_fail = false;
 
   FileHandle open_read(const char* path) override {
-    const FileHandle file = real_.open_read(path);
+    const FileHandle file = ForwardingFileService::open_read(path);
     open_files += file != kNoFile;
     return file;
   }
-  FilePosition size(FileHandle file) override { return real_.size(file); }
   int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
     if (reads_fail) {
       return -1;
     }
-    const int count = real_.read_at(file, position, buffer, size);
+    const int count = ForwardingFileService::read_at(file, position, buffer, size);
     bytes_read += count > 0 ? count : 0;
     return count;
   }
   void close(FileHandle file) override {
     --open_files;
-    real_.close(file);
+    ForwardingFileService::close(file);
   }
-  FileHandle begin_replacement(const char* path) override { return real_.begin_replacement(path); }
-  bool write(FileHandle file, const char* data, int size) override {
-    return real_.write(file, data, size);
-  }
-  bool commit_replacement(FileHandle file) override { return real_.commit_replacement(file); }
-  void abandon_replacement(FileHandle file) override { real_.abandon_replacement(file); }
-
- private:
-  FileService& real_;
 };
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
