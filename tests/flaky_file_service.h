@@ -4,55 +4,44 @@
 // attempts, so a test can tell how often a writer tried.
 #pragma once
 
-#include "core/file_service.h"
+#include "core/forwarding_file_service.h"
 
 namespace tav {
 
-class FlakyFileService : public FileService {
+class FlakyFileService : public ForwardingFileService {
  public:
   /// Every replacement fails to start.
   static constexpr int kAlways = -1;
 
-  explicit FlakyFileService(FileService& real) : real_(real) {}
+  using ForwardingFileService::ForwardingFileService;
 
   int failing_opens = 0;  ///< replacements that fail to start first; kAlways for all
   bool failing_writes = false;
   bool failing_commits = false;
   int replacements_begun = 0;  ///< every call of begin_replacement, failed or not
 
-  FileHandle open_read(const char* path) override { return real_.open_read(path); }
-  FilePosition size(FileHandle file) override { return real_.size(file); }
-  int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
-    return real_.read_at(file, position, buffer, size);
-  }
-  void close(FileHandle file) override { real_.close(file); }
-
   FileHandle begin_replacement(const char* path) override {
     ++replacements_begun;
     if (failing_opens == kAlways || replacements_begun <= failing_opens) {
       return kNoFile;
     }
-    return real_.begin_replacement(path);
+    return ForwardingFileService::begin_replacement(path);
   }
   bool write(FileHandle file, const char* data, int size) override {
     if (failing_writes) {
       // Half of it reaches the disk before the failure, as with a full disk.
-      real_.write(file, data, size / 2);
+      ForwardingFileService::write(file, data, size / 2);
       return false;
     }
-    return real_.write(file, data, size);
+    return ForwardingFileService::write(file, data, size);
   }
   bool commit_replacement(FileHandle file) override {
     if (failing_commits) {
-      real_.abandon_replacement(file);
+      ForwardingFileService::abandon_replacement(file);
       return false;
     }
-    return real_.commit_replacement(file);
+    return ForwardingFileService::commit_replacement(file);
   }
-  void abandon_replacement(FileHandle file) override { real_.abandon_replacement(file); }
-
- private:
-  FileService& real_;
 };
 
 }  // namespace tav
