@@ -110,7 +110,7 @@ std::vector<Steady::time_point> monitor_refreshes(const BenchBoard& board, bool 
     std::exit(1);
   }
   TimingClock clock(board, busy, refreshes, master);
-  static char tail_room[4096];
+  static char tail_room[kWidestLogTail];
   MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
   monitor_main(services, 0, nullptr);
   host.finish();

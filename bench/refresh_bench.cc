@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +27,7 @@
 #include "bench/bench_board.h"
 #include "core/config_file.h"
 #include "monitor/monitor.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 
 namespace tav::bench {
@@ -52,16 +52,6 @@ constexpr int kCaseCount = int(sizeof kCases / sizeof kCases[0]);
 constexpr const char* kFileCalls =
     "openat,open,read,pread64,readv,lseek,close,fstat,newfstatat,statx,stat,lstat,"
     "getdents64,access,readlink";
-
-class WallClock : public tav::Clock {
- public:
-  LocalTime local_time() override {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    ::localtime_r(&now, &parts);
-    return {parts.tm_hour, parts.tm_min, parts.tm_sec};
-  }
-};
 
 /// A host without a screen whose pauses return at once. It lets `warmup` passes go
 /// by, then times `passes` passes (one poll each) and ends the monitor with Enter.
@@ -114,8 +104,8 @@ class NullScreenHost : public Host {
 double monitor_seconds(const BenchBoard& board, long warmup, long passes) {
   posix::PosixFileService files;
   NullScreenHost host(board, files, warmup, passes);
-  WallClock clock;
-  static char tail_room[32 * 1024];
+  posix::PosixClock clock;
+  static char tail_room[kWidestLogTail];
   MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
   monitor_main(services, 0, nullptr);
   return host.seconds();
