@@ -18,6 +18,12 @@ FieldText fit_to_length(std::string_view text, int length) {
   return fitted;
 }
 
+const LineLayout& layout_of_line(const MonitorSettings& settings, int line) {
+  static constexpr LineLayout kUnfitted;  // both lengths -1
+  const bool has_layout = line >= 1 && line <= kMaxDisplayLines;
+  return has_layout ? settings.layout[line - 1] : kUnfitted;
+}
+
 LineView view_line(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
                    int line, int node, TailRoom tail_room) {
   NodeStatus status(files, system_dir);
@@ -51,9 +57,7 @@ LineView view_line(const MonitorSettings& settings, FileService& files, NodeStat
     view.activity.assign(override_activity.view());
   }
 
-  const LineLayout unfitted;  // both lengths -1
-  const bool has_layout = line >= 1 && line <= kMaxDisplayLines;
-  const LineLayout& layout = has_layout ? settings.layout[line - 1] : unfitted;
+  const LineLayout& layout = layout_of_line(settings, line);
   view.fitted_name = fit_to_length(view.name.view(), layout.NAMELENGTH);
   view.fitted_activity = fit_to_length(view.activity.view(), layout.ACTILENGTH);
   return view;

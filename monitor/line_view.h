@@ -38,6 +38,10 @@ struct LineView {
 /// it as it is.
 FieldText fit_to_length(std::string_view text, int length);
 
+/// The layout of display line `line`: its table entry for lines 1 to the tables'
+/// end, else one that leaves both texts unfitted.
+const LineLayout& layout_of_line(const MonitorSettings& settings, int line);
+
 /// The view of display line `line` (1 to VISIBLE: its lengths apply; a line beyond
 /// the layout tables leaves the texts unfitted) showing node `node` (the screen's line
 /// + scroll offset), read now from the board files in `system_dir` (ending in a

@@ -14,10 +14,9 @@ WebLine BoardWatch::web_line(const LineView& view, std::time_t now) const {
   line.fitted_name = view.fitted_name.view();
   if (view.activity_is_log_file_error) {
     line.activity = settings_.LOGDEFAULT.view();
-    const bool has_layout = view.node <= kMaxDisplayLines;
+    // The web shows node n on display line n.
     line.fitted_activity =
-        fit_to_length(line.activity, has_layout ? settings_.layout[view.node - 1].ACTILENGTH : -1)
-            .view();
+        fit_to_length(line.activity, layout_of_line(settings_, view.node).ACTILENGTH).view();
   } else {
     line.activity = view.activity.view();
     line.fitted_activity = view.fitted_activity.view();
