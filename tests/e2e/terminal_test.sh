@@ -156,7 +156,8 @@ tmux_wait_for 'cannot place the cursor' 1 || fail "no message for TERM=dumb"
 grep -q $'\e' "$board/sent" && fail "an escape sequence went to a dumb terminal"
 # --- A writer's messages in the C locale: ASCII at a terminal, never a C1 control -----
 # (the usage line's "ä" is 0x84, and the refused node argument holds a CSI, 0x9B).
-tmux_start "read go; export LANG=C PROBOARD='$board'; '$TAV_BIN/tavfake' \$'\\x9b2J' Name Words
+# The window is wide enough for the usage line, which quotes the program's whole path.
+tmux_start -x 250 "read go; export LANG=C PROBOARD='$board'; '$TAV_BIN/tavfake' \$'\\x9b2J' Name Words
   '$TAV_BIN/tavfake'; echo \"status \$?\"; sleep 60"
 tmux_cmd pipe-pane -o -t "$TMUX_PANE_TARGET" "cat >'$board/sent-by-tavfake'"
 tmux_send Enter
