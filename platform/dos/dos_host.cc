@@ -7,6 +7,9 @@
 namespace tav::dos {
 namespace {
 
+/// The most milliseconds of pauses counted between two waits (some 24 days).
+constexpr std::uint32_t kLongestWait = 0x7fffffff;
+
 TerminalStyle stream_style(TextControls controls) {
   TerminalStyle style;
   style.charset = Charset::cp437;
@@ -94,6 +97,16 @@ std::uint16_t DosHost::host_get_key() {
 void DosHost::host_pause(std::uint32_t milliseconds) {
   flush();
   wait_milliseconds(milliseconds);
+  // Held to kLongestWait, so that the sum cannot wrap.
+  paused_ = milliseconds < kLongestWait - paused_ ? paused_ + milliseconds : kLongestWait;
+}
+
+std::uint32_t DosHost::host_wait_key(std::uint32_t milliseconds) {
+  flush();
+  wait_milliseconds(1);
+  const std::uint32_t passed = paused_ < milliseconds ? paused_ + 1 : milliseconds;
+  paused_ = 0;
+  return passed;
 }
 
 bool DosHost::host_config_value(const char* file, const char* key, TextSink value,

@@ -41,6 +41,11 @@ class DosHost : public Host, private ByteWriter {
   std::uint16_t host_get_key() override;
   /// Writes buffered output first.
   void host_pause(std::uint32_t milliseconds) override;
+  /// One pass of 1 ms. The count given back adds the pauses since the previous wait
+  /// (a refresh's flashes), so that a loop counting its passes keeps its period; the
+  /// time spent working in between is made up by the waits themselves, which are kept
+  /// to the clock.
+  std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
   /// Looks `key` up in the file `file` (syntax of core/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
@@ -66,6 +71,8 @@ class DosHost : public Host, private ByteWriter {
   RedirectedInput input_;
   char output_[256] = {};
   std::size_t buffered_ = 0;
+  /// Milliseconds paused since the last wait.
+  std::uint32_t paused_ = 0;
 };
 
 }  // namespace tav::dos

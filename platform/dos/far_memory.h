@@ -1,5 +1,6 @@
 // Reading memory outside the program's own segment: the environment block, the BIOS
-// data area and interrupt vectors are reached through a segment and an offset.
+// data area, interrupt vectors and the memory above the program are reached through a
+// segment and an offset.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,24 @@ inline std::uint16_t far_word(std::uint16_t segment, std::uint16_t offset) {
       : [segment] "r"(segment), "b"(offset)
       : "memory");
   return value;
+}
+
+/// Copies `count` bytes from `segment`:`offset` to `to` in the program's segment.
+/// The registers are given 32 bits wide, as the compiler's 16-bit code may address
+/// through ESI and EDI.
+inline void copy_from_far(std::uint16_t segment, std::uint16_t offset, char* to,
+                          std::uint16_t count) {
+  std::uint32_t from = offset;
+  auto into = std::uint32_t(reinterpret_cast<std::uintptr_t>(to));
+  std::uint32_t left = count;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %[segment], %%ds\n\t"
+      "rep movsb\n\t"
+      "popw %%ds"
+      : "+S"(from), "+D"(into), "+c"(left)
+      : [segment] "r"(segment)
+      : "memory");
 }
 
 /// The segment the program runs in (its program segment prefix).

@@ -9,6 +9,7 @@
 #include "platform/dos/dos_interrupts.h"
 #include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
+#include "platform/dos/read_once_file.h"
 
 namespace tav::dos {
 namespace {
@@ -42,7 +43,9 @@ int program_main(int count, const char* const* arguments) {
   if (status != kGoOn) {
     return status;
   }
-  DosHost host(values, TextControls::as_glyphs, files);
+  // Static, as the program's stack has no room to spare.
+  static ReadOnceFile settings_file(files);
+  DosHost host(values, TextControls::as_glyphs, settings_file);
   DosClock clock;
   DosInterruptServices interrupts;
   MonitorServices services{host, files, clock, &interrupts};

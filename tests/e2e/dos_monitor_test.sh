@@ -27,12 +27,17 @@ printf 'Old activity of node one, longer than the new one\r\n' >"$board/USERDOES
 printf 'L\x84dt Datei\r\n' >"$board/USERDOES.3"
 printf 'Wartet\r\nNiemand\r\n' >"$board/USERDOES.5"
 
-# Display line n at row n + 2; the clock at the top right; activities in yellow.
+# Display line n at row n + 2; the clock at the top right; activities in yellow. The
+# activities' keys come after 40 KB of comments, beyond the first half of the 64 KB
+# that TAVLIX.COM reads into memory.
 {
   printf 'LINES=5\r\nVISIBLE=5\r\nDELAY=50\r\nTIMEX=70\r\nTIMEY=1\r\nTIMECOLOR=11\r\n'
   for n in 1 2 3 4 5; do
     printf 'NODEX%d=2\r\nNODEY%d=%d\r\nNAMEX%d=6\r\nNAMEY%d=%d\r\nNAMELENGTH%d=20\r\n' \
       "$n" "$n" $((n + 2)) "$n" "$n" $((n + 2)) "$n"
+  done
+  for ((i = 0; i < 1000; i++)); do printf '; %036d\r\n' "$i"; done
+  for n in 1 2 3 4 5; do
     printf 'ACTIX%d=30\r\nACTIY%d=%d\r\nACTICOLOR%d=14\r\nACTILENGTH%d=30\r\n' \
       "$n" "$n" $((n + 2)) "$n" "$n"
   done
@@ -51,12 +56,15 @@ printf 'TAVLIX /BOGUS > BOGUS.OUT\r\n' >>"$dir/TEST.BAT"
 dos_level_lines BOGUS >>"$dir/TEST.BAT"
 printf 'TAVLIX /S:C:\\NOWHERE > NOWHERE.OUT\r\n' >>"$dir/TEST.BAT"
 dos_level_lines NOWHERE >>"$dir/TEST.BAT"
-dosbox_run "$dir" TEST.BAT 60
+DOSBOX_OPENS=$dir/opens dosbox_run "$dir" TEST.BAT 60
 
 dos_expect_file "$board/USERDOES.1" 'Liest die Zeitung\r\n' "TAVSET.COM's file"
 dos_expect_file "$board/USERDOES.2" 'Wartet lange\r\nFake Zwei\r\n' "TAVFAKE.COM's file"
 dos_expect_file "$dir/TAVLIX.LVL" '0\r\n' "TAVLIX.COM's ERRORLEVEL"
 [ -s "$dir/SCREEN.ANS" ] || fail "TAVLIX.COM wrote no screen"
+# The monitor's start-up reads TAVLIX.INI once, however many keys it looks up.
+ini_opens=$(grep -c 'BOARD/TAVLIX.INI' "$dir/opens" || true)
+[ "$ini_opens" = 1 ] || fail "TAVLIX.COM opened TAVLIX.INI $ini_opens times"
 for refused in BOGUS NOWHERE; do
   dos_expect_file "$dir/$refused.LVL" '2\r\n' "TAVLIX.COM's ERRORLEVEL for $refused"
   dos_expect_file "$dir/$refused.OUT" '' "TAVLIX.COM's screen for $refused"

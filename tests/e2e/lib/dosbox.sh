@@ -19,7 +19,9 @@
 #
 # Needs the Debian package dosbox. Works as root and without an X display
 # (SDL_VIDEODRIVER=dummy). DOSBOX_LOG, when set, names a file that receives DOSBox's
-# own output; otherwise it is discarded.
+# own output; otherwise it is discarded. DOSBOX_OPENS, when set, names a file that
+# receives strace's list of the host files DOSBox opened (needs strace): a DOS
+# program's open of a file on drive C: is an open of that file here.
 
 # Writes a DOSBox configuration without sound or MIDI to the file $1.
 dosbox_write_conf() {
@@ -90,11 +92,12 @@ dosbox_run() {
   local home
   home=$(mktemp -d)
   dosbox_write_conf "$home/dosbox.conf"
-  local status=0
+  local status=0 tracer=()
+  [ -z "${DOSBOX_OPENS:-}" ] || tracer=(strace -f -e trace=openat -o "$DOSBOX_OPENS")
   # A private HOME keeps DOSBox from reading or writing the user's own configuration.
   # The subshell keeps bash's "Killed" notice after a timeout out of the test's output.
   (HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout -k 5 "$seconds" dosbox -conf "$home/dosbox.conf" \
+    timeout -k 5 "$seconds" "${tracer[@]}" dosbox -conf "$home/dosbox.conf" \
     -c "mount c \"$dir\"" -c "c:" -c "call $batch" -c exit \
     </dev/null >"${DOSBOX_LOG:-/dev/null}" 2>&1 || exit $?) 2>/dev/null || status=$?
   rm -rf "$home"
