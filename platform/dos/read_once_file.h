@@ -3,19 +3,18 @@
 // kConfigReadLimit bytes) into the 64 KB segment above the program's own, and every
 // later open of that path reads from there without a DOS call. The .COM's own segment
 // has no room for the file beside the monitor's stack. Any other path, and every path
-// when DOS gave the program less than that second segment, is read from the disk. It
-// only reads: replacements are refused.
+// when DOS gave the program less than that second segment, is read from the disk.
 #pragma once
 
 #include <cstdint>
 
-#include "core/file_service.h"
+#include "core/read_only_file_service.h"
 #include "core/text.h"
 #include "platform/dos/dos_files.h"
 
 namespace tav::dos {
 
-class ReadOnceFile : public FileService {
+class ReadOnceFile : public ReadOnlyFileService {
  public:
   explicit ReadOnceFile(DosFileService& disk) : disk_(disk) {}
 
@@ -23,11 +22,6 @@ class ReadOnceFile : public FileService {
   FilePosition size(FileHandle file) override;
   int read_at(FileHandle file, FilePosition position, char* buffer, int size) override;
   void close(FileHandle file) override;
-
-  FileHandle begin_replacement(const char*) override { return kNoFile; }
-  bool write(FileHandle, const char*, int) override { return false; }
-  bool commit_replacement(FileHandle) override { return false; }
-  void abandon_replacement(FileHandle) override {}
 
  private:
   /// Reads `path` into the far segment; false when there is no such segment or the

@@ -2,17 +2,17 @@
 // and serves every later open of the same path from memory, without a system call;
 // a file that could not be opened stays unopenable. It is for the settings file: the
 // monitor's start-up looks some 320 keys up in it, one open each, so tavlix.ini is
-// read once. It only reads: replacements are refused.
+// read once.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "core/file_service.h"
+#include "core/read_only_file_service.h"
 
 namespace tav::posix {
 
-class ReadOnceFiles : public FileService {
+class ReadOnceFiles : public ReadOnlyFileService {
  public:
   /// Reads through `real`, at most `byte_limit` bytes of each file.
   ReadOnceFiles(FileService& real, FilePosition byte_limit)
@@ -22,11 +22,6 @@ class ReadOnceFiles : public FileService {
   FilePosition size(FileHandle file) override;
   int read_at(FileHandle file, FilePosition position, char* buffer, int size) override;
   void close(FileHandle file) override;
-
-  FileHandle begin_replacement(const char*) override { return kNoFile; }
-  bool write(FileHandle, const char*, int) override { return false; }
-  bool commit_replacement(FileHandle) override { return false; }
-  void abandon_replacement(FileHandle) override {}
 
  private:
   struct Content {
