@@ -15,7 +15,34 @@ std::uint16_t near_address(const void* data) {
   return std::uint16_t(std::uintptr_t(data));
 }
 
+/// True when the last name of `path` is longer than 8.3 (a name of more than eight
+/// characters or an extension of more than three). DOS cuts such a name to fit and
+/// opens whatever file the cut name is: USERDOES.1000 would be node 100's file.
+bool cut_by_dos(const char* path) {
+  const char* name = path;
+  for (const char* c = path; *c != '\0'; ++c) {
+    if (*c == '\\' || *c == '/' || *c == ':') {
+      name = c + 1;
+    }
+  }
+  int stem = 0;
+  int extension = -1;  // no point yet
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c == '.' && extension < 0) {
+      extension = 0;
+    } else if (extension < 0) {
+      ++stem;
+    } else {
+      ++extension;
+    }
+  }
+  return stem > 8 || extension > 3;
+}
+
 FileHandle open_file(const char* path, std::uint16_t function) {
+  if (cut_by_dos(path)) {
+    return kNoFile;
+  }
   CpuRegisters out = dos_call({.ax = function, .dx = near_address(path)});
   return out.carry ? kNoFile : FileHandle(out.ax);
 }
@@ -86,6 +113,9 @@ void DosFileService::close(FileHandle file) {
 
 FileHandle DosFileService::begin_replacement(const char* path) {
   if (replacement_ != kNoFile) {
+    return kNoFile;
+  }
+  if (cut_by_dos(path)) {
     return kNoFile;
   }
   CpuRegisters out = dos_call({.ax = kOpenForWriting, .dx = near_address(path)});

@@ -13,6 +13,7 @@ dos_copy_programs "$dir"
 usage='Aufruf: C:\\TAVFAKE.COM <Node#> "<Fake-User-Name>" <Aktivit\x84t>\r\n'
 no_board='Umgebungsvariable PROBOARD mu\xe1 gesetzt sein!\r\n'
 give_up='\xfehler bei der Datei "C:\\B13\\USERDOES.5"... \x07[ENTER]\t\r\n'
+long_node_give_up='\xfehler bei der Datei "C:\\B18\\USERDOES.65535"... \x07[ENTER]\t\r\n'
 long_directory=C:\\$(printf 'A%.0s' $(seq 260))
 
 # DOS is code page 437 throughout: bytes above 127 are written as they are, and so are
@@ -39,19 +40,20 @@ cases=(
   "node 0|C:\\B15|0 Guest Chat|-|||1"
   "node beyond 65535|C:\\B16|99999 Guest Chat|-|||1"
   "node beyond 32 bits|C:\\B17|4294967299 Guest Chat|-|||1"
-  'node 65535|C:\B18|65535 Guest Chat|USERDOES.655|Chat\r\nGuest\r\n||0'
+  "node 65535, whose name DOS would cut to node 655's|C:\\B18|65535 Guest Chat|USERDOES.655|Alt\\r\\n|$long_node_give_up|2"
   'node with a plus sign|C:\B19|+9 Guest Chat|USERDOES.9|Chat\r\nGuest\r\n||0'
   "code page 437 bytes as they are, UTF-8 too|C:\\B20|$cp437_words|USERDOES.3|\\xfe Men\\x81 \\xc3\\xbc\\r\\nJ\\x81rgen\\r\\n||0"
 )
 
 # Files on the boards before the run: a long activity file in lower case that must
-# shrink and keep its name, and a directory in the way of the activity file, which no
-# open can get past.
+# shrink and keep its name, a directory in the way of the activity file, which no
+# open can get past, and node 655's file, which node 65535's must not replace.
 for n in $(seq ${#cases[@]}); do
   mkdir "$dir/B$n"
 done
 printf 'A much longer old activity line\r\nOld Name\r\nthird line\r\n' >"$dir/B12/userdoes.8"
 mkdir "$dir/B13/USERDOES.5"
+printf 'Alt\r\n' >"$dir/B18/USERDOES.655"
 # What each board holds; a case that writes nothing leaves it so.
 listing() { (cd "$1" && find . -mindepth 1 | sort | tr '\n' ' '); }
 before=()

@@ -12,6 +12,7 @@ trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"
 
 give_up='\xfehler bei der Datei "C:\\B10\\USERDOES.1"... \x07[ENTER]\t\r\n'
+long_node_give_up='\xfehler bei der Datei "C:\\B18\\USERDOES.1000"... \x07[ENTER]\t\r\n'
 
 # Each case runs with PROBOARD=C:\B<n> unless its tail names another directory.
 # Expected bytes and output are printf %b escapes.
@@ -34,6 +35,7 @@ cases=(
   'drop file without a node|/D:C:\B15\DOOR.SYS Chat|-|||1'
   'no such drop file|/D:C:\B16\NONE.SYS Chat|-|||1'
   'node and drop file|/N:3 /D:C:\B13\DOOR.SYS Chat|-|||1'
+  "node 1000, whose name DOS would cut to node 100's|/N:1000 Chat|USERDOES.100|Alt\\r\\n|$long_node_give_up|2"
 )
 
 for n in $(seq ${#cases[@]}); do
@@ -45,6 +47,7 @@ mkdir "$dir/B10/USERDOES.1"
 printf 'COM1:\r\n19200\r\n8\r\n7\r\nY\r\n' >"$dir/B13/DOOR.SYS"
 printf 'COM0:\n0\n8\n 12 \n' >"$dir/B14/DOOR.SYS"
 printf 'COM1:\r\n19200\r\n8\r\nx\r\n' >"$dir/B15/DOOR.SYS"
+printf 'Alt\r\n' >"$dir/B18/USERDOES.100"
 
 batch=$dir/TEST.BAT
 : >"$batch"
