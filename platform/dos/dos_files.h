@@ -1,9 +1,10 @@
 // The file service on DOS, over the INT 21h handle calls. DOS finds a name in any
 // letter case by itself. A file name longer than 8.3 is never opened nor made, as DOS
-// would cut it to another file's name (USERDOES.1000 to node 100's USERDOES.100). It cannot rename over an existing file, so a replacement
-// keeps the old content in place while the new one is gathered, then writes the new
-// content over it in one call and cuts the file at its end: the window in which a
-// reader could see a mix is that single write.
+// would cut it to another file's name (USERDOES.1000 to node 100's USERDOES.100).
+// DOS cannot rename over an existing file, so a replacement keeps the old content in
+// place while the new one is gathered, then writes the new content over it in one
+// call and cuts the file at its end: the window in which a reader could see a mix is
+// that single write.
 #pragma once
 
 #include <cstdint>
