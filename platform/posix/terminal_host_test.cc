@@ -158,6 +158,22 @@ TEST_F(TerminalHostTest, KeysArriveByteByByteAndPollingNeverWaits) {
   EXPECT_EQ(host.host_get_key(), 0xe4);
 }
 
+TEST_F(TerminalHostTest, AFloodOfApplicationCursorKeysComesWholeAcrossReads) {
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  ASSERT_TRUE(host.enter_raw_mode());
+  std::string flood;
+  for (int key = 0; key < 50; ++key) {
+    flood += "\x1bOB";
+  }
+  type(flood);
+  for (int key = 0; key < 50; ++key) {
+    ASSERT_EQ(host.host_get_key(), 27) << "key " << key;
+    ASSERT_EQ(host.host_poll_key(), '[') << "key " << key << " came in its application form";
+    ASSERT_EQ(host.host_poll_key(), 'B') << "key " << key;
+  }
+  EXPECT_EQ(host.host_poll_key(), 0);
+}
+
 TEST_F(TerminalHostTest, EndOfTheTerminalReadsAsEnter) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());

@@ -62,10 +62,11 @@ void TerminalInput::read_input(std::int64_t timeout_ns) {
     return;  // nothing yet, or a signal came first
   }
   if (readable.revents & POLLIN) {
-    const ssize_t count = ::read(input_, buffer_.data(), buffer_.size());
+    const ssize_t count = ::read(input_, buffer_.data(), kReadSize);
     if (count > 0) {
       start_ = 0;
       end_ = static_cast<std::size_t>(count);
+      take_cut_cursor_key_letter();
       normalise_cursor_keys(buffer_.data(), end_, escape_before_);
       escape_before_ = buffer_[end_ - 1] == kEsc;
       return;
@@ -75,6 +76,16 @@ void TerminalInput::read_input(std::int64_t timeout_ns) {
     return;
   }
   ended_ = (readable.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void TerminalInput::take_cut_cursor_key_letter() {
+  const bool cut_after_o = end_ == kReadSize && buffer_[end_ - 1] == 'O' &&
+                           (end_ >= 2 ? buffer_[end_ - 2] == kEsc : escape_before_);
+  pollfd readable{input_, POLLIN, 0};
+  if (cut_after_o && ::poll(&readable, 1, 0) == 1 && (readable.revents & POLLIN) &&
+      ::read(input_, &buffer_[end_], 1) == 1) {
+    ++end_;
+  }
 }
 
 std::uint16_t TerminalInput::take_byte() {

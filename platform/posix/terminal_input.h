@@ -32,9 +32,16 @@ class TerminalInput {
   /// The next byte read and not yet handed out, 0 when none.
   std::uint16_t take_byte();
   bool holds_bytes() const { return start_ < end_ || ended_; }
+  /// A read that filled its room may have cut a cursor key in application form after
+  /// its "O" (keys held down pile up while a refresh flashes); the letter, sent with
+  /// it, is taken too, so that the key is not read as Esc, which ends the monitor.
+  void take_cut_cursor_key_letter();
+
+  /// Bytes one read takes; the buffer holds one more, for a cut cursor key's letter.
+  static constexpr std::size_t kReadSize = 64;
 
   int input_;
-  std::array<unsigned char, 64> buffer_{};
+  std::array<unsigned char, kReadSize + 1> buffer_{};
   std::size_t start_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
