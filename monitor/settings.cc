@@ -9,8 +9,6 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view kSettingsFileName = "tavlix.ini";
-
 /// Looks keys up in one configuration file through the host.
 class SettingsLookup {
  public:

@@ -63,6 +63,9 @@ struct MonitorSettings {
   std::array<LineLayout, kMaxDisplayLines> layout;  ///< layout[line - 1]
 };
 
+/// The settings file's name in the host's config_dir.
+inline constexpr std::string_view kSettingsFileName = "tavlix.ini";
+
 /// Reads tavlix.ini from the host's config_dir into a MonitorSettings.
 MonitorSettings read_settings(Host& host);
 

@@ -15,6 +15,7 @@
 
 #include "core/config_file.h"
 #include "monitor/settings.h"
+#include "platform/posix/board_warnings.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/read_once_files.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     return tav::wrong_call(program, output, ("--listen wants ADDR:PORT, not " + listen).c_str());
   }
 
+  tav::posix::warn_about_board("tavweb", setup.values);
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
   tav::posix::TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
   const tav::MonitorSettings settings = tav::read_settings(host);

@@ -14,6 +14,7 @@
 #include "core/config_file.h"
 #include "monitor/monitor.h"
 #include "platform/posix/board_snapshot.h"
+#include "platform/posix/board_warnings.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
@@ -74,17 +75,6 @@ bool terminal_can_place_cursor(const char* term) {
   return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
-/// Warns on stderr when the board has no on-line list: the monitor then shows every
-/// node as free, which looks like a quiet board rather than a wrong directory.
-void warn_without_online_list(const tav::HostValues& values) {
-  const std::string system_dir(values.system_dir.view());
-  const std::string online_list(tav::kOnlineListName);
-  if (tav::posix::find_ignoring_case(system_dir + online_list).empty()) {
-    std::fprintf(stderr, "tavlix: warning: no %s in %s: every node shows as free\n",
-                 online_list.c_str(), system_dir.c_str());
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +85,7 @@ int main(int argc, char** argv) {
   if (status != tav::kGoOn) {
     return status;
   }
-  warn_without_online_list(setup.values);
+  tav::posix::warn_about_board("tavlix", setup.values);
   if (options.once) {
     return print_snapshot(setup, files, options.json);
   }

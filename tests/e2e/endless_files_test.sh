@@ -41,10 +41,11 @@ with_log() {
 }
 
 # Runs tavlix on $board, waits for line 1 to match $1 and line 2 to match $2, then
-# sends Enter and checks that it ended, with status 0, within a second.
+# sends Enter and checks that it ended, with status 0, within a second. The start's
+# warnings go to a file; with $4, the file names "$4 (not a regular file)".
 check_case() {
-  local what=$1 line1=$2 line2=$3
-  tmux_start "'$bin/tavlix' --system-dir '$board/' --charset utf8"
+  local what=$1 line1=$2 line2=$3 unreadable=${4:-}
+  tmux_start "'$bin/tavlix' --system-dir '$board/' --charset utf8 2>'$board.warnings'"
   tmux_wait_line 1 "$line1" 5 || fail "$what: line 1"
   tmux_wait_line 2 "$line2" 5 || fail "$what: line 2"
   # A refresh or two later it still runs and answers keys.
@@ -58,6 +59,10 @@ check_case() {
   [ "$status" = 0 ] || fail "$what: tavlix ended with status $status"
   [ "$took" -le 1000 ] || fail "$what: Enter took $took ms to end tavlix"
   tmux_stop
+  if [ -n "$unreadable" ]; then
+    grep -qF "cannot read $board/$unreadable (not a regular file)" "$board.warnings" ||
+      fail "$what: no warning: $(cat "$board.warnings")"
+  fi
   echo "ok: $what (ended $took ms after Enter)"
 }
 
@@ -90,18 +95,18 @@ make_board online_list_endless
 rm "$board/ONLINE.PRO"
 ln -s /dev/zero "$board/ONLINE.PRO"
 check_case "an on-line list that is /dev/zero" ' 1  No User OnLine +Wartet *$' \
-  ' 2  No User OnLine +Liest Mails *$'
+  ' 2  No User OnLine +Liest Mails *$' ONLINE.PRO
 
 # Without settings the clock sits at the start of line 1.
 make_board settings_endless
 rm "$board/tavlix.ini"
 ln -s /dev/zero "$board/tavlix.ini"
-check_case "a tavlix.ini that is /dev/zero" '^[0-9:]{8} Max +Wartet *$' "$caller"
+check_case "a tavlix.ini that is /dev/zero" '^[0-9:]{8} Max +Wartet *$' "$caller" tavlix.ini
 
 make_board settings_fifo
 rm "$board/tavlix.ini"
 mkfifo "$board/tavlix.ini"
-check_case "a tavlix.ini that is a FIFO" '^[0-9:]{8} Max +Wartet *$' "$caller"
+check_case "a tavlix.ini that is a FIFO" '^[0-9:]{8} Max +Wartet *$' "$caller" tavlix.ini
 
 make_board log_endless
 with_log /dev/zero

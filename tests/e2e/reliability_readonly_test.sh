@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# tavset and tavfake run as the user nobody on a board directory and a file they may
-# not write: each gives up with status 2 and leaves both as they were. Skipped where
-# setpriv cannot make the user nobody.
+# The suite run as the user nobody on another user's board. tavset and tavfake, on a
+# board directory and a file they may not write, each give up with status 2 and leave
+# both as they were; the monitor, on an on-line list and settings file it may not
+# read, says so at start and shows the board as free. Skipped where setpriv cannot
+# make the user nobody.
 source "$TAV_SOURCE/tests/e2e/lib/writer_checks.sh"
 
 # --- A directory the writer may not write, as an ordinary user -------------------
@@ -20,4 +22,20 @@ expect_give_up "tavfake as nobody in a read-only directory" "$readonly_board" \
 expect_give_up "tavset as nobody in a read-only directory" "$readonly_board" \
   "${as_nobody[@]}" "$TAV_BIN/tavset" --system-dir "$readonly_board" --node 3 Lesen
 
-finish_checks "the writers as nobody"
+# --- Board files the monitor may not read, as an ordinary user -------------------
+private_board="$work/private"
+mkdir "$private_board"
+printf 'Anna\0' >"$private_board/ONLINE.PRO"
+printf 'LINES=2\r\n' >"$private_board/TAVLIX.INI"
+chmod 600 "$private_board/ONLINE.PRO" "$private_board/TAVLIX.INI"
+"${as_nobody[@]}" "$TAV_BIN/tavlix" --system-dir "$private_board" --once >"$work/out" 2>"$work/err" ||
+  fail "tavlix --once as nobody on unreadable files: status $?"
+for warning in "ONLINE.PRO (Permission denied): every node shows as free" \
+  "TAVLIX.INI (Permission denied): the defaults stand"; do
+  grep -qF "tavlix: warning: cannot read $private_board/$warning" "$work/err" ||
+    fail "no warning \"$warning\": $(cat "$work/err")"
+done
+[ "$(cat "$work/out")" = $'1\tNo User OnLine\tzur Zeit keine Info' ] ||
+  fail "the unreadable board as shown: $(cat "$work/out")"
+
+finish_checks "the suite as nobody"

@@ -1,0 +1,63 @@
+#include "platform/posix/board_warnings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fixture_board.h"
+
+namespace tav::posix {
+namespace {
+
+class BoardWarnings : public ::testing::Test {
+ protected:
+  std::vector<std::string> warnings() {
+    HostValues values;
+    values.system_dir.assign(board_.dir());
+    values.config_dir.assign(board_.dir());
+    return board_warnings(values);
+  }
+  FixtureBoard board_;
+};
+
+TEST_F(BoardWarnings, NoneForAReadableBoardWithOrWithoutSettings) {
+  board_.write_online({"Anna"});
+  EXPECT_TRUE(warnings().empty());
+  board_.write_file("TAVLIX.INI", "DELAY=500\r\n");
+  EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(BoardWarnings, AMissingOnLineListSaysEveryNodeIsFree) {
+  EXPECT_EQ(warnings(), std::vector<std::string>{"no ONLINE.PRO in " + board_.dir() +
+                                                 ": every node shows as free"});
+}
+
+TEST_F(BoardWarnings, ADirectoryInAFilesPlaceIsNamed) {
+  ASSERT_EQ(::mkdir(board_.path("online.pro").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(board_.path("tavlix.ini").c_str(), 0755), 0);
+  const std::vector<std::string> expected{
+      "cannot read " + board_.path("online.pro") +
+          " (not a regular file): every node shows as free",
+      "cannot read " + board_.path("tavlix.ini") + " (not a regular file): the defaults stand"};
+  EXPECT_EQ(warnings(), expected);
+}
+
+TEST_F(BoardWarnings, AnotherUsersFilesAreNamedWithTheReason) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root reads every file";
+  }
+  board_.write_online({"Anna"});
+  board_.write_file("TAVLIX.INI", "DELAY=500\r\n");
+  ASSERT_EQ(::chmod(board_.path("ONLINE.PRO").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(board_.path("TAVLIX.INI").c_str(), 0), 0);
+  const std::vector<std::string> expected{
+      "cannot read " + board_.path("ONLINE.PRO") + " (Permission denied): every node shows as free",
+      "cannot read " + board_.path("TAVLIX.INI") + " (Permission denied): the defaults stand"};
+  EXPECT_EQ(warnings(), expected);
+}
+
+}  // namespace
+}  // namespace tav::posix
