@@ -10,7 +10,6 @@
 #include <ctime>
 #include <string>
 
-#include "core/board_files.h"
 #include "core/config_file.h"
 #include "monitor/monitor.h"
 #include "platform/posix/board_snapshot.h"

@@ -79,8 +79,8 @@ void TerminalInput::read_input(std::int64_t timeout_ns) {
 }
 
 void TerminalInput::take_cut_cursor_key_letter() {
-  const bool cut_after_o = end_ == kReadSize && buffer_[end_ - 1] == 'O' &&
-                           (end_ >= 2 ? buffer_[end_ - 2] == kEsc : escape_before_);
+  const bool cut_after_o =
+      end_ == kReadSize && buffer_[end_ - 2] == kEsc && buffer_[end_ - 1] == 'O';
   pollfd readable{input_, POLLIN, 0};
   if (cut_after_o && ::poll(&readable, 1, 0) == 1 && (readable.revents & POLLIN) &&
       ::read(input_, &buffer_[end_], 1) == 1) {
