@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/bench_board.h"
-#include "monitor/monitor.h"
+#include "monitor/main_loop.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/terminal_host.h"

@@ -26,7 +26,7 @@
 
 #include "bench/bench_board.h"
 #include "core/config_file.h"
-#include "monitor/monitor.h"
+#include "monitor/main_loop.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 

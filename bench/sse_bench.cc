@@ -37,9 +37,9 @@
 #include <boost/asio.hpp>
 
 #include "bench/bench_board.h"
-#include "core/forwarding_file_service.h"
 #include "platform/posix/posix_files.h"
-#include "web/web_service.h"
+#include "tests/forwarding_file_service.h"
+#include "web/refreshing_server.h"
 
 namespace tav::bench {
 namespace {
@@ -97,8 +97,8 @@ void answer_counts_on_signal(asio::io_context& io, int pipe, std::function<std::
   asio::io_context io;
   web::ServerBounds bounds;
   bounds.connections = 100000;
-  web::WebService service(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds,
-                          settings, files, board.dir(), "");
+  web::RefreshingServer service(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds,
+                                settings, files, board.dir(), "");
   answer_counts_on_signal(io, pipe, [&service, &files] {
     return std::to_string(service.refreshes()) + " " + std::to_string(files.opens);
   });

@@ -8,13 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/path_text.h"
 #include "core/text.h"
 
 namespace tav {
-
-/// Room of a directory or file name: at most 257 characters and the terminator.
-inline constexpr std::size_t kPathRoom = 258;
-using PathText = Text<kPathRoom>;
 
 struct HostValues {
   std::uint16_t node_number = 1;  ///< the node the add-on runs on

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/forwarding_file_service.h"
 #include "tests/fixture_board.h"
+#include "tests/forwarding_file_service.h"
 
 namespace tav {
 namespace {

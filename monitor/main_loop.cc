@@ -2,7 +2,6 @@
 
 #include "monitor/idle.h"
 #include "monitor/keys.h"
-#include "monitor/monitor.h"
 #include "monitor/screen.h"
 
 namespace tav {
@@ -11,7 +10,7 @@ namespace {
 /// Makes the next pass refresh at once, every field drawn plainly.
 void redraw_now(const MonitorSettings& settings, MonitorState& state, Screen& screen) {
   state.pass_counter = settings.DELAY + 1;
-  screen.reset_signatures();
+  screen.forget_field_texts();
 }
 
 /// Makes the next pass draw every field again, node numbers too.

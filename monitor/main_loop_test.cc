@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "monitor/keys.h"
-#include "monitor/monitor.h"
 #include "monitor/screen.h"
 #include "tests/fixture_board.h"
 #include "tests/test_host.h"

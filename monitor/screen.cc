@@ -28,14 +28,14 @@ void show_at(Host& host, int column, int row, std::uint8_t colour, const char* t
 
 }  // namespace
 
-void Screen::reset_signatures() {
+void Screen::forget_field_texts() {
   for (DrawnField& field : drawn_) {
     field.drawn = false;
   }
 }
 
 void Screen::forget_screen() {
-  reset_signatures();
+  forget_field_texts();
   last_drawn_offset_ = -1;
 }
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "monitor/line_view.h"
-#include "monitor/monitor.h"
+#include "monitor/monitor_services.h"
 #include "monitor/settings.h"
 
 namespace tav {
@@ -26,12 +26,12 @@ class Screen {
   /// Draws the clock and every display line's changed fields, display line i showing
   /// node i + `scroll_offset`; node numbers too when the offset differs from the one
   /// of the last refresh. A field never drawn since the start or the last
-  /// reset_signatures is drawn plainly.
+  /// forget_field_texts is drawn plainly.
   void refresh_screen(std::int32_t scroll_offset);
 
   /// Forgets what every display line's name and activity showed, so that the next
   /// refresh draws them all plainly.
-  void reset_signatures();
+  void forget_field_texts();
 
   /// Forgets all it drew, node numbers too, so that the next refresh draws every field
   /// plainly, as on a screen that may show anything by now.

@@ -28,7 +28,7 @@ class ScreenTest : public ::testing::Test {
 
   void start() {
     settings = read_settings(host);
-    screen.reset_signatures();
+    screen.forget_field_texts();
   }
 
   /// Refreshes and tells how many virtual ms it took.
@@ -261,7 +261,7 @@ TEST_F(ScreenTest, AfterAScrollEverythingIsDrawnPlainlyAgain) {
   start();
   refresh();
   scroll_offset = 1;
-  screen.reset_signatures();
+  screen.forget_field_texts();
   host.clear_write_logs();
   EXPECT_EQ(refresh(), 0u);
   // Nothing is cleared: a shorter text leaves the rest of the longer one.

@@ -16,7 +16,6 @@
 #include "core/activity_file.h"
 #include "faketool/fake_tool.h"
 #include "monitor/main_loop.h"
-#include "monitor/monitor.h"
 #include "monitor/screen.h"
 #include "setter/setter.h"
 #include "tests/fixture_board.h"

@@ -4,7 +4,7 @@
 // attempts, so a test can tell how often a writer tried.
 #pragma once
 
-#include "core/forwarding_file_service.h"
+#include "tests/forwarding_file_service.h"
 
 namespace tav {
 

@@ -17,7 +17,6 @@
 #include "monitor/keys.h"
 #include "monitor/log_activity.h"
 #include "monitor/main_loop.h"
-#include "monitor/monitor.h"
 #include "monitor/node_status.h"
 #include "monitor/settings.h"
 #include "setter/setter.h"

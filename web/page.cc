@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/posix/board_snapshot.h"
+#include "outside/board_snapshot.h"
 #include "web/html_text.h"
 
 namespace tav::web {
@@ -15,7 +15,7 @@ int grid_lines(const MonitorSettings& settings) {
 }
 
 std::string html_of_cp437(std::string_view text) {
-  return html_escaped(posix::utf8_of_cp437(text));
+  return html_escaped(utf8_of_cp437(text));
 }
 
 /// The classes of PC attribute `attribute`: foreground, background, blink.
@@ -36,7 +36,7 @@ std::string node_number(int node) {
 
 /// The time of day of an ISO 8601 local time, as the table shows it.
 std::string time_of_day(std::time_t time) {
-  return posix::iso8601_local_time(time).substr(11, 8);
+  return iso8601_local_time(time).substr(11, 8);
 }
 
 std::string since_text(const WebLine& line) {
@@ -57,7 +57,7 @@ std::string length_attribute(int length) {
   return " data-length=\"" + std::to_string(length) + "\"";
 }
 
-void add_grid(std::string& html, const BoardWatch& board) {
+void add_grid(std::string& html, const BoardTracker& board) {
   const MonitorSettings& settings = board.settings();
   html += "<div class=\"screen\" id=\"screen\" aria-hidden=\"true\">\n";
   for (int n = 1; n <= grid_lines(settings); ++n) {
@@ -73,12 +73,12 @@ void add_grid(std::string& html, const BoardWatch& board) {
   // Last, so that it lies on top: the monitor draws the clock at every refresh, over
   // whatever field shares its cells.
   add_field(html, "clock", colour_classes(settings.TIMECOLOR),
-            " data-time=\"" + posix::iso8601_local_time(board.read_time()) + "\"",
+            " data-time=\"" + iso8601_local_time(board.read_time()) + "\"",
             time_of_day(board.read_time()));
   html += "</div>\n";
 }
 
-void add_table(std::string& html, const BoardWatch& board) {
+void add_table(std::string& html, const BoardTracker& board) {
   html +=
       "<table id=\"nodes\">\n<caption>Who is on line</caption>\n"
       "<thead><tr><th scope=\"col\">Node</th><th scope=\"col\">Name</th>"
@@ -138,7 +138,7 @@ std::string layout_css(const MonitorSettings& settings) {
   return css;
 }
 
-std::string page_html(const BoardWatch& board) {
+std::string page_html(const BoardTracker& board) {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"

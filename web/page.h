@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "web/board_watch.h"
+#include "web/board_tracker.h"
 
 namespace tav::web {
 
@@ -21,7 +21,7 @@ struct GridSize {
 GridSize grid_size(const MonitorSettings& settings);
 
 /// The page's HTML for the board at its last refresh.
-std::string page_html(const BoardWatch& board);
+std::string page_html(const BoardTracker& board);
 
 /// The style sheet that places the fields: the grid size and each field's cell.
 std::string layout_css(const MonitorSettings& settings);

@@ -56,7 +56,7 @@ TEST(PageHtml, GridAndTableOfTheBoard) {
   settings.LOGDEFAULT.assign("zur Zeit keine Info");
   settings.layout[0].NAMELENGTH = 4;
   settings.layout[0].NAMECOLOR = 0x9E;  // yellow on blue, blinking
-  BoardWatch board(settings, files, "/b/");
+  BoardTracker board(settings, files, "/b/");
   board.refresh(1000);
   files.files["/b/USERDOES.1"] = "Reading <news>\r\n";
   board.refresh(1060);

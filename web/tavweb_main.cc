@@ -21,7 +21,7 @@
 #include "platform/posix/read_once_files.h"
 #include "platform/posix/terminal_host.h"
 #include "web/listen_address.h"
-#include "web/web_service.h"
+#include "web/refreshing_server.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
 
   boost::asio::io_context io;
   try {
-    tav::web::WebService service(io, *endpoint, bounds, settings, files,
-                                 std::string(setup.values.system_dir.view()), read_font());
+    tav::web::RefreshingServer service(io, *endpoint, bounds, settings, files,
+                                       std::string(setup.values.system_dir.view()), read_font());
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
     stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     std::printf("tavweb: serving the board at %s\n", url_of(service.server().endpoint()).c_str());

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "web/board_watch.h"
+#include "web/board_tracker.h"
 
 namespace tav::web {
 
@@ -12,6 +12,6 @@ namespace tav::web {
 nlohmann::ordered_json line_json(const WebLine& line);
 
 /// {"time", "stale_minutes", "nodes": [line_json...]}: the board at its last refresh.
-nlohmann::ordered_json board_json(const BoardWatch& board);
+nlohmann::ordered_json board_json(const BoardTracker& board);
 
 }  // namespace tav::web

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/command_line.h"
+#include "core/command_tail.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/far_memory.h"
 #include "platform/dos/interrupt_call.h"
@@ -37,7 +37,7 @@ int run_program() {
   program_path(path.sink());
   Text<128> tail;
   read_command_tail(tail.sink());
-  CommandLine command_line(path.view(), tail.view());
+  CommandTail command_line(path.view(), tail.view());
   return program_main(command_line.count(), command_line.arguments());
 }
 

@@ -2,7 +2,7 @@
 // of the BBS or at the prompt, until Enter or Esc.
 #include <string_view>
 
-#include "monitor/monitor.h"
+#include "monitor/main_loop.h"
 #include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"

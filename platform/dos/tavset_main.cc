@@ -3,7 +3,7 @@
 // Options end at the first word that is not one, or at "--".
 #include <string_view>
 
-#include "core/command_line.h"
+#include "core/command_tail.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
@@ -53,7 +53,7 @@ int program_main(int count, const char* const* arguments) {
     return wrong_call(kProgram, output, error.c_str());
   }
   // The entry sees argument 0 and the words, as the BBS host would pass them.
-  const char* entry_arguments[CommandLine::kMaxArguments + 1] = {arguments[0]};
+  const char* entry_arguments[CommandTail::kMaxArguments + 1] = {arguments[0]};
   int entry_count = 1;
   for (int i = options.first_word; i < count; ++i) {
     entry_arguments[entry_count++] = arguments[i];

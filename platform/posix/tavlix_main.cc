@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/config_file.h"
-#include "monitor/monitor.h"
-#include "platform/posix/board_snapshot.h"
+#include "monitor/main_loop.h"
+#include "outside/board_snapshot.h"
 #include "platform/posix/board_warnings.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_clock.h"
@@ -61,9 +61,9 @@ int print_snapshot(const tav::posix::HostSetup& setup, tav::posix::PosixFileServ
   tav::posix::TerminalHost host(setup.values, setup.style, settings_file);
   const tav::MonitorSettings settings = tav::read_settings(host);
   const std::vector<tav::LineView> views =
-      tav::posix::view_board(settings, files, setup.values.system_dir.view());
-  const std::string out = json ? tav::posix::snapshot_json(views, std::time(nullptr)).dump() + "\n"
-                               : tav::posix::snapshot_text(views, setup.style.charset);
+      tav::view_board(settings, files, setup.values.system_dir.view());
+  const std::string out = json ? tav::snapshot_json(views, std::time(nullptr)).dump() + "\n"
+                               : tav::snapshot_text(views, setup.style.charset);
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "web/board_watch.h"
+#include "web/board_tracker.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace tav::web {
 namespace {
 
-class BoardWatchTest : public ::testing::Test {
+class BoardTrackerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     files_.files["/b/ONLINE.PRO"] = std::string("Anna") + std::string(60, '\0');
@@ -24,8 +24,8 @@ class BoardWatchTest : public ::testing::Test {
   MonitorSettings settings_;
 };
 
-TEST_F(BoardWatchTest, ALogFilesErrorTextIsServedAsLogDefault) {
-  BoardWatch board(settings_, files_, "/b/");
+TEST_F(BoardTrackerTest, ALogFilesErrorTextIsServedAsLogDefault) {
+  BoardTracker board(settings_, files_, "/b/");
   board.refresh(100);
   EXPECT_EQ(board.line(2).name, "No User OnLine");
   EXPECT_EQ(board.line(2).activity, "zur Zeit keine Info");
@@ -33,8 +33,8 @@ TEST_F(BoardWatchTest, ALogFilesErrorTextIsServedAsLogDefault) {
   EXPECT_EQ(files_.open_handles(), 0);
 }
 
-TEST_F(BoardWatchTest, ReportsTheLinesThatChangedAndWhen) {
-  BoardWatch board(settings_, files_, "/b/");
+TEST_F(BoardTrackerTest, ReportsTheLinesThatChangedAndWhen) {
+  BoardTracker board(settings_, files_, "/b/");
   EXPECT_EQ(board.refresh(100), (std::vector<int>{1, 2}));
   EXPECT_EQ(board.refresh(101), std::vector<int>{});
   files_.files["/b/USERDOES.1"] = "Chatting\r\n";
@@ -45,9 +45,9 @@ TEST_F(BoardWatchTest, ReportsTheLinesThatChangedAndWhen) {
   EXPECT_EQ(board.read_time(), 102);
 }
 
-TEST_F(BoardWatchTest, ALineUnchangedForStaleMinutesTurnsStaleOnceAndFreshOnAChange) {
+TEST_F(BoardTrackerTest, ALineUnchangedForStaleMinutesTurnsStaleOnceAndFreshOnAChange) {
   settings_.STALE = 2;
-  BoardWatch board(settings_, files_, "/b/");
+  BoardTracker board(settings_, files_, "/b/");
   board.refresh(1000);
   EXPECT_EQ(board.refresh(1000 + 119), std::vector<int>{});
   EXPECT_FALSE(board.line(1).stale);
@@ -60,8 +60,8 @@ TEST_F(BoardWatchTest, ALineUnchangedForStaleMinutesTurnsStaleOnceAndFreshOnACha
   EXPECT_TRUE(board.line(2).stale);
 }
 
-TEST_F(BoardWatchTest, StaleZeroNeverMarksALine) {
-  BoardWatch board(settings_, files_, "/b/");
+TEST_F(BoardTrackerTest, StaleZeroNeverMarksALine) {
+  BoardTracker board(settings_, files_, "/b/");
   board.refresh(0);
   EXPECT_EQ(board.refresh(10 * 365 * 86400), std::vector<int>{});
   EXPECT_FALSE(board.line(1).stale);

@@ -8,18 +8,18 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "web/board_replies.h"
 #include "web/http_server.h"
-#include "web/live_board.h"
 
 namespace tav::web {
 
-class WebService {
+class RefreshingServer {
  public:
   /// Reads the board once and listens on `endpoint` (see HttpServer); the loop `io`
   /// then runs the refreshes and the server.
-  WebService(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
-             const ServerBounds& bounds, const MonitorSettings& settings, FileService& files,
-             std::string system_dir, std::string font);
+  RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
+                   const ServerBounds& bounds, const MonitorSettings& settings, FileService& files,
+                   std::string system_dir, std::string font);
 
   const HttpServer& server() const { return server_; }
   /// Board reads so far.
@@ -29,7 +29,7 @@ class WebService {
   void refresh();
   void schedule_refresh();
 
-  LiveBoard board_;
+  BoardReplies board_;
   HttpServer server_;
   boost::asio::steady_timer timer_;
   std::chrono::milliseconds period_;

@@ -25,11 +25,11 @@ struct WebLine {
   bool stale = false;           ///< unchanged for STALE minutes (STALE not 0)
 };
 
-class BoardWatch {
+class BoardTracker {
  public:
   /// Watches the board in `system_dir` (ending in a separator) through `files`;
   /// nothing is read before the first refresh.
-  BoardWatch(const MonitorSettings& settings, FileService& files, std::string system_dir);
+  BoardTracker(const MonitorSettings& settings, FileService& files, std::string system_dir);
 
   /// Reads every node's line at `now`: the nodes whose texts or staleness changed
   /// since the last refresh (every node at the first).

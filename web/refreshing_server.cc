@@ -1,12 +1,13 @@
-#include "web/web_service.h"
+#include "web/refreshing_server.h"
 
 #include <algorithm>
 
 namespace tav::web {
 
-WebService::WebService(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
-                       const ServerBounds& bounds, const MonitorSettings& settings,
-                       FileService& files, std::string system_dir, std::string font)
+RefreshingServer::RefreshingServer(boost::asio::io_context& io,
+                                   const boost::asio::ip::tcp::endpoint& endpoint,
+                                   const ServerBounds& bounds, const MonitorSettings& settings,
+                                   FileService& files, std::string system_dir, std::string font)
     : board_(settings, files, std::move(system_dir), std::move(font)),
       server_(io, endpoint, bounds, board_),
       timer_(io),
@@ -16,14 +17,14 @@ WebService::WebService(boost::asio::io_context& io, const boost::asio::ip::tcp::
   schedule_refresh();
 }
 
-void WebService::refresh() {
+void RefreshingServer::refresh() {
   ++refreshes_;
   for (std::string& event : board_.refresh(std::time(nullptr))) {
     server_.publish(std::move(event));
   }
 }
 
-void WebService::schedule_refresh() {
+void RefreshingServer::schedule_refresh() {
   timer_.async_wait([this](boost::system::error_code error) {
     if (error) {
       return;

@@ -1,4 +1,4 @@
-#include "web/live_board.h"
+#include "web/board_replies.h"
 
 #include "web/event_stream.h"
 #include "web/page.h"
@@ -7,13 +7,13 @@
 
 namespace tav::web {
 
-LiveBoard::LiveBoard(const MonitorSettings& settings, FileService& files, std::string system_dir,
-                     std::string font)
+BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
+                           std::string system_dir, std::string font)
     : board_(settings, files, std::move(system_dir)),
       font_(std::move(font)),
       layout_css_(layout_css(settings)) {}
 
-std::vector<std::string> LiveBoard::refresh(std::time_t now) {
+std::vector<std::string> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
   const std::vector<int> changed = board_.refresh(now);
   std::vector<std::string> events;
@@ -25,7 +25,7 @@ std::vector<std::string> LiveBoard::refresh(std::time_t now) {
   return events;
 }
 
-std::optional<Reply> LiveBoard::reply(std::string_view path) {
+std::optional<Reply> BoardReplies::reply(std::string_view path) {
   if (path == "/") {
     return Reply{"text/html; charset=utf-8", page_html(board_)};
   }

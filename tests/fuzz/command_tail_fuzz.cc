@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_line.h"
+#include "core/command_tail.h"
 #include "tests/fuzz/require.h"
 
 using tav::fuzz::require;
@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const std::string program = input.ConsumeRandomLengthString(300);
   const std::string tail = input.ConsumeRemainingBytesAsString();
-  const tav::CommandLine line(program, tail);
-  require(line.count() >= 0 && line.count() <= tav::CommandLine::kMaxArguments);
+  const tav::CommandTail line(program, tail);
+  require(line.count() >= 0 && line.count() <= tav::CommandTail::kMaxArguments);
   require(line.arguments()[line.count()] == nullptr);
   std::size_t used = 0;
   for (int i = 0; i < line.count(); ++i) {
@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     used += length + 1;
     require(i == 0 || std::memchr(argument, '\r', length) == nullptr);
   }
-  require(used <= tav::CommandLine::kRoom);
+  require(used <= tav::CommandTail::kRoom);
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "core/command_line.h"
+#include "core/command_tail.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace tav {
 namespace {
 
 std::vector<std::string> split(std::string_view tail) {
-  CommandLine line("TAVFAKE.COM", tail);
+  CommandTail line("TAVFAKE.COM", tail);
   std::vector<std::string> arguments;
   for (int i = 1; i < line.count(); ++i) {
     arguments.push_back(line.arguments()[i]);
@@ -24,7 +24,7 @@ struct SplitCase {
   std::vector<std::string> arguments;
 };
 
-TEST(CommandLineTest, SplitsAsTheToolExpects) {
+TEST(CommandTailTest, SplitsAsTheToolExpects) {
   const SplitCase cases[] = {
       {"", {}},
       {" \t ", {}},
@@ -49,14 +49,14 @@ TEST(CommandLineTest, SplitsAsTheToolExpects) {
   }
 }
 
-TEST(CommandLineTest, ArgumentsBeyondTheRoomAreDroppedWhole) {
+TEST(CommandTailTest, ArgumentsBeyondTheRoomAreDroppedWhole) {
   std::string many;
   for (int i = 0; i < 100; ++i) {
     many += "w ";
   }
-  EXPECT_EQ(split(many).size(), std::size_t(CommandLine::kMaxArguments - 1));
+  EXPECT_EQ(split(many).size(), std::size_t(CommandTail::kMaxArguments - 1));
 
-  const std::string long_word(CommandLine::kRoom, 'x');
+  const std::string long_word(CommandTail::kRoom, 'x');
   EXPECT_EQ(split("first " + long_word + " after"), std::vector<std::string>{"first"});
 }
 

@@ -12,7 +12,7 @@
 
 namespace tav {
 
-class CommandLine {
+class CommandTail {
  public:
   /// Room for the texts of all arguments, terminators included: enough for any tail
   /// DOS can pass (127 characters) behind a program name of up to 256.
@@ -23,10 +23,10 @@ class CommandLine {
   /// Argument 0 is `program`; the others come from `tail`, which ends at its end or at
   /// a carriage return (DOS ends the tail in its program segment prefix with one).
   /// An argument that finds no room left is dropped, and every one after it.
-  CommandLine(std::string_view program, std::string_view tail);
+  CommandTail(std::string_view program, std::string_view tail);
 
-  CommandLine(const CommandLine&) = delete;
-  CommandLine& operator=(const CommandLine&) = delete;
+  CommandTail(const CommandTail&) = delete;
+  CommandTail& operator=(const CommandTail&) = delete;
 
   int count() const { return count_; }
   /// The arguments as a C start-up gives them to main: `count()` texts and a null.

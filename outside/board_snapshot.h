@@ -17,7 +17,7 @@
 #include "monitor/line_view.h"
 #include "monitor/settings.h"
 
-namespace tav::posix {
+namespace tav {
 
 /// The views of nodes 1 to LINES, read now; node n is taken as display line n, so the
 /// first VISIBLE views are what the monitor shows before any scrolling.
@@ -41,4 +41,4 @@ nlohmann::ordered_json node_json(int node, std::string_view name, std::string_vi
 /// {"time": "<ISO 8601>", "nodes": [node_json...]} for `views` read at `time`.
 nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::time_t time);
 
-}  // namespace tav::posix
+}  // namespace tav

@@ -1,7 +1,7 @@
 // tavweb's service on a fixture board, over real loopback connections: what each path
 // answers, the headers of every reply, the methods refused, the event stream, and the
 // bounds that keep an oversized, slow or surplus client from stalling anybody else.
-#include "web/web_service.h"
+#include "web/refreshing_server.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ class RunningService {
  private:
   asio::io_context io_;
   asio::io_context client_io_;
-  std::optional<WebService> service_;
+  std::optional<RefreshingServer> service_;
   tcp::endpoint endpoint_;
   std::thread thread_;
 };
@@ -102,9 +102,9 @@ std::string next_event(tcp::socket& socket, asio::streambuf& buffer) {
   return text.substr(0, end);
 }
 
-class WebServiceTest : public ::testing::Test {
+class RefreshingServerTest : public ::testing::Test {
  protected:
-  WebServiceTest() {
+  RefreshingServerTest() {
     board_.write_online({"Anna", "", "Evil\r<img src=x onerror=alert(1)>"});
     board_.write_activity(1, {"Reading mail"});
     board_.write_activity(2, {"Downloading", "Fake Fred"});
@@ -120,7 +120,7 @@ class WebServiceTest : public ::testing::Test {
   ServerBounds bounds_;
 };
 
-TEST_F(WebServiceTest, EveryPathWithItsTypeAndTheSecurityHeaders) {
+TEST_F(RefreshingServerTest, EveryPathWithItsTypeAndTheSecurityHeaders) {
   RunningService service(board_, settings_, bounds_);
   struct Case {
     const char* target;
@@ -150,7 +150,7 @@ TEST_F(WebServiceTest, EveryPathWithItsTypeAndTheSecurityHeaders) {
   EXPECT_EQ(field(head, "Content-Security-Policy"), std::string(kContentSecurityPolicy));
 }
 
-TEST_F(WebServiceTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) {
+TEST_F(RefreshingServerTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) {
   RunningService service(board_, settings_, bounds_);
   const std::string page = service.get("/").body();
   EXPECT_NE(page.find(">Anna<"), std::string::npos);
@@ -179,7 +179,7 @@ TEST_F(WebServiceTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) {
   }
 }
 
-TEST_F(WebServiceTest, AnythingButGetAndHeadIsRefused) {
+TEST_F(RefreshingServerTest, AnythingButGetAndHeadIsRefused) {
   RunningService service(board_, settings_, bounds_);
   for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS", "TRACE", "CONNECT"}) {
     const auto reply = service.get("/", method);
@@ -188,7 +188,7 @@ TEST_F(WebServiceTest, AnythingButGetAndHeadIsRefused) {
   }
 }
 
-TEST_F(WebServiceTest, OversizedAndMalformedRequestsAreRefused) {
+TEST_F(RefreshingServerTest, OversizedAndMalformedRequestsAreRefused) {
   RunningService service(board_, settings_, bounds_);
   const std::string huge_header = "X-Fill: " + std::string(bounds_.request_bytes, 'x') + "\r\n";
   EXPECT_EQ(service.exchange("GET / HTTP/1.1\r\nHost: b\r\n" + huge_header + "\r\n").result(),
@@ -202,7 +202,7 @@ TEST_F(WebServiceTest, OversizedAndMalformedRequestsAreRefused) {
   EXPECT_EQ(service.get("/").result(), http::status::ok);
 }
 
-TEST_F(WebServiceTest, ASlowClientIsClosedWithoutStallingOthers) {
+TEST_F(RefreshingServerTest, ASlowClientIsClosedWithoutStallingOthers) {
   RunningService service(board_, settings_, bounds_);
   tcp::socket slow = service.connect();
   asio::write(slow, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: b")));  // and no more
@@ -212,7 +212,7 @@ TEST_F(WebServiceTest, ASlowClientIsClosedWithoutStallingOthers) {
   EXPECT_TRUE(closes_within(idle, std::chrono::seconds(5)));
 }
 
-TEST_F(WebServiceTest, AConnectionOverTheBoundIsClosedAtOnce) {
+TEST_F(RefreshingServerTest, AConnectionOverTheBoundIsClosedAtOnce) {
   bounds_.connections = 2;
   bounds_.request_time = std::chrono::seconds(30);
   RunningService service(board_, settings_, bounds_);
@@ -239,7 +239,7 @@ TEST_F(WebServiceTest, AConnectionOverTheBoundIsClosedAtOnce) {
   ADD_FAILURE() << "no connection taken after the others closed";
 }
 
-TEST_F(WebServiceTest, TheStreamSendsTheBoardThenEachChangedLine) {
+TEST_F(RefreshingServerTest, TheStreamSendsTheBoardThenEachChangedLine) {
   RunningService service(board_, settings_, bounds_);
   tcp::socket stream = service.connect();
   asio::write(stream, asio::buffer(std::string("GET /events HTTP/1.1\r\nHost: b\r\n\r\n")));

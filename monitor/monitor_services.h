@@ -1,4 +1,5 @@
-// The monitor's entry, as the host calls it, and the services it runs on.
+// The services the monitor runs on: the host, the board's files, the clock and, on DOS,
+// the interrupt services.
 #pragma once
 
 #include "core/clock.h"
@@ -16,9 +17,5 @@ struct MonitorServices {
   InterruptServices* interrupts = nullptr;  ///< null where there are none (POSIX)
   TailRoom tail_room = {};  ///< where a log's whole tail is read at once; none on DOS
 };
-
-/// Runs the monitor until Enter or Esc: start-up, the polling loop, leaving. The
-/// arguments are not used. Returns 0 to the host.
-int monitor_main(MonitorServices& services, int argument_count, char** arguments);
 
 }  // namespace tav

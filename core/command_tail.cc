@@ -1,4 +1,4 @@
-#include "core/command_line.h"
+#include "core/command_tail.h"
 
 namespace tav {
 namespace {
@@ -9,7 +9,7 @@ bool is_blank(char c) {
 
 }  // namespace
 
-CommandLine::CommandLine(std::string_view program, std::string_view tail) {
+CommandTail::CommandTail(std::string_view program, std::string_view tail) {
   const std::size_t cr = tail.find('\r');
   if (cr != std::string_view::npos) {
     tail = tail.substr(0, cr);
@@ -55,7 +55,7 @@ CommandLine::CommandLine(std::string_view program, std::string_view tail) {
   }
 }
 
-void CommandLine::begin_argument() {
+void CommandTail::begin_argument() {
   // Each argument needs at least its terminator, and the list its closing null.
   if (count_ == kMaxArguments || used_ == kRoom) {
     full_ = true;
@@ -63,7 +63,7 @@ void CommandLine::begin_argument() {
   start_ = used_;
 }
 
-void CommandLine::put(char c) {
+void CommandTail::put(char c) {
   // The last byte of the room is kept for the terminator.
   if (full_ || used_ + 1 >= kRoom) {
     full_ = true;
@@ -72,7 +72,7 @@ void CommandLine::put(char c) {
   chars_[used_++] = c;
 }
 
-void CommandLine::end_argument() {
+void CommandTail::end_argument() {
   if (full_) {
     return;
   }

@@ -1,11 +1,11 @@
-#include "platform/posix/board_snapshot.h"
+#include "outside/board_snapshot.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/cp437.h"
 
-namespace tav::posix {
+namespace tav {
 namespace {
 
 /// Collects the encoder's bytes.
@@ -83,4 +83,4 @@ nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::ti
   return {{"time", iso8601_local_time(time)}, {"nodes", nodes}};
 }
 
-}  // namespace tav::posix
+}  // namespace tav

@@ -1,4 +1,4 @@
-#include "platform/posix/board_snapshot.h"
+#include "outside/board_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/memory_files.h"
 
-namespace tav::posix {
+namespace tav {
 namespace {
 
 std::string record(const std::string& name) {
@@ -83,4 +83,4 @@ TEST_F(BoardSnapshot, NoLinesForAnEmptyRange) {
 }
 
 }  // namespace
-}  // namespace tav::posix
+}  // namespace tav

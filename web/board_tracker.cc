@@ -1,13 +1,14 @@
-#include "web/board_watch.h"
+#include "web/board_tracker.h"
 
-#include "platform/posix/board_snapshot.h"
+#include "outside/board_snapshot.h"
 
 namespace tav::web {
 
-BoardWatch::BoardWatch(const MonitorSettings& settings, FileService& files, std::string system_dir)
+BoardTracker::BoardTracker(const MonitorSettings& settings, FileService& files,
+                           std::string system_dir)
     : settings_(settings), files_(files), system_dir_(std::move(system_dir)) {}
 
-WebLine BoardWatch::web_line(const LineView& view, std::time_t now) const {
+WebLine BoardTracker::web_line(const LineView& view, std::time_t now) const {
   WebLine line;
   line.node = view.node;
   line.name = view.name.view();
@@ -25,12 +26,12 @@ WebLine BoardWatch::web_line(const LineView& view, std::time_t now) const {
   return line;
 }
 
-std::vector<int> BoardWatch::refresh(std::time_t now) {
+std::vector<int> BoardTracker::refresh(std::time_t now) {
   read_time_ = now;
   const bool first = lines_.empty();
   const std::time_t stale_after = std::time_t(settings_.STALE) * 60;
   std::vector<int> changed;
-  for (const LineView& view : posix::view_board(settings_, files_, system_dir_)) {
+  for (const LineView& view : view_board(settings_, files_, system_dir_)) {
     const int node = view.node;
     WebLine line = web_line(view, now);
     if (first) {

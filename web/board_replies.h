@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "web/board_watch.h"
+#include "web/board_tracker.h"
 #include "web/http_server.h"
 
 namespace tav::web {
 
-class LiveBoard : public ReplySource {
+class BoardReplies : public ReplySource {
  public:
   /// The board in `system_dir` read through `files`; `font` is the TrueType font with
   /// the CP437 glyphs the page uses (empty: the page falls back to the viewer's fonts).
-  LiveBoard(const MonitorSettings& settings, FileService& files, std::string system_dir,
-            std::string font);
+  BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
+               std::string font);
 
   /// Reads the board at `now`: one "node" event for each line that changed since the
   /// last refresh (none at the first, which only fills the board).
@@ -31,7 +31,7 @@ class LiveBoard : public ReplySource {
   std::optional<Reply> reply(std::string_view path) override;
 
  private:
-  BoardWatch board_;
+  BoardTracker board_;
   std::string font_;
   std::string layout_css_;
 };
