@@ -3,10 +3,10 @@
 #include "core/activity_file.h"
 #include "core/board_files.h"
 #include "core/format.h"
-#include "core/host_options.h"
 #include "core/node_number.h"
 #include "core/number.h"
-#include "host/host.h"
+#include "core/path_text.h"
+#include "core/program_messages.h"
 
 namespace tav {
 namespace {

@@ -8,17 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/path_text.h"
+#include "core/host_values.h"
 #include "core/text.h"
 
 namespace tav {
-
-struct HostValues {
-  std::uint16_t node_number = 1;  ///< the node the add-on runs on
-  PathText system_dir;            ///< ends in a separator; file names are appended directly
-  std::uint16_t node_count = 1;   ///< nodes the host is set up for
-  PathText config_dir;            ///< ends in a separator; holds tavlix.ini
-};
 
 /// A handler the host offers keys to before it handles them itself (handler kind 6:
 /// local keys). An extended key comes as its scan code in the high byte, low byte 0.

@@ -1,4 +1,4 @@
-// What the DOS programs add to the host options (core/host_options.h): their
+// What the DOS programs add to the host options (core/host_values.h): their
 // directories end in a backslash (or in ":" for a drive's current directory), DOS
 // tells whether a directory exists, the environment gives PROBOARD, and texts go to
 // the standard handles.
@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/file_service.h"
-#include "core/host_options.h"
-#include "host/host.h"
+#include "core/host_values.h"
+#include "core/program_messages.h"
 
 namespace tav::dos {
 

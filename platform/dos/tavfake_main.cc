@@ -1,6 +1,6 @@
 // TAVFAKE.COM: the fake activity tool on DOS, started at the prompt or from a batch
 // file; PROBOARD names the board's system directory.
-#include "core/host_options.h"
+#include "core/program_options.h"
 #include "faketool/fake_tool.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"

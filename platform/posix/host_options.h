@@ -1,4 +1,4 @@
-// What the POSIX programs add to the host options (core/host_options.h): their
+// What the POSIX programs add to the host options (core/host_values.h): their
 // directories end in "/", the environment gives PROBOARD, NO_COLOR and the locale's
 // character set, and messages go to standard error.
 #pragma once
@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "core/file_service.h"
-#include "core/host_options.h"
+#include "core/host_values.h"
+#include "core/program_messages.h"
 #include "core/terminal_output.h"
-#include "host/host.h"
 
 namespace tav::posix {
 

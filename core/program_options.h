@@ -1,24 +1,24 @@
-// The options by which a program of the suite, run in the BBS host's place, learns the
-// host values: one table for both platforms, each option in its POSIX form (--nodes N)
-// and its DOS form (/NODES:N, or the long form), with one matcher, one set of messages
-// and one order of defaults (the option, then PROBOARD when set and not empty, then
-// the current directory). Each program says which options it takes, and an option
-// means the same on both platforms; the platform adds only what is its own (its
-// separators, asking whether a directory exists, reading PROBOARD, printing).
+// The options by which a program of the suite, run in the BBS host's place, is told
+// what to do: one table for both platforms, each option in its POSIX form (--nodes N)
+// and its DOS form (/NODES:N, or the long form), with one matcher and one help layout.
+// Each program says which options it takes, and an option means the same on both
+// platforms; what the options say about the host is worked out in core/host_values.h.
 //
 // POSIX forms are matched as written and take their value after "=" or as the next
 // argument. DOS forms ignore letter case; a long form takes its value after "=", ":"
 // or as the next argument, a short one after ":" or "=".
+//
+// A program's help is written once for both platforms: where they differ, a help text
+// holds "{{posix form||DOS form}}" (either may be empty), and the help shows the form of
+// the program's style.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "core/file_service.h"
 #include "core/program_output.h"
 #include "core/terminal_output.h"
 #include "core/text.h"
-#include "host/host.h"
 
 namespace tav {
 
@@ -109,41 +109,11 @@ bool parse_host_options(const OptionRules& rules, int count, const char* const* 
 /// its forms and its meaning.
 void append_option_help(TextSink out, const OptionRules& rules);
 
-enum class DirectoryState { directory, missing, not_a_directory };
-
-/// What a platform tells about its directories.
-struct DirectoryRules {
-  /// The characters a directory may end in; the first one is appended when it ends
-  /// in none of them.
-  std::string_view separators;
-  /// The name of the current directory, ending as the separators say (or empty).
-  std::string_view current_directory;
-  /// What `directory` (ending as the separators say, or empty) names.
-  DirectoryState (*state)(const PathText& directory);
-};
-
-/// The longest directory name taken: room is left behind it for an 8.3 file name.
-inline constexpr std::size_t kLongestDirectory = PathText::capacity - 12;
-
-/// The host values for `options` read by `rules`, the value of PROBOARD (null when it
-/// is not set) and the records of the on-line list read through `files`: directories
-/// end in a separator; the node is options.node when given. False with `error` when a
-/// directory is empty, missing or too long (see OptionRules::writes_into_system_dir).
-bool resolve_host_values(const OptionRules& rules, const HostOptions& options,
-                         const DirectoryRules& directories, const char* proboard,
-                         FileService& files, HostValues& values, OptionMessage& error);
-
-/// Sets the node of `values` from line 4 of the drop file options.dropfile names,
-/// read through `files`, when one is given (tavset): false with `error` when it names
-/// no node.
-bool take_drop_file_node(const HostOptions& options, FileService& files, HostValues& values,
-                         OptionMessage& error);
-
 /// What a program says about itself and how it reads its command line.
 struct ProgramCall {
   const char* name;  ///< as its messages name it: "tavlix", "TAVLIX"
   OptionRules rules;
-  const char* help_head;  ///< the help before the options' lines
+  const char* help_head;  ///< the help before the options' lines (see the top of this file)
   const char* help_tail;  ///< the help after them
   int wrong_call_status;  ///< the exit status of a wrong call
 };
@@ -161,15 +131,8 @@ int read_options(const ProgramCall& program, int count, const char* const* argum
 /// whose arguments are otherwise no options (tavfake).
 bool asks_for_help_or_version(const ProgramCall& program, int count, const char* const* arguments);
 
-/// Room of a message about a wrong call with its hint at the help.
-using WrongCallText = Text<OptionMessage::capacity + 80>;
-
-/// Replaces `out` by the message of the program `name` about a wrong call: `message`
-/// (which may quote what the user typed) and the hint at its help.
-void format_wrong_call(TextSink out, const char* name, const char* message);
-
-/// Writes `program`'s message about a wrong call (format_wrong_call) to standard
-/// error; the exit status of a wrong call.
-int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message);
+/// Writes `help` to standard output of `output` in `style`: each "{{posix||dos}}" as
+/// the form of that style.
+void write_help_text(ProgramOutput& output, std::string_view help, OptionStyle style);
 
 }  // namespace tav
