@@ -1,36 +1,68 @@
 #include "platform/posix/board_warnings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "core/board_files.h"
+#include "core/text.h"
 #include "monitor/settings.h"
+#include "platform/posix/guarded_open.h"
 #include "platform/posix/posix_files.h"
 
 namespace tav::posix {
 namespace {
 
 /// Why the file `path` cannot be read, as the reader would meet it; empty when it can.
-/// Only a regular file is opened: opening a device may act on it.
 std::string why_unreadable(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    return std::strerror(errno);
+  const GuardedOpen opened = open_guarded(path);
+  if (opened.descriptor < 0) {
+    return why_not_opened(path, opened);
   }
-  if (!S_ISREG(status.st_mode)) {
-    return "not a regular file";
-  }
-  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) {
-    return std::strerror(errno);
-  }
-  ::close(file);
+  ::close(opened.descriptor);
   return {};
+}
+
+/// True for the name of a node's activity file in any letter case: USERDOES.<digits>.
+bool names_activity_file(std::string_view name) {
+  constexpr std::string_view kStem = "USERDOES.";
+  if (name.size() <= kStem.size() || !equals_ignoring_case(name.substr(0, kStem.size()), kStem)) {
+    return false;
+  }
+  return std::all_of(name.begin() + kStem.size(), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// A warning for each activity file in `system_dir` that is a link the reader does
+/// not follow: its node would show no activity, and nothing else would say why.
+void warn_about_planted_activity_files(const std::string& system_dir,
+                                       std::vector<std::string>& warnings) {
+  DIR* entries = ::opendir(system_dir.empty() ? "." : system_dir.c_str());
+  if (entries == nullptr) {
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(entries)) {
+    const bool may_be_link = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+    if (may_be_link && names_activity_file(entry->d_name)) {
+      names.push_back(entry->d_name);
+    }
+  }
+  ::closedir(entries);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = system_dir + name;
+    const GuardedOpen opened = open_guarded(path);
+    if (opened.descriptor >= 0) {
+      ::close(opened.descriptor);
+    } else if (!opened.planted_link.empty()) {
+      warnings.push_back("cannot read " + path + " (" + why_not_opened(path, opened) +
+                         "): its node shows no activity of its own");
+    }
+  }
 }
 
 }  // namespace
@@ -45,6 +77,7 @@ std::vector<std::string> board_warnings(const HostValues& values) {
   } else if (const std::string why = why_unreadable(online_list); !why.empty()) {
     warnings.push_back("cannot read " + online_list + " (" + why + "): every node shows as free");
   }
+  warn_about_planted_activity_files(system_dir, warnings);
   const std::string settings =
       find_ignoring_case(std::string(values.config_dir.view()) + std::string(kSettingsFileName));
   if (!settings.empty()) {

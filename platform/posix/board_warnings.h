@@ -1,7 +1,8 @@
 // What a sysop is told at start about a board the monitor would otherwise show wrongly
 // without a word: no on-line list (every node free, which looks like a quiet board
 // rather than a wrong directory), or an on-line list or settings file that is there
-// but cannot be read (another user's file, a directory in its place).
+// but cannot be read (another user's file, a directory in its place), and every board
+// file that is a link another user planted, which no reader follows.
 #pragma once
 
 #include <string>

@@ -59,5 +59,27 @@ TEST_F(BoardWarnings, AnotherUsersFilesAreNamedWithTheReason) {
   EXPECT_EQ(warnings(), expected);
 }
 
+TEST_F(BoardWarnings, LinksAnotherUserPlantedAreNamedWithTheirOwner) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a link to another user";
+  }
+  board_.write_file("key", "secret");
+  ASSERT_EQ(::chmod(board_.dir().c_str(), 0777), 0);
+  for (const char* name : {"online.pro", "USERDOES.3", "userdoes.12", "USERDOES.OLD"}) {
+    ASSERT_EQ(::symlink("key", board_.path(name).c_str()), 0);
+    ASSERT_EQ(::lchown(board_.path(name).c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::symlink("key", board_.path("USERDOES.4").c_str()), 0);  // root's own
+  const std::string why =
+      " (a link of user nobody in a directory others may write, not followed: only the "
+      "reader's and the directory owner's links are)";
+  const std::vector<std::string> expected{
+      "cannot read " + board_.path("online.pro") + why + ": every node shows as free",
+      "cannot read " + board_.path("USERDOES.3") + why + ": its node shows no activity of its own",
+      "cannot read " + board_.path("userdoes.12") + why +
+          ": its node shows no activity of its own"};
+  EXPECT_EQ(warnings(), expected);
+}
+
 }  // namespace
 }  // namespace tav::posix

@@ -1,6 +1,5 @@
 #include "platform/posix/posix_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "platform/posix/guarded_open.h"
 
 namespace tav::posix {
 namespace {
@@ -40,26 +40,19 @@ std::string find_ignoring_case(const std::string& path) {
 }
 
 FileHandle PosixFileService::open_read(const char* path) {
-  // Without O_NONBLOCK the open of a FIFO would wait for a writer.
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  int fd = ::open(path, kFlags);
-  if (fd < 0 && errno == ENOENT) {
+  GuardedOpen opened = open_guarded(path);
+  if (opened.error == ENOENT) {
     const std::string found = listings_.find_ignoring_case(path);
     if (found.empty()) {
       return kNoFile;
     }
-    fd = ::open(found.c_str(), kFlags);
+    opened = open_guarded(found);
   }
-  if (fd < 0) {
+  if (opened.descriptor < 0) {
     return kNoFile;
   }
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return kNoFile;
-  }
-  sizes_[fd] = status.st_size;
-  return fd;
+  sizes_[opened.descriptor] = opened.size;
+  return opened.descriptor;
 }
 
 FilePosition PosixFileService::size(FileHandle file) {

@@ -1,7 +1,8 @@
 // The file service on POSIX: descriptors read by position (pread), regular files only,
-// a case-insensitive fallback for names written by DOS programs (with the directory's
-// listing kept while the directory is unchanged), and whole-file replacement that keeps what the
-// file is (see file_replacement.h for when it is atomic and when the file is rewritten in place).
+// no link followed that another user planted (see guarded_open.h), a case-insensitive
+// fallback for names written by DOS programs (with the directory's listing kept while
+// the directory is unchanged), and whole-file replacement that keeps what the file is
+// (see file_replacement.h for when it is atomic and when the file is rewritten in place).
 #pragma once
 
 #include <map>

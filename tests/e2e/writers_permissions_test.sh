@@ -11,15 +11,7 @@
 set -uo pipefail
 export LC_ALL=C
 export PATH="$TAV_BIN:$PATH"
-if [ "$(id -u)" != 0 ]; then
-  echo "needs root, to give files to other users"
-  exit 77
-fi
-as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-if ! "${as_nobody[@]}" true 2>/dev/null; then
-  echo "cannot run a program as the user nobody here (setpriv)"
-  exit 77
-fi
+source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to give files to other users"
 shim=$TAV_TEST_HELPERS/libtav_no_chmod_shim.so
 [ -r "$shim" ] || { echo "FAIL: no shim at $shim"; exit 1; }
 umask 022
