@@ -118,6 +118,28 @@ struct ProgramCall {
   int wrong_call_status;  ///< the exit status of a wrong call
 };
 
+/// A program as it is written once for every platform: its name in each style, its
+/// options and help, the status of a wrong call.
+struct ProgramDescription {
+  const char* posix_name;  ///< "tavlix"
+  const char* dos_name;    ///< "TAVLIX"
+  OptionSet accepted;
+  bool words_follow;            ///< see OptionRules
+  bool writes_into_system_dir;  ///< see OptionRules
+  const char* help_head;
+  const char* help_tail;
+  int wrong_call_status;
+};
+
+/// How `program` reads its command line and speaks in `style`.
+constexpr ProgramCall program_call(const ProgramDescription& program, OptionStyle style) {
+  return {style == OptionStyle::posix ? program.posix_name : program.dos_name,
+          {style, program.accepted, program.words_follow, program.writes_into_system_dir},
+          program.help_head,
+          program.help_tail,
+          program.wrong_call_status};
+}
+
 /// What read_options returns when the program goes on.
 inline constexpr int kGoOn = -1;
 

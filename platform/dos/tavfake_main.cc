@@ -2,6 +2,7 @@
 // file; PROBOARD names the board's system directory.
 #include "core/program_options.h"
 #include "faketool/fake_tool.h"
+#include "faketool/fake_tool_program.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_pause.h"
@@ -12,26 +13,7 @@
 namespace tav::dos {
 namespace {
 
-constexpr const char* kHelpHead =
-    "Usage: TAVFAKE node \"fake user name\" activity words...\n"
-    "\n"
-    "Gives the node a fake user: its activity file USERDOES.<node> in the board's\n"
-    "system directory gets the words, joined by single blanks, as line 1 and the name\n"
-    "as line 2, replacing what was there. While nobody is on line at that node, TAVLIX\n"
-    "shows that name doing that. The name is cut to 59 characters, the activity to\n"
-    "127. The board's system directory is the value of the environment variable\n"
-    "PROBOARD, which must be set (SET PROBOARD=C:\\PB, with or without a \\ at its end).\n"
-    "\n";
-
-constexpr const char* kHelpTail =
-    "\n"
-    "ERRORLEVEL: 0 written, and 0 after the usage line (fewer than three arguments),\n"
-    "as batch files have always seen it; 1 PROBOARD not set or empty, a node that is\n"
-    "not 1-65535, or a file name that would be too long; 2 the file could not be\n"
-    "written in seven attempts 500 ms apart.\n";
-
-constexpr ProgramCall kProgram{
-    "TAVFAKE", {OptionStyle::dos, kFakeToolOptions}, kHelpHead, kHelpTail, kFakeToolBadNode};
+constexpr ProgramCall kProgram = program_call(kFakeToolProgram, OptionStyle::dos);
 
 }  // namespace
 

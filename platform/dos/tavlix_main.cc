@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "monitor/main_loop.h"
+#include "monitor/monitor_program.h"
 #include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
@@ -14,24 +15,7 @@
 namespace tav::dos {
 namespace {
 
-constexpr int kUsageError = 2;
-
-constexpr const char* kUsage =
-    "Usage: TAVLIX [option]...\n"
-    "Shows who is on line at each node of the board and what they are doing, at the\n"
-    "places and in the colours of TAVLIX.INI, and refreshes it every DELAY passes.\n"
-    "The screen is not cleared: the fields are drawn over what it shows. When output\n"
-    "is redirected, the screen goes there as ANSI sequences (code page 437).\n"
-    "\n"
-    "Options:\n";
-
-constexpr const char* kUsageEnd =
-    "\n"
-    "Keys: Enter or Esc end; 2 or cursor down, 8 or cursor up scroll one node.\n"
-    "ERRORLEVEL: 0 when ended by a key, 2 for a wrong option or directory.\n";
-
-constexpr ProgramCall kProgram{
-    "TAVLIX", {OptionStyle::dos, kMonitorOptions}, kUsage, kUsageEnd, kUsageError};
+constexpr ProgramCall kProgram = program_call(kMonitorProgram, OptionStyle::dos);
 
 }  // namespace
 

@@ -11,26 +11,12 @@
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"
 #include "setter/setter.h"
+#include "setter/setter_program.h"
 
 namespace tav::dos {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: TAVSET (/N:node | /D:PATH) [option]... [--] word...\n"
-    "\n"
-    "Records the words, joined by single blanks, as what the caller on the node is\n"
-    "doing: the one line of USERDOES.<node> in the board's system directory, which\n"
-    "TAVLIX shows beside the caller's name. A fake name TAVFAKE left for the node is\n"
-    "removed.\n"
-    "\n";
-
-constexpr const char* kUsageEnd =
-    "\n"
-    "Options end at the first word or at \"--\". ERRORLEVEL: 0 written, 1 bad call\n"
-    "(nothing written), 2 the file could not be written in seven attempts.\n";
-
-constexpr ProgramCall kProgram{
-    "TAVSET", {OptionStyle::dos, kSetterOptions, true, true}, kUsage, kUsageEnd, kSetterBadCall};
+constexpr ProgramCall kProgram = program_call(kSetterProgram, OptionStyle::dos);
 
 }  // namespace
 

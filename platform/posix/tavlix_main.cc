@@ -12,6 +12,7 @@
 
 #include "core/config_file.h"
 #include "monitor/main_loop.h"
+#include "monitor/monitor_program.h"
 #include "outside/board_snapshot.h"
 #include "platform/posix/board_warnings.h"
 #include "platform/posix/host_options.h"
@@ -22,37 +23,8 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-constexpr const char* kHelpHead =
-    "Usage: tavlix [OPTION]...\n"
-    "Shows who is on line at each node of the board and what they are doing, at the\n"
-    "places and in the colours of tavlix.ini, and refreshes it every DELAY passes.\n"
-    "The screen is not cleared: the fields are drawn over what it shows.\n"
-    "\n"
-    "Options:\n";
-
-constexpr const char* kHelpTail =
-    "\n"
-    "Keys:\n"
-    "  Enter, Esc            end\n"
-    "  2, cursor down        scroll one node down\n"
-    "  8, cursor up          scroll one node up\n"
-    "  Ctrl-L                draw every field again\n"
-    "\n"
-    "Environment:\n"
-    "  PROBOARD              the system directory when --system-dir is not given\n"
-    "  NO_COLOR              when set and not empty, no colours are sent\n"
-    "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default charset,\n"
-    "                        any other ascii\n"
-    "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n"
-    "\n"
-    "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
-    "directory, 1 when the terminal cannot place the cursor or be set up, or the output\n"
-    "not written.\n";
-
-constexpr tav::ProgramCall kProgram{
-    "tavlix", {tav::OptionStyle::posix, tav::kMonitorOptions}, kHelpHead, kHelpTail, kUsageError};
+constexpr tav::ProgramCall kProgram =
+    tav::program_call(tav::kMonitorProgram, tav::OptionStyle::posix);
 
 /// Prints the board once, as text lines or as JSON, without touching the terminal.
 int print_snapshot(const tav::posix::HostSetup& setup, tav::posix::PosixFileService& files,

@@ -12,27 +12,12 @@
 #include "platform/posix/posix_files.h"
 #include "platform/posix/terminal_host.h"
 #include "setter/setter.h"
+#include "setter/setter_program.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tavset (--node N | --dropfile PATH) [OPTION]... [--] WORD...\n"
-    "\n"
-    "Records WORDs, joined by single blanks, as what the caller on node N is doing:\n"
-    "the one line of USERDOES.<N> in the board's system directory, which tavlix shows\n"
-    "beside the caller's name. A fake name tavfake left for the node is removed.\n"
-    "\n";
-
-constexpr const char* kUsageEnd =
-    "\n"
-    "Options end at the first WORD or at \"--\". Exit status: 0 written, 1 bad\n"
-    "call (nothing written), 2 the file could not be written in seven attempts.\n";
-
-constexpr tav::ProgramCall kProgram{"tavset",
-                                    {tav::OptionStyle::posix, tav::kSetterOptions, true, true},
-                                    kUsage,
-                                    kUsageEnd,
-                                    tav::kSetterBadCall};
+constexpr tav::ProgramCall kProgram =
+    tav::program_call(tav::kSetterProgram, tav::OptionStyle::posix);
 
 }  // namespace
 

@@ -1,0 +1,46 @@
+// tavlix as a program started at a prompt or from a menu entry: its name, the options
+// it takes, its help and the status of a wrong call, one source for every platform.
+#pragma once
+
+#include "core/program_options.h"
+
+namespace tav {
+
+/// The exit status of a wrong option or directory.
+inline constexpr int kMonitorWrongCall = 2;
+
+inline constexpr const char* kMonitorHelpHead =
+    "Usage: {{tavlix [OPTION]||TAVLIX [option]}}...\n"
+    "Shows who is on line at each node of the board and what they are doing, at the\n"
+    "places and in the colours of {{tavlix.ini||TAVLIX.INI}}, and refreshes it every DELAY "
+    "passes.\n"
+    "The screen is not cleared: the fields are drawn over what it shows.{{|| When output\n"
+    "is redirected, the screen goes there as ANSI sequences (code page 437).}}\n"
+    "\n"
+    "Options:\n";
+
+inline constexpr const char* kMonitorHelpTail =
+    "\n"
+    "Keys:\n"
+    "  Enter, Esc            end\n"
+    "  2, cursor down        scroll one node down\n"
+    "  8, cursor up          scroll one node up\n"
+    "  Ctrl-L                draw every field again\n"
+    "\n"
+    "Environment:\n"
+    "  PROBOARD              the system directory when {{--system-dir||/S}} is not given\n"
+    "{{  NO_COLOR              when set and not empty, no colours are sent\n"
+    "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default\n"
+    "                        charset, any other ascii\n"
+    "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n||}}"
+    "\n"
+    "{{Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
+    "directory, 1 when the terminal cannot place the cursor or be set up, or the\n"
+    "output not written.||ERRORLEVEL: 0 when ended by a key, 2 for a wrong option or "
+    "directory.}}\n";
+
+inline constexpr ProgramDescription kMonitorProgram{
+    "tavlix", "TAVLIX",         kMonitorOptions,  false,
+    false,    kMonitorHelpHead, kMonitorHelpTail, kMonitorWrongCall};
+
+}  // namespace tav

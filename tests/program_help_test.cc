@@ -1,0 +1,66 @@
+// The help of each program, written once for both platforms, as each platform shows
+// it: every form marker resolved, every line of its own text within an 80-column
+// terminal (the options' lines are the option table's, tested with it).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/program_options.h"
+#include "faketool/fake_tool_program.h"
+#include "monitor/monitor_program.h"
+#include "setter/setter_program.h"
+
+namespace tav {
+namespace {
+
+struct CapturedOutput : ProgramOutput {
+  std::string output;
+  void write_output(std::string_view text) override { output += text; }
+  void write_error(std::string_view) override {}
+};
+
+TEST(ProgramHelpTest, EachFormMarkerShowsTheFormOfTheStyle) {
+  const struct {
+    const char* help;
+    const char* posix;
+    const char* dos;
+  } cases[] = {
+      {"plain", "plain", "plain"},
+      {"a {{x||Y}} b", "a x b", "a Y b"},
+      {"{{||only DOS}}{{only POSIX||}}", "only POSIX", "only DOS"},
+      {"(--node N | --dropfile PATH){{ A|| B}}", "(--node N | --dropfile PATH) A",
+       "(--node N | --dropfile PATH) B"},
+      {"cut {{x||y", "cut ", "cut "},
+  };
+  for (const auto& c : cases) {
+    CapturedOutput posix;
+    write_help_text(posix, c.help, OptionStyle::posix);
+    EXPECT_EQ(posix.output, c.posix) << c.help;
+    CapturedOutput dos;
+    write_help_text(dos, c.help, OptionStyle::dos);
+    EXPECT_EQ(dos.output, c.dos) << c.help;
+  }
+}
+
+TEST(ProgramHelpTest, EveryProgramsOwnHelpIsWholeInBothStyles) {
+  for (const OptionStyle style : {OptionStyle::posix, OptionStyle::dos}) {
+    for (const ProgramDescription& description :
+         {kMonitorProgram, kSetterProgram, kFakeToolProgram}) {
+      const ProgramCall program = program_call(description, style);
+      CapturedOutput streams;
+      write_help_text(streams, program.help_head, style);
+      write_help_text(streams, program.help_tail, style);
+      EXPECT_NE(streams.output.find(program.name), std::string::npos) << streams.output;
+      EXPECT_EQ(streams.output.find("{{"), std::string::npos) << streams.output;
+      EXPECT_EQ(streams.output.find("}}"), std::string::npos) << streams.output;
+      std::istringstream lines(streams.output);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << program.name << ": " << line;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tav
