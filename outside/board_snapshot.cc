@@ -15,6 +15,18 @@ class StringWriter : public ByteWriter {
   std::string text;
 };
 
+/// Fills `local` with `time` as local time; the local time's offset from UTC in seconds.
+long local_time_of(std::time_t time, std::tm& local) {
+#ifdef _WIN32
+  // The Windows C run time has neither localtime_r nor tm_gmtoff.
+  localtime_s(&local, &time);
+  return long(_mkgmtime(&local) - time);
+#else
+  localtime_r(&time, &local);
+  return local.tm_gmtoff;
+#endif
+}
+
 }  // namespace
 
 std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
@@ -43,8 +55,7 @@ std::string utf8_of_cp437(std::string_view text) {
 
 std::string iso8601_local_time(std::time_t time) {
   std::tm local{};
-  localtime_r(&time, &local);
-  const long offset_minutes = local.tm_gmtoff / 60;
+  const long offset_minutes = local_time_of(time, local) / 60;
   const long offset = offset_minutes < 0 ? -offset_minutes : offset_minutes;
   char stamp[40];
   const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);

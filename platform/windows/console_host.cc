@@ -1,0 +1,200 @@
+#include "platform/windows/console_host.h"
+
+#include <windows.h>
+
+#include "core/config_file.h"
+#include "monitor/keys.h"
+#include "platform/windows/console_keys.h"
+#include "platform/windows/standard_streams.h"
+#include "platform/windows/windows_clock.h"
+
+namespace tav::windows {
+namespace {
+
+/// How often a wait on redirected input looks for a byte.
+constexpr DWORD kRedirectedPollMs = 50;
+
+TerminalStyle stream_style(TextControls controls, Charset charset) {
+  TerminalStyle style;
+  style.charset = charset;
+  style.controls = controls;
+  // A caller's terminal behind redirected output is taken for a PC screen.
+  style.columns = 80;
+  style.rows = 25;
+  return style;
+}
+
+}  // namespace
+
+ConsoleHost::ConsoleHost(const HostValues& values, TextControls controls, FileService& files,
+                         Charset stream_charset)
+    : values_(values),
+      controls_(controls),
+      files_(files),
+      input_(::GetStdHandle(STD_INPUT_HANDLE)),
+      output_(::GetStdHandle(STD_OUTPUT_HANDLE)),
+      to_console_(is_console(output_)),
+      from_console_(is_console(input_)),
+      screen_(output_),
+      stream_(stream_style(controls, stream_charset), *this),
+      redirected_(input_) {}
+
+void ConsoleHost::finish() {
+  if (!to_console_) {
+    stream_.reset_attributes();
+    flush();
+  }
+}
+
+void ConsoleHost::catch_up_with_console() {
+  if (to_console_ && screen_.update_size()) {
+    redraw_key_due_ = true;
+  }
+}
+
+void ConsoleHost::host_goto(int column, int row) {
+  if (to_console_) {
+    screen_.move_to(column, row);
+  } else {
+    stream_.move_to(column, row);
+  }
+}
+
+void ConsoleHost::host_colour(std::uint8_t attribute) {
+  if (to_console_) {
+    screen_.set_attribute(attribute);
+  } else {
+    stream_.set_attribute(attribute);
+  }
+}
+
+void ConsoleHost::show_text(std::string_view text) {
+  if (to_console_) {
+    screen_.text(text, controls_);
+  } else {
+    stream_.text(text);
+  }
+}
+
+bool ConsoleHost::key_waits() {
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (!::PeekConsoleInputW(input_, &record, 1, &count) || count == 0) {
+      return false;
+    }
+    if (record.EventType == KEY_EVENT && host_key_of(record.Event.KeyEvent).code != 0) {
+      return true;
+    }
+    // A key release, a mouse or focus event: out of the way. A new window size is
+    // looked at by every wait anyway.
+    ::ReadConsoleInputW(input_, &record, 1, &count);
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      catch_up_with_console();
+    }
+  }
+}
+
+std::uint16_t ConsoleHost::console_key() {
+  if (!key_waits()) {
+    return 0;
+  }
+  INPUT_RECORD record{};
+  DWORD count = 0;
+  ::ReadConsoleInputW(input_, &record, 1, &count);
+  const ConsoleKey key = host_key_of(record.Event.KeyEvent);
+  // A key the handler took is used up: this call has none, the next key waits for
+  // the next call, so the key taken is seen before any later one.
+  if (key.extended && local_key_handler() != nullptr &&
+      local_key_handler()->handle_key(key.code) != 0) {
+    return 0;
+  }
+  return key.code;
+}
+
+std::uint16_t ConsoleHost::host_poll_key() {
+  flush();
+  catch_up_with_console();
+  if (redraw_key_due_) {
+    redraw_key_due_ = false;
+    return kKeyRedraw;
+  }
+  return from_console_ ? console_key() : redirected_.poll();
+}
+
+std::uint16_t ConsoleHost::host_get_key() {
+  flush();
+  if (!from_console_) {
+    return redirected_.wait();
+  }
+  for (;;) {
+    const std::uint16_t code = console_key();
+    if ((code & 0xff) != 0) {
+      return code;
+    }
+    if (!key_waits()) {
+      ::WaitForSingleObject(input_, INFINITE);
+    }
+  }
+}
+
+void ConsoleHost::host_pause(std::uint32_t milliseconds) {
+  flush();
+  ::Sleep(milliseconds);
+}
+
+std::uint32_t ConsoleHost::host_wait_key(std::uint32_t milliseconds) {
+  flush();
+  catch_up_with_console();
+  const std::uint64_t now = monotonic_milliseconds();
+  const std::uint64_t since = last_wait_end_ != 0 ? last_wait_end_ : now;
+  const std::uint64_t deadline = since + milliseconds;
+  for (std::uint64_t at = now; !redraw_key_due_ && at < deadline; at = monotonic_milliseconds()) {
+    const DWORD left = DWORD(deadline - at);
+    if (!from_console_) {
+      if (redirected_.key_waits()) {
+        break;
+      }
+      ::Sleep(left < kRedirectedPollMs ? left : kRedirectedPollMs);
+      continue;
+    }
+    if (key_waits() || ::WaitForSingleObject(input_, left) != WAIT_OBJECT_0) {
+      break;
+    }
+    catch_up_with_console();
+  }
+  const std::uint64_t end = monotonic_milliseconds();
+  // A wait that ran to its deadline counts from there, so that waking a little late
+  // does not add up from period to period; one that ended late for long (a slow
+  // refresh) counts from now rather than catching up.
+  const bool on_time = end >= deadline && end - deadline < 1 + milliseconds / 100;
+  last_wait_end_ = on_time ? deadline : end;
+  const std::uint64_t passed = end - since;
+  return passed < milliseconds ? std::uint32_t(passed) : milliseconds;
+}
+
+bool ConsoleHost::host_config_value(const char* file, const char* key, TextSink value,
+                                    std::size_t max_length) {
+  return find_config_value(files_, file, key, value, max_length);
+}
+
+void ConsoleHost::host_announce(int, const char*) {}
+
+void ConsoleHost::write(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (byte == '\n') {
+      buffered_ += '\r';  // a line end of a DOS text
+    }
+    buffered_ += byte;
+  }
+}
+
+void ConsoleHost::flush() {
+  if (!buffered_.empty()) {
+    DWORD written = 0;
+    ::WriteFile(output_, buffered_.data(), DWORD(buffered_.size()), &written, nullptr);
+    buffered_.clear();
+  }
+}
+
+}  // namespace tav::windows

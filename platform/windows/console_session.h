@@ -1,0 +1,19 @@
+// The console as the monitor takes it over and gives it back. While it runs, the
+// console's input gives single key events (no line editing, no echo, window size
+// events on) and the cursor is hidden; Ctrl-C and Ctrl-Break still end the program.
+// Whatever ends the run (a key, Ctrl-C, Ctrl-Break, the window closed, the user
+// logging off), the input mode and the cursor are put back as they were found: the
+// console's control handler restores them before Windows ends the process.
+#pragma once
+
+namespace tav::windows {
+
+/// Takes the console over; false when standard input is no console or its mode
+/// cannot be set. One session at a time.
+bool start_console_session();
+
+/// Gives the console back as it was found; nothing when no session runs. Safe to
+/// call from the console's control handler thread.
+void stop_console_session();
+
+}  // namespace tav::windows

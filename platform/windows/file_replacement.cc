@@ -1,0 +1,113 @@
+#include "platform/windows/file_replacement.h"
+
+#include <windows.h>
+
+#include "platform/windows/wide_text.h"
+
+namespace tav::windows {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool write_whole(HANDLE file, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    DWORD written = 0;
+    if (!::WriteFile(file, content.data() + done, DWORD(content.size() - done), &written,
+                     nullptr) ||
+        written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+/// `name` with its ASCII letters in upper case, as a DOS program names a new file.
+std::wstring upper_case(std::wstring name) {
+  for (wchar_t& c : name) {
+    if (c >= L'a' && c <= L'z') {
+      c = wchar_t(c - L'a' + L'A');
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+bool FileReplacement::begin(std::string_view path) {
+  const std::wstring full = long_path(path);
+  const std::size_t separator = full.find_last_of(L'\\');
+  if (full.empty() || separator == std::wstring::npos || separator + 1 == full.size()) {
+    return false;
+  }
+  directory_ = full.substr(0, separator + 1);
+  std::wstring name = full.substr(separator + 1);
+  if (name.find_first_of(L"*?") != std::wstring::npos) {
+    return false;
+  }
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(full.c_str(), &found);
+  exists_ = search != INVALID_HANDLE_VALUE;
+  if (exists_) {
+    ::FindClose(search);
+    attributes_ = found.dwFileAttributes;
+    if ((attributes_ &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+      return false;
+    }
+    name = found.cFileName;
+  } else {
+    name = upper_case(name);
+  }
+  target_ = directory_ + name;
+  content_.clear();
+  return true;
+}
+
+bool FileReplacement::write(const char* data, int size) {
+  content_.append(data, std::size_t(size));
+  return true;
+}
+
+bool FileReplacement::commit() {
+  return commit_atomic() || commit_in_place();
+}
+
+bool FileReplacement::commit_atomic() {
+  const std::size_t name_start = directory_.size();
+  const std::wstring temporary = directory_ + L"~" + target_.substr(name_start) + L"." +
+                                 std::to_wstring(::GetCurrentProcessId()) + L".tmp";
+  const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool written = write_whole(file, content_);
+  const bool closed = ::CloseHandle(file) != 0;
+  bool placed = false;
+  if (written && closed) {
+    placed = exists_ && (attributes_ & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0
+                 ? ::ReplaceFileW(target_.c_str(), temporary.c_str(), nullptr,
+                                  REPLACEFILE_WRITE_THROUGH, nullptr, nullptr) != 0
+                 : ::MoveFileExW(temporary.c_str(), target_.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+  if (!placed) {
+    ::DeleteFileW(temporary.c_str());
+  }
+  return placed;
+}
+
+bool FileReplacement::commit_in_place() {
+  const HANDLE file =
+      ::CreateFileW(target_.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                    exists_ ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const bool written = write_whole(file, content_) && ::SetEndOfFile(file) != 0;
+  return ::CloseHandle(file) != 0 && written;
+}
+
+}  // namespace tav::windows

@@ -1,0 +1,20 @@
+// What the Windows programs add to the host options (core/host_options.h): they take
+// the DOS forms (/N:3, /S:C:\PB) as the .COM programs do, with the long forms beside
+// them; their directories end in a backslash (or in ":" for a drive's current
+// directory); PROBOARD comes from the environment; messages go to standard error.
+#pragma once
+
+#include "core/file_service.h"
+#include "core/host_options.h"
+#include "host/host.h"
+
+namespace tav::windows {
+
+/// Reads `program`'s command line into `options` and the host values into `values`
+/// (directories from the options or PROBOARD, the on-line list read through `files`).
+/// kGoOn when the program goes on; otherwise the exit status it ends with, after its
+/// help, its version or a message about the wrong call on standard error.
+int read_windows_command_line(const ProgramCall& program, int count, const char* const* arguments,
+                              FileService& files, HostOptions& options, HostValues& values);
+
+}  // namespace tav::windows

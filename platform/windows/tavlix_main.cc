@@ -1,0 +1,97 @@
+// tavlix.exe: the monitor of the board's nodes in a Windows console, run from a menu
+// entry of the BBS or at the prompt, until Enter or Esc. It takes the options of
+// TAVLIX.COM, and --once and --json as the POSIX tavlix does.
+#include <windows.h>
+
+#include <ctime>
+#include <string>
+
+#include "core/config_file.h"
+#include "monitor/main_loop.h"
+#include "outside/board_snapshot.h"
+#include "platform/posix/read_once_files.h"
+#include "platform/windows/console_host.h"
+#include "platform/windows/console_session.h"
+#include "platform/windows/host_options.h"
+#include "platform/windows/process_arguments.h"
+#include "platform/windows/standard_streams.h"
+#include "platform/windows/windows_clock.h"
+#include "platform/windows/windows_files.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+constexpr const char* kHelpHead =
+    "Usage: tavlix [option]...\n"
+    "Shows who is on line at each node of the board and what they are doing, at the\n"
+    "places and in the colours of TAVLIX.INI, and refreshes it every DELAY passes.\n"
+    "The screen is not cleared: the fields are drawn over what the console shows.\n"
+    "When output is redirected, the screen goes there as ANSI sequences (code page\n"
+    "437 unless /C: says otherwise).\n"
+    "\n"
+    "Options:\n";
+
+constexpr const char* kHelpTail =
+    "\n"
+    "Keys: Enter or Esc end; 2 or cursor down, 8 or cursor up scroll one node;\n"
+    "Ctrl-L draws every field again. PROBOARD is the system directory when none is\n"
+    "given. Exit status: 0 when ended by a key or the board printed, 2 for a wrong\n"
+    "option or directory, 1 when the console cannot be set up or the output not\n"
+    "written.\n";
+
+constexpr tav::ProgramCall kProgram{
+    "tavlix", {tav::OptionStyle::dos, tav::kMonitorOptions}, kHelpHead, kHelpTail, kUsageError};
+
+/// Prints the board once, as text lines or as JSON, without touching the console.
+int print_snapshot(const tav::HostOptions& options, const tav::HostValues& values,
+                   tav::windows::WindowsFileService& files) {
+  tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
+  tav::windows::ConsoleHost host(values, tav::TextControls::as_glyphs, settings_file);
+  const tav::MonitorSettings settings = tav::read_settings(host);
+  const std::vector<tav::LineView> views =
+      tav::view_board(settings, files, values.system_dir.view());
+  const tav::Charset charset = options.has_charset ? options.charset : tav::Charset::cp437;
+  if (options.json || charset == tav::Charset::utf8) {
+    const std::string out = options.json
+                                ? tav::snapshot_json(views, std::time(nullptr)).dump() + "\n"
+                                : tav::snapshot_text(views, charset);
+    return tav::windows::write_standard_utf8(STD_OUTPUT_HANDLE, out) ? 0 : 1;
+  }
+  return tav::windows::write_standard(STD_OUTPUT_HANDLE, tav::snapshot_text(views, charset)) ? 0
+                                                                                             : 1;
+}
+
+}  // namespace
+
+int main() {
+  tav::windows::ProcessArguments arguments;
+  tav::windows::WindowsFileService files;
+  tav::HostOptions options;
+  tav::HostValues values;
+  const int status = tav::windows::read_windows_command_line(
+      kProgram, arguments.count(), arguments.values(), files, options, values);
+  if (status != tav::kGoOn) {
+    return status;
+  }
+  if (options.once) {
+    return print_snapshot(options, values, files);
+  }
+  if (tav::windows::is_console(::GetStdHandle(STD_INPUT_HANDLE)) &&
+      !tav::windows::start_console_session()) {
+    tav::windows::StandardStreams output;
+    output.write_error("tavlix: cannot set up the console\n");
+    return 1;
+  }
+  tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
+  tav::windows::WindowsClock clock;
+  tav::windows::ConsoleHost host(values, tav::TextControls::as_glyphs, settings_file,
+                                 options.has_charset ? options.charset : tav::Charset::cp437);
+  static char tail_room[tav::kWidestLogTail];
+  tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
+  char* no_arguments[] = {arguments.values()[0], nullptr};
+  const int monitor_status = tav::monitor_main(services, 1, no_arguments);
+  host.finish();
+  tav::windows::stop_console_session();
+  return monitor_status;
+}

@@ -1,0 +1,68 @@
+// tavset.exe: the activity setter in a Windows console, run from a menu entry of the
+// BBS with the node number and the words of the activity, e.g. tavset /N:3 Reading
+// mail, as TAVSET.COM is. Options end at the first word that is not one, or at "--".
+#include <vector>
+
+#include "platform/windows/console_host.h"
+#include "platform/windows/critical_error_mode.h"
+#include "platform/windows/host_options.h"
+#include "platform/windows/process_arguments.h"
+#include "platform/windows/standard_streams.h"
+#include "platform/windows/windows_files.h"
+#include "setter/setter.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tavset (/N:node | /D:PATH) [option]... [--] word...\n"
+    "\n"
+    "Records the words, joined by single blanks, as what the caller on the node is\n"
+    "doing: the one line of USERDOES.<node> in the board's system directory, which\n"
+    "tavlix shows beside the caller's name. A fake name tavfake left for the node is\n"
+    "removed. PROBOARD is the system directory when none is given.\n"
+    "\n";
+
+constexpr const char* kUsageEnd =
+    "\n"
+    "Options end at the first word or at \"--\". Exit status: 0 written, 1 bad call\n"
+    "(nothing written), 2 the file could not be written in seven attempts.\n";
+
+constexpr tav::ProgramCall kProgram{"tavset",
+                                    {tav::OptionStyle::dos, tav::kSetterOptions, true, true},
+                                    kUsage,
+                                    kUsageEnd,
+                                    tav::kSetterBadCall};
+
+}  // namespace
+
+int main() {
+  // From the start a drive that is not ready fails the call that met it, so the
+  // attempts go on, instead of a message box stopping the node.
+  tav::windows::CriticalErrorMode critical_errors;
+  tav::InstalledCriticalErrorHook hook(critical_errors);
+  tav::windows::ProcessArguments arguments;
+  tav::windows::WindowsFileService files;
+  tav::HostOptions options;
+  tav::HostValues values;
+  const int status = tav::windows::read_windows_command_line(
+      kProgram, arguments.count(), arguments.values(), files, options, values);
+  if (status != tav::kGoOn) {
+    return status;
+  }
+  tav::OptionMessage error;
+  if (!tav::take_drop_file_node(options, files, values, error)) {
+    tav::windows::StandardStreams output;
+    return tav::wrong_call(kProgram, output, error.c_str());
+  }
+  // The entry sees argument 0 and the words, as the BBS host would pass them.
+  std::vector<const char*> entry_arguments = {arguments.values()[0]};
+  entry_arguments.insert(entry_arguments.end(), arguments.values() + options.first_word,
+                         arguments.values() + arguments.count());
+  entry_arguments.push_back(nullptr);
+  tav::windows::ConsoleHost host(values, tav::TextControls::for_layout, files);
+  const tav::SetterResult result =
+      tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data(),
+                        tav::InputEncoding::utf8);
+  host.finish();
+  return tav::setter_exit_status(result);
+}

@@ -1,0 +1,94 @@
+#include "platform/windows/windows_files.h"
+
+#include <windows.h>
+
+#include "platform/windows/wide_text.h"
+
+namespace tav::windows {
+
+WindowsFileService::~WindowsFileService() {
+  for (auto& [handle, file] : open_) {
+    ::CloseHandle(file.handle);
+  }
+}
+
+FileHandle WindowsFileService::open_read(const char* path) {
+  const std::wstring name = long_path(path);
+  if (name.empty()) {
+    return kNoFile;
+  }
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open.
+  const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return kNoFile;
+  }
+  LARGE_INTEGER size{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
+    ::CloseHandle(handle);
+    return kNoFile;
+  }
+  const FileHandle file = next_handle_++;
+  open_[file] = {handle, size.QuadPart};
+  return file;
+}
+
+FilePosition WindowsFileService::size(FileHandle file) {
+  const auto found = open_.find(file);
+  return found != open_.end() ? found->second.size : 0;
+}
+
+int WindowsFileService::read_at(FileHandle file, FilePosition position, char* buffer, int size) {
+  const auto found = open_.find(file);
+  if (found == open_.end() || position < 0 || size < 0) {
+    return -1;
+  }
+  OVERLAPPED at{};
+  at.Offset = DWORD(std::uint64_t(position) & 0xffffffffu);
+  at.OffsetHigh = DWORD(std::uint64_t(position) >> 32);
+  DWORD count = 0;
+  if (!::ReadFile(found->second.handle, buffer, DWORD(size), &count, &at)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return int(count);
+}
+
+void WindowsFileService::close(FileHandle file) {
+  const auto found = open_.find(file);
+  if (found != open_.end()) {
+    ::CloseHandle(found->second.handle);
+    open_.erase(found);
+  }
+}
+
+FileHandle WindowsFileService::begin_replacement(const char* path) {
+  auto replacement = std::make_unique<FileReplacement>();
+  if (!replacement->begin(path)) {
+    return kNoFile;
+  }
+  const FileHandle file = next_handle_++;
+  replacements_[file] = std::move(replacement);
+  return file;
+}
+
+bool WindowsFileService::write(FileHandle file, const char* data, int size) {
+  const auto found = replacements_.find(file);
+  return found != replacements_.end() && size >= 0 && found->second->write(data, size);
+}
+
+bool WindowsFileService::commit_replacement(FileHandle file) {
+  const auto found = replacements_.find(file);
+  if (found == replacements_.end()) {
+    return false;
+  }
+  const bool committed = found->second->commit();
+  replacements_.erase(found);
+  return committed;
+}
+
+void WindowsFileService::abandon_replacement(FileHandle file) {
+  replacements_.erase(file);
+}
+
+}  // namespace tav::windows
