@@ -1,12 +1,12 @@
-// What the Windows programs add to the host options (core/host_options.h): they take
+// What the Windows programs add to the host values (core/host_values.h): they take
 // the DOS forms (/N:3, /S:C:\PB) as the .COM programs do, with the long forms beside
 // them; their directories end in a backslash (or in ":" for a drive's current
 // directory); PROBOARD comes from the environment; messages go to standard error.
 #pragma once
 
 #include "core/file_service.h"
-#include "core/host_options.h"
-#include "host/host.h"
+#include "core/host_values.h"
+#include "core/program_messages.h"
 
 namespace tav::windows {
 

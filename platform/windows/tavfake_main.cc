@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/host_options.h"
+#include "core/program_options.h"
 #include "faketool/fake_tool.h"
 #include "platform/windows/critical_error_mode.h"
 #include "platform/windows/process_arguments.h"
