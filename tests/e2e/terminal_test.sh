@@ -154,6 +154,8 @@ tmux_send Enter
 tmux_wait_for 'status 1$' 5 || fail "TERM=dumb did not end with status 1"
 tmux_wait_for 'cannot place the cursor' 1 || fail "no message for TERM=dumb"
 grep -q $'\e' "$board/sent" && fail "an escape sequence went to a dumb terminal"
+tmux_stop
+
 # --- A writer's messages in the C locale: ASCII at a terminal, never a C1 control -----
 # (the usage line's "ä" is 0x84, and the refused node argument holds a CSI, 0x9B).
 # The window is wide enough for the usage line, which quotes the program's whole path.

@@ -59,13 +59,13 @@ for tries in $(seq 100); do
   sleep 0.05
 done
 if grep -q 'cannot listen' "$board/web.out"; then
-  echo "port 8437 is taken here; the default address is checked by the unit tests"
-else
-  grep -qx 'tavweb: serving the board at http://127.0.0.1:8437/' "$board/web.out"
-  kill -TERM "$web_pid"
-  status=0
-  wait "$web_pid" || status=$?
-  web_pid=""
-  [ "$status" -eq 0 ]
+  echo "SKIP: port 8437 is taken here, so the default address could not be tried"
+  exit 77
 fi
+grep -qx 'tavweb: serving the board at http://127.0.0.1:8437/' "$board/web.out"
+kill -TERM "$web_pid"
+status=0
+wait "$web_pid" || status=$?
+web_pid=""
+[ "$status" -eq 0 ]
 echo "web command-line test passed"

@@ -20,6 +20,11 @@
 #                                               exit status (128 + N after signal N)
 #   tmux_stop                                   kills the server (also done at exit)
 #
+# One server at a time: tmux_start fails while the previous one runs (tmux_stop it
+# first). A server never outlives its script, however the script ends: a watchdog
+# inside the server kills it once the script's process is gone, so a script killed
+# by a signal that runs no trap (ctest's timeout) leaves no server behind either.
+#
 # Every wait polls the screen every 50 ms; on a timeout it prints what it waited for
 # and the last screen to stderr and returns 1, so `set -e` scripts fail there with the
 # evidence. tmux_start adds tmux_stop to the script's EXIT trap, keeping a trap set
@@ -45,6 +50,10 @@ tmux_start() {
       *) break ;;
     esac
   done
+  if [ -n "$TMUX_SOCKET" ]; then
+    echo "tmux_start: the server of a previous tmux_start still runs; tmux_stop it first" >&2
+    return 1
+  fi
   TMUX_SOCKET="tav-e2e-$$-$RANDOM"
   local previous
   previous=$(trap -p EXIT)
@@ -72,7 +81,8 @@ CONF
   LANG=${LANG:-C.UTF-8} tmux_cmd \
     new-session -d -s tav -x "$columns" -y "$rows" -e TERM=xterm-256color \
     "bash -c 'trap : INT QUIT; bash \"\$1/command\"; echo \$? >\"\$1/status\"' tmux-run '$TMUX_DIR'" \; \
-    set-option -g window-size manual
+    set-option -g window-size manual \; \
+    run-shell -b "tail --pid=$$ -s 0.2 -f /dev/null; rm -rf '$TMUX_DIR'; tmux -L '$TMUX_SOCKET' kill-server"
 }
 
 tmux_send() {
