@@ -1,6 +1,7 @@
 #include "core/program_messages.h"
 
 #include "core/format.h"
+#include "core/input_text.h"
 #include "core/version.h"
 
 namespace tav {
@@ -14,8 +15,10 @@ void format_wrong_call(TextSink out, const char* name, const char* message) {
 }
 
 int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message) {
+  OptionMessage shown;
+  append_for_message(shown.sink(), message, output.typed_encoding());
   WrongCallText text;
-  format_wrong_call(text.sink(), program.name, message);
+  format_wrong_call(text.sink(), program.name, shown.c_str());
   output.write_error(text.view());
   return program.wrong_call_status;
 }

@@ -19,7 +19,9 @@ using WrongCallText = Text<OptionMessage::capacity + 80>;
 void format_wrong_call(TextSink out, const char* name, const char* message);
 
 /// Writes `program`'s message about a wrong call (format_wrong_call) to standard
-/// error; the exit status of a wrong call.
+/// error: `message` may quote what the user typed, in the output's typed encoding, and
+/// is made code page 437 with no control byte first, so that it cannot act on the
+/// terminal. The exit status of a wrong call.
 int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message);
 
 }  // namespace tav

@@ -367,6 +367,10 @@ bool asks_for_help_or_version(const ProgramCall& program, int count, const char*
 }
 
 void write_help_text(ProgramOutput& output, std::string_view help, OptionStyle style) {
+  if constexpr (!__STDC_HOSTED__) {
+    output.write_output(help);  // TAV_FORMS left the DOS forms alone
+    return;
+  }
   constexpr std::string_view kOpen = "{{", kOr = "||", kClose = "}}";
   while (!help.empty()) {
     const std::size_t open = help.find(kOpen);

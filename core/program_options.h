@@ -9,8 +9,8 @@
 // or as the next argument, a short one after ":" or "=".
 //
 // A program's help is written once for both platforms: where they differ, a help text
-// holds "{{posix form||DOS form}}" (either may be empty), and the help shows the form of
-// the program's style.
+// holds TAV_FORMS("posix form", "DOS form") (either may be empty), and the help shows
+// the form of the program's style. The freestanding DOS build keeps only the DOS forms.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,14 @@
 #include "core/program_output.h"
 #include "core/terminal_output.h"
 #include "core/text.h"
+
+/// Both forms of a help text, marked "{{posix||dos}}" for write_help_text; the DOS
+/// form alone where nothing can show the other.
+#if __STDC_HOSTED__
+#define TAV_FORMS(posix, dos) "{{" posix "||" dos "}}"
+#else
+#define TAV_FORMS(posix, dos) dos
+#endif
 
 namespace tav {
 

@@ -4,16 +4,21 @@
 
 #include <string_view>
 
+#include "core/input_text.h"
+
 namespace tav {
 
 class ProgramOutput {
  public:
   virtual ~ProgramOutput() = default;
-  /// Writes `text`, the program's own ASCII, to standard output.
+  /// Writes `text` (code page 437 bytes) to standard output, as the platform shows
+  /// such a text: line ends, tabs and the bell act as such.
   virtual void write_output(std::string_view text) = 0;
-  /// Writes `text`, a message that may quote what the user typed, paths and file
-  /// contents, to standard error.
+  /// Writes `text` (code page 437 bytes) to standard error, shown likewise.
   virtual void write_error(std::string_view text) = 0;
+  /// The encoding of what the user types (arguments, paths, variables), which a
+  /// message quoting it makes code page 437 first.
+  virtual InputEncoding typed_encoding() const { return InputEncoding::cp437; }
 };
 
 }  // namespace tav

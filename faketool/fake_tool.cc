@@ -15,19 +15,20 @@ constexpr const char* kUsageFormat = "Aufruf: %s <Node#> \"<Fake-User-Name>\" <A
 constexpr const char* kNoBoardMessage = "Umgebungsvariable PROBOARD mu\xE1 gesetzt sein!\n";
 
 /// Writes `format` with `value`, data in `encoding`, for its %s.
-void print(Console& console, const char* format, std::string_view value, InputEncoding encoding) {
+void print(ProgramOutput& output, const char* format, std::string_view value,
+           InputEncoding encoding) {
   Text<300> shown;
   append_for_message(shown.sink(), value, encoding);
   Text<512> text;
   format_text(text.sink(), format, shown.c_str());
-  console.write(text.view());
+  output.write_output(text.view());
 }
 
-/// Writes "`name`: `message`" and the hint at the help to `errors`.
-void say_wrong_call(Console& errors, const char* name, const char* message) {
+/// Writes "`name`: `message`" and the hint at the help to standard error.
+void say_wrong_call(ProgramOutput& output, const char* name, const char* message) {
   WrongCallText text;
   format_wrong_call(text.sink(), name, message);
-  errors.write(text.view());
+  output.write_error(text.view());
 }
 
 /// The node at the start of `argument`, read as atoi reads a number (white space, a
@@ -57,11 +58,11 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
                    const char* proboard) {
   if (count < 4) {
     // A program started with no arguments at all has no name to show either.
-    print(services.console, kUsageFormat, count > 0 ? arguments[0] : "tavfake", services.encoding);
+    print(services.output, kUsageFormat, count > 0 ? arguments[0] : "tavfake", services.encoding);
     return kFakeToolUsage;
   }
   if (proboard == nullptr || proboard[0] == '\0') {
-    services.console.write(kNoBoardMessage);
+    services.output.write_output(kNoBoardMessage);
     return kFakeToolNoBoard;
   }
   const std::int32_t node = node_number(arguments[1]);
@@ -71,7 +72,7 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
     Text<200> message;
     format_text(message.sink(), "the node must be a number from 1 to %u, not \"%s\"",
                 unsigned(kHighestNodeNumber), shown.c_str());
-    say_wrong_call(services.errors, services.name, message.c_str());
+    say_wrong_call(services.output, services.name, message.c_str());
     return kFakeToolBadNode;
   }
   InstalledCriticalErrorHook hook(services.critical_errors);
@@ -85,7 +86,7 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
                 "the directory in PROBOARD is too long: a file name may have at most %u "
                 "characters",
                 unsigned(PathText::capacity));
-    say_wrong_call(services.errors, services.name, message.c_str());
+    say_wrong_call(services.output, services.name, message.c_str());
     return kFakeToolPathTooLong;
   }
   FakeNameText fake_name;
@@ -95,7 +96,7 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
 
   if (write_activity_file(services.files, services.wait, path.c_str(), activity.view(),
                           fake_name.view()) == WriteResult::gave_up) {
-    print(services.console, kGiveUpFormat, path.view(), services.encoding);
+    print(services.output, kGiveUpFormat, path.view(), services.encoding);
     return kFakeToolGaveUp;
   }
   return kFakeToolDone;

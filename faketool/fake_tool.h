@@ -7,14 +7,15 @@
 #include "core/file_service.h"
 #include "core/input_text.h"
 #include "core/pause.h"
-#include "faketool/console.h"
+#include "core/program_output.h"
 #include "faketool/critical_errors.h"
 
 namespace tav {
 
 struct FakeToolServices {
-  Console& console;  ///< standard output: the usage line, the PROBOARD and give-up messages
-  Console& errors;   ///< standard error: every other message
+  /// Standard output: the usage line, the PROBOARD and give-up messages; standard
+  /// error: every other message.
+  ProgramOutput& output;
   FileService& files;
   Pause& wait;
   CriticalErrorHook& critical_errors;
@@ -37,12 +38,12 @@ inline constexpr int kFakeToolGaveUp = 2;
 /// fake user name and the words of the activity; `proboard` is the variable's value,
 /// null when it is not set. Checks, in this order: fewer than three arguments after
 /// the name (usage line), PROBOARD unset or empty (its message), a node that is not
-/// 1 to 65535 (a message on `errors`; the node is read like atoi, so "7x" is node 7); then the
-/// critical-error hook is installed and stays so until the run ends. The name and the
-/// words are made CP437 from the services' encoding; the name is cut to 59
-/// characters and the activity, the words joined by single blanks, to 127. A file
-/// name longer than 257 characters is refused with a message, never cut. Data in a
-/// message is shown without its control bytes. Returns the exit status.
+/// 1 to 65535 (a message on standard error; the node is read like atoi, so "7x" is node 7); then
+/// the critical-error hook is installed and stays so until the run ends. The name and the words are
+/// made CP437 from the services' encoding; the name is cut to 59 characters and the activity, the
+/// words joined by single blanks, to 127. A file name longer than 257 characters is refused with a
+/// message, never cut. Data in a message is shown without its control bytes. Returns the exit
+/// status.
 int fake_tool_main(FakeToolServices& services, int count, const char* const* arguments,
                    const char* proboard);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 #include "tests/flaky_file_service.h"
 #include "tests/virtual_pause.h"
@@ -12,9 +13,8 @@
 namespace tav {
 namespace {
 
-class CapturedConsole : public Console {
- public:
-  void write(std::string_view text) override { output.append(text); }
+/// One stream's text.
+struct CapturedConsole {
   std::string output;
 };
 
@@ -42,7 +42,7 @@ class FakeToolTest : public ::testing::Test {
       arguments.push_back(word.c_str());
     }
     arguments.push_back(nullptr);
-    FakeToolServices services{console, errors, files, pause, hook, '/'};
+    FakeToolServices services{streams, files, pause, hook, '/'};
     return fake_tool_main(services, int(words.size()), arguments.data(), proboard);
   }
 
@@ -54,6 +54,7 @@ class FakeToolTest : public ::testing::Test {
   VirtualPause pause;
   CapturedConsole console;  ///< standard output
   CapturedConsole errors;   ///< standard error
+  CapturedStreams streams{console.output, errors.output};
   LoggedHook hook;
 };
 
@@ -91,7 +92,8 @@ TEST_F(FakeToolTest, EarlyEndsTouchNeitherFilesNorTheHook) {
   // Started with no arguments at all, not even its name.
   console.output.clear();
   const char* none[] = {nullptr};
-  FakeToolServices services{console, console, files, pause, hook, '/'};
+  CapturedStreams both(console.output, console.output);
+  FakeToolServices services{both, files, pause, hook, '/'};
   EXPECT_EQ(fake_tool_main(services, 0, none, dir.c_str()), 0);
   EXPECT_EQ(console.output, usage);
 }
@@ -163,7 +165,8 @@ TEST_P(FakeToolEncodingTest, WritesTheArgumentsAsCodePage437) {
   const EncodingCase& c = GetParam();
   std::vector<const char*> arguments = {"tavfake", "3", c.name.c_str(), c.activity.c_str(),
                                         nullptr};
-  FakeToolServices services{console, console, files, pause, hook, '/', c.encoding};
+  CapturedStreams both(console.output, console.output);
+  FakeToolServices services{both, files, pause, hook, '/', c.encoding};
   EXPECT_EQ(fake_tool_main(services, 4, arguments.data(), board.dir().c_str()), 0);
   EXPECT_EQ(board.read_file("USERDOES.3"), c.file);
 }

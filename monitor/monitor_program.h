@@ -10,17 +10,18 @@ namespace tav {
 inline constexpr int kMonitorWrongCall = 2;
 
 inline constexpr const char* kMonitorHelpHead =
-    "Usage: {{tavlix [OPTION]||TAVLIX [option]}}...\n"
+    "Usage: " TAV_FORMS("tavlix [OPTION]", "TAVLIX [option]") "...\n"
     "Shows who is on line at each node of the board and what they are doing, at the\n"
-    "places and in the colours of {{tavlix.ini||TAVLIX.INI}}, and refreshes it every DELAY "
+    "places and in the colours of " TAV_FORMS("tavlix.ini", "TAVLIX.INI") ", and refreshes it every DELAY "
     "passes.\n"
-    "The screen is not cleared: the fields are drawn over what it shows.{{|| When output\n"
-    "is redirected, the screen goes there as ANSI sequences (code page 437).}}\n"
+    "The screen is not cleared: the fields are drawn over what it shows." TAV_FORMS(
+        "", " When output\n"
+            "is redirected, the screen goes there as ANSI sequences (code page 437).") "\n"
     "\n"
     "Options:\n";
 
-inline constexpr const char* kMonitorHelpTail =
-    "\n"
+// On DOS the keys and the ERRORLEVEL in short, as the .COM file has little room.
+inline constexpr const char* kMonitorHelpTail = "\n" TAV_FORMS(
     "Keys:\n"
     "  Enter, Esc            end\n"
     "  2, cursor down        scroll one node down\n"
@@ -28,16 +29,17 @@ inline constexpr const char* kMonitorHelpTail =
     "  Ctrl-L                draw every field again\n"
     "\n"
     "Environment:\n"
-    "  PROBOARD              the system directory when {{--system-dir||/S}} is not given\n"
-    "{{  NO_COLOR              when set and not empty, no colours are sent\n"
+    "  PROBOARD              the system directory when --system-dir is not given\n"
+    "  NO_COLOR              when set and not empty, no colours are sent\n"
     "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default\n"
     "                        charset, any other ascii\n"
-    "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n||}}"
+    "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n"
     "\n"
-    "{{Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
+    "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
     "directory, 1 when the terminal cannot place the cursor or be set up, or the\n"
-    "output not written.||ERRORLEVEL: 0 when ended by a key, 2 for a wrong option or "
-    "directory.}}\n";
+    "output not written.\n",
+    "Keys: Enter or Esc end; 2 or cursor down, 8 or cursor up scroll one node.\n"
+    "ERRORLEVEL: 0 when ended by a key, 2 for a wrong option or directory.\n");
 
 inline constexpr ProgramDescription kMonitorProgram{
     "tavlix", "TAVLIX",         kMonitorOptions,  false,

@@ -4,16 +4,10 @@
 #include <cstdio>
 
 #include "core/cp437.h"
+#include "outside/string_writer.h"
 
 namespace tav {
 namespace {
-
-/// Collects the encoder's bytes.
-class StringWriter : public ByteWriter {
- public:
-  void write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
 
 /// Fills `local` with `time` as local time; the local time's offset from UTC in seconds.
 long local_time_of(std::time_t time, std::tm& local) {

@@ -8,19 +8,19 @@
 namespace tav {
 
 inline constexpr const char* kSetterHelpHead =
-    "Usage: {{tavset (--node N | --dropfile PATH) [OPTION]... [--] WORD...||"
-    "TAVSET (/N:node | /D:PATH) [option]... [--] word...}}\n"
+    "Usage: " TAV_FORMS("tavset (--node N | --dropfile PATH) [OPTION]... [--] WORD...",
+                        "TAVSET (/N:node | /D:PATH) [option]... [--] word...") "\n"
     "\n"
     "Records the words, joined by single blanks, as what the caller on the node is\n"
     "doing: the one line of USERDOES.<node> in the board's system directory, which\n"
-    "{{tavlix||TAVLIX}} shows beside the caller's name. A fake name {{tavfake||TAVFAKE}} left "
+    "" TAV_FORMS("tavlix", "TAVLIX") " shows beside the caller's name. A fake name " TAV_FORMS("tavfake", "TAVFAKE") " left "
     "for the node is\n"
     "removed.\n"
     "\n";
 
 inline constexpr const char* kSetterHelpTail =
     "\n"
-    "Options end at the first {{WORD||word}} or at \"--\". {{Exit status||ERRORLEVEL}}: 0 "
+    "Options end at the first " TAV_FORMS("WORD", "word") " or at \"--\". " TAV_FORMS("Exit status", "ERRORLEVEL") ": 0 "
     "written, 1 bad call\n"
     "(nothing written), 2 the file could not be written in seven attempts.\n";
 

@@ -18,6 +18,7 @@
 #include "monitor/main_loop.h"
 #include "monitor/screen.h"
 #include "setter/setter.h"
+#include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 #include "tests/memory_files.h"
 #include "tests/test_host.h"
@@ -142,17 +143,17 @@ GiveUp setter_on_a_board_that_refuses(MemoryFileService& files) {
 }
 
 GiveUp fake_tool_on_a_board_that_refuses(MemoryFileService& files) {
-  struct Captured : Console {
+  struct Captured {
     std::string text;
-    void write(std::string_view more) override { text.append(more); }
   } console;
+  CapturedStreams both(console.text, console.text);
   struct Hook : CriticalErrorHook {
     std::string log;
     void install() override { log += "installed "; }
     void restore() override { log += "restored"; }
   } hook;
   VirtualPause pause;
-  FakeToolServices services{console, console, files, pause, hook, '/'};
+  FakeToolServices services{both, files, pause, hook, '/'};
   const char* argv[] = {"tavfake", "3", "Gast", "Lesen", nullptr};
   GiveUp result;
   result.gave_up = fake_tool_main(services, 4, argv, "/board") == kFakeToolGaveUp;

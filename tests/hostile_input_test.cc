@@ -496,9 +496,10 @@ class NoCriticalErrors : public CriticalErrorHook {
   void restore() override {}
 };
 
-class Discard : public Console {
+class Discard : public ProgramOutput {
  public:
-  void write(std::string_view) override {}
+  void write_output(std::string_view) override {}
+  void write_error(std::string_view) override {}
 };
 
 const std::string kHundredKilobytes(100 << 10, 'w');
@@ -511,7 +512,7 @@ TEST_P(HostileArguments, FakeToolCutsOrRefusesAndNeverOverruns) {
   VirtualPause pause;
   NoCriticalErrors hook;
   Discard console;
-  FakeToolServices services{console, console, files, pause, hook, '/'};
+  FakeToolServices services{console, files, pause, hook, '/'};
   std::vector<const char*> argv{"tavfake"};
   for (const std::string& argument : GetParam().arguments) {
     argv.push_back(argument.c_str());
@@ -556,7 +557,7 @@ TEST(HostileArguments, HugeProboardIsRefusedNotCut) {
   VirtualPause pause;
   NoCriticalErrors hook;
   Discard console;
-  FakeToolServices services{console, console, files, pause, hook, '/'};
+  FakeToolServices services{console, files, pause, hook, '/'};
   const char* argv[] = {"tavfake", "3", "Gast", "Lesen", nullptr};
   EXPECT_EQ(fake_tool_main(services, 4, argv, kHundredKilobytes.c_str()), kFakeToolPathTooLong);
   EXPECT_TRUE(files.files.empty());

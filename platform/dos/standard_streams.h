@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "core/program_output.h"
-#include "faketool/console.h"
 
 namespace tav::dos {
 
@@ -39,23 +38,12 @@ InputState standard_input_state();
 /// Reads one byte of standard input; -1 at its end or on an error.
 int read_standard_input_byte();
 
-/// A program's help on standard output and its messages on standard error.
+/// A program's help and messages on standard output and standard error, code page 437
+/// as DOS shows it.
 class StandardStreams : public ProgramOutput {
  public:
   void write_output(std::string_view text) override { write_standard_output(text); }
   void write_error(std::string_view text) override { write_standard_error(text); }
-};
-
-/// The tool's messages on standard output.
-class StandardOutputConsole : public Console {
- public:
-  void write(std::string_view text) override { write_standard_output(text); }
-};
-
-/// The tool's messages on standard error.
-class StandardErrorConsole : public Console {
- public:
-  void write(std::string_view text) override { write_standard_error(text); }
 };
 
 }  // namespace tav::dos

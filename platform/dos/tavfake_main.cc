@@ -18,18 +18,16 @@ constexpr ProgramCall kProgram = program_call(kFakeToolProgram, OptionStyle::dos
 }  // namespace
 
 int program_main(int count, const char* const* arguments) {
+  StandardStreams output;
   if (asks_for_help_or_version(kProgram, count, arguments)) {
-    StandardStreams output;
     HostOptions options;
     return read_options(kProgram, count, arguments, output, options);
   }
-  StandardOutputConsole console;
-  StandardErrorConsole errors;
   DosFileService files;
   DosPause wait;
   DosCriticalErrorHook critical_errors;
   FakeToolServices services{
-      console, errors, files, wait, critical_errors, '\\', InputEncoding::cp437, "TAVFAKE"};
+      output, files, wait, critical_errors, '\\', output.typed_encoding(), kProgram.name};
   Text<512> proboard;  // more than a path holds, so that the tool sees an overlong one
   const bool has_proboard = environment_value("PROBOARD", proboard.sink());
   return fake_tool_main(services, count, arguments, has_proboard ? proboard.c_str() : nullptr);

@@ -2,15 +2,10 @@
 
 #include <langinfo.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
-
-#include "platform/posix/cp437_console.h"
 
 namespace tav::posix {
 namespace {
@@ -72,24 +67,6 @@ int read_command_line(const ProgramCall& program, int count, char** arguments, F
     return wrong_call(program, output, error.c_str());
   }
   return status;
-}
-
-void StandardStreams::write_output(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-void StandardStreams::write_error(std::string_view text) {
-  const InputEncoding encoding = locale_encoding();
-  std::string shown;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    shown += cp437_for_message(text.substr(start, end - start), encoding);
-    if (end < text.size()) {
-      shown += '\n';
-    }
-    start = end + 1;
-  }
-  Cp437Console(STDERR_FILENO).write(shown);
 }
 
 }  // namespace tav::posix

@@ -11,6 +11,7 @@
 #include "core/host_values.h"
 #include "core/program_messages.h"
 #include "core/terminal_output.h"
+#include "platform/posix/standard_streams.h"
 
 namespace tav::posix {
 
@@ -47,15 +48,5 @@ bool resolve_host_setup(const OptionRules& rules, const HostOptions& options,
 /// after its help, its version or a message about the wrong call on standard error.
 int read_command_line(const ProgramCall& program, int count, char** arguments, FileService& files,
                       HostOptions& options, HostSetup& setup);
-
-/// A program's help on standard output and its messages on standard error. A message
-/// quotes what the user typed, paths and file contents; it is made code page 437
-/// without a control byte but its line ends, so none of them can act on the terminal,
-/// and shown in the locale's character set.
-class StandardStreams : public ProgramOutput {
- public:
-  void write_output(std::string_view text) override;
-  void write_error(std::string_view text) override;
-};
 
 }  // namespace tav::posix

@@ -1,16 +1,14 @@
 // tavfake on POSIX: the shell has split the command line already, PROBOARD comes from
 // the environment, and a device error already comes back as a failed open, so there is
 // no critical-error handler to hook.
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "faketool/fake_tool.h"
 #include "faketool/fake_tool_program.h"
-#include "platform/posix/cp437_console.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/sleeping_pause.h"
+#include "platform/posix/standard_streams.h"
 
 namespace {
 
@@ -26,17 +24,15 @@ constexpr tav::ProgramCall kProgram =
     tav::program_call(tav::kFakeToolProgram, tav::OptionStyle::posix);
 
 int main(int argc, char** argv) {
+  tav::posix::StandardStreams output;
   if (tav::asks_for_help_or_version(kProgram, argc, argv)) {
-    tav::posix::StandardStreams output;
     tav::HostOptions options;
     return tav::read_options(kProgram, argc, argv, output, options);
   }
-  tav::posix::Cp437Console console(STDOUT_FILENO);
-  tav::posix::Cp437Console errors(STDERR_FILENO);
   tav::posix::PosixFileService files;
   tav::posix::SleepingPause wait;
   NoCriticalErrorHook critical_errors;
   tav::FakeToolServices services{
-      console, errors, files, wait, critical_errors, '/', tav::posix::locale_encoding()};
+      output, files, wait, critical_errors, '/', output.typed_encoding(), kProgram.name};
   return tav::fake_tool_main(services, argc, argv, std::getenv("PROBOARD"));
 }

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/cp437_console.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_host.h"
 #include "setter/setter.h"
 #include "setter/setter_program.h"

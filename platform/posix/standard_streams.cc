@@ -1,20 +1,15 @@
-#include "platform/posix/cp437_console.h"
+#include "platform/posix/standard_streams.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "outside/string_writer.h"
 #include "platform/posix/host_options.h"
 
 namespace tav::posix {
 namespace {
-
-class CollectedBytes : public ByteWriter {
- public:
-  void write(std::string_view bytes) override { collected.append(bytes); }
-  std::string collected;
-};
 
 void write_all(int output, const std::string& bytes) {
   std::size_t done = 0;
@@ -28,6 +23,16 @@ void write_all(int output, const std::string& bytes) {
     }
     done += std::size_t(count);
   }
+}
+
+void write_cp437(int output, Charset charset, std::string_view text) {
+  StringWriter bytes;
+  TerminalStyle style;
+  style.charset = charset;
+  style.colour = false;
+  style.controls = TextControls::for_layout;
+  TerminalOutput(style, bytes).text(text);
+  write_all(output, bytes.text);
 }
 
 bool utf8_locale() {
@@ -47,23 +52,17 @@ InputEncoding locale_encoding() {
   return utf8_locale() ? InputEncoding::utf8 : InputEncoding::cp437;
 }
 
-std::string cp437_for_message(std::string_view text, InputEncoding encoding) {
-  std::string shown;
-  std::size_t used = 0;
-  for (; !text.empty(); text.remove_prefix(used)) {
-    shown += shown_in_message(next_cp437(text, encoding, used));
-  }
-  return shown;
+StandardStreams::StandardStreams()
+    : output_charset_(message_charset(STDOUT_FILENO)),
+      error_charset_(message_charset(STDERR_FILENO)),
+      typed_encoding_(locale_encoding()) {}
+
+void StandardStreams::write_output(std::string_view text) {
+  write_cp437(STDOUT_FILENO, output_charset_, text);
 }
 
-void Cp437Console::write(std::string_view text) {
-  CollectedBytes bytes;
-  TerminalStyle style;
-  style.charset = charset_;
-  style.colour = false;
-  style.controls = TextControls::for_layout;
-  TerminalOutput(style, bytes).text(text);
-  write_all(output_, bytes.collected);
+void StandardStreams::write_error(std::string_view text) {
+  write_cp437(STDERR_FILENO, error_charset_, text);
 }
 
 }  // namespace tav::posix
