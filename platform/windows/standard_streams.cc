@@ -76,17 +76,7 @@ void StandardStreams::write_output(std::string_view text) {
 }
 
 void StandardStreams::write_error(std::string_view text) {
-  std::string shown;
-  std::size_t used = 0;
-  for (; !text.empty(); text.remove_prefix(used)) {
-    if (text.front() == '\n') {
-      shown += '\n';
-      used = 1;
-      continue;
-    }
-    shown += shown_in_message(next_cp437(text, InputEncoding::utf8, used));
-  }
-  write_standard(STD_ERROR_HANDLE, shown);
+  write_standard(STD_ERROR_HANDLE, text);
 }
 
 }  // namespace tav::windows

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/program_output.h"
-#include "faketool/console.h"
 
 namespace tav::windows {
 
@@ -23,23 +22,13 @@ bool write_standard(unsigned long which, std::string_view text);
 /// shows its characters, a file or a pipe gets its bytes.
 bool write_standard_utf8(unsigned long which, std::string_view text);
 
-/// A program's help on standard output and its messages on standard error. A message
-/// may quote what the user typed (UTF-8 from the command line): it is made CP437 with
-/// every control byte but its line ends shown as "?", so none can act on the console.
+/// A program's help and messages on standard output and standard error; what the
+/// user typed comes as UTF-8 from the command line.
 class StandardStreams : public ProgramOutput {
  public:
   void write_output(std::string_view text) override;
   void write_error(std::string_view text) override;
-};
-
-/// The tool's messages (CP437) on standard output or standard error.
-class StandardConsole : public Console {
- public:
-  explicit StandardConsole(unsigned long which) : which_(which) {}
-  void write(std::string_view text) override { write_standard(which_, text); }
-
- private:
-  unsigned long which_;
+  InputEncoding typed_encoding() const override { return InputEncoding::utf8; }
 };
 
 }  // namespace tav::windows

@@ -8,6 +8,7 @@
 
 #include "core/config_file.h"
 #include "monitor/main_loop.h"
+#include "monitor/monitor_program.h"
 #include "outside/board_snapshot.h"
 #include "platform/posix/read_once_files.h"
 #include "platform/windows/console_host.h"
@@ -20,28 +21,8 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-constexpr const char* kHelpHead =
-    "Usage: tavlix [option]...\n"
-    "Shows who is on line at each node of the board and what they are doing, at the\n"
-    "places and in the colours of TAVLIX.INI, and refreshes it every DELAY passes.\n"
-    "The screen is not cleared: the fields are drawn over what the console shows.\n"
-    "When output is redirected, the screen goes there as ANSI sequences (code page\n"
-    "437 unless /C: says otherwise).\n"
-    "\n"
-    "Options:\n";
-
-constexpr const char* kHelpTail =
-    "\n"
-    "Keys: Enter or Esc end; 2 or cursor down, 8 or cursor up scroll one node;\n"
-    "Ctrl-L draws every field again. PROBOARD is the system directory when none is\n"
-    "given. Exit status: 0 when ended by a key or the board printed, 2 for a wrong\n"
-    "option or directory, 1 when the console cannot be set up or the output not\n"
-    "written.\n";
-
-constexpr tav::ProgramCall kProgram{
-    "tavlix", {tav::OptionStyle::dos, tav::kMonitorOptions}, kHelpHead, kHelpTail, kUsageError};
+constexpr tav::ProgramCall kProgram =
+    tav::program_call(tav::kMonitorProgram, tav::OptionStyle::dos);
 
 /// Prints the board once, as text lines or as JSON, without touching the console.
 int print_snapshot(const tav::HostOptions& options, const tav::HostValues& values,

@@ -10,28 +10,11 @@
 #include "platform/windows/standard_streams.h"
 #include "platform/windows/windows_files.h"
 #include "setter/setter.h"
+#include "setter/setter_program.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tavset (/N:node | /D:PATH) [option]... [--] word...\n"
-    "\n"
-    "Records the words, joined by single blanks, as what the caller on the node is\n"
-    "doing: the one line of USERDOES.<node> in the board's system directory, which\n"
-    "tavlix shows beside the caller's name. A fake name tavfake left for the node is\n"
-    "removed. PROBOARD is the system directory when none is given.\n"
-    "\n";
-
-constexpr const char* kUsageEnd =
-    "\n"
-    "Options end at the first word or at \"--\". Exit status: 0 written, 1 bad call\n"
-    "(nothing written), 2 the file could not be written in seven attempts.\n";
-
-constexpr tav::ProgramCall kProgram{"tavset",
-                                    {tav::OptionStyle::dos, tav::kSetterOptions, true, true},
-                                    kUsage,
-                                    kUsageEnd,
-                                    tav::kSetterBadCall};
+constexpr tav::ProgramCall kProgram = tav::program_call(tav::kSetterProgram, tav::OptionStyle::dos);
 
 }  // namespace
 
