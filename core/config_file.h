@@ -7,25 +7,87 @@
 // it may hold ";" or "#"), lines ended by CR LF or LF. Lines without "=" are skipped.
 // A key given twice: the first one counts. A line longer than the reader's buffer is
 // read in pieces, and only the start of a line can ever be taken for a key. A zero
-// byte ends the text of its line. Only the first kConfigReadLimit bytes of the file are
-// read: a key after them is not found, and a file that never ends (a device) cannot
-// hold the monitor up.
+// byte ends the text of its line. A UTF-8 byte-order mark at the start of the file is
+// skipped. Only the first kConfigReadLimit bytes of the file are read: a key after
+// them is not found, and a file that never ends (a device) cannot hold the monitor up.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "core/file_service.h"
+#include "core/input_text.h"
 #include "core/text.h"
+#include "core/text_file.h"
 
 namespace tav {
 
 /// The most bytes of a configuration file that are read.
 inline constexpr FilePosition kConfigReadLimit = 64 * 1024;
 
+/// The bytes of a UTF-8 byte-order mark, which editors may put before the first key.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+/// One line of a configuration file, as far as its first piece holds it.
+struct ConfigLine {
+  enum class Kind {
+    blank_or_comment,  ///< nothing, or a line whose first non-blank is ";" or "#"
+    no_equals,         ///< text without "=": skipped
+    entry,             ///< KEY=value
+  };
+  Kind kind = Kind::blank_or_comment;
+  int number = 0;                      ///< counted from 1
+  bool after_byte_order_mark = false;  ///< the file's first line, a mark skipped before it
+  std::string_view key;                ///< an entry's key, blanks around it trimmed
+  std::string_view value;              ///< its value in this piece, leading blanks skipped
+  std::string_view text;               ///< the line's first piece, without its newline
+};
+
+/// Reads a configuration file line by line. The views of a ConfigLine stay valid
+/// until the next call.
+class ConfigReader {
+ public:
+  ConfigReader(FileService& files, const char* path);
+
+  bool is_open() const { return reader_.is_open(); }
+
+  /// The next line into `line`; false at the end of the file.
+  bool next(ConfigLine& line);
+
+  /// Appends the rest of the last line's value (beyond its first piece) to `value`
+  /// while `value` holds fewer than `max_length` characters.
+  void append_rest_of_value(TextSink value, std::size_t max_length);
+
+ private:
+  TextFileReader reader_;
+  Text<128> piece_;
+  bool at_line_start_ = true;  ///< the next piece read starts a line
+  int line_number_ = 0;
+};
+
 /// Looks `key` up in the configuration file `path`: true when found, with at most
 /// `max_length` characters of its value in `value` (and never more than its room).
 bool find_config_value(FileService& files, const char* path, std::string_view key, TextSink value,
                        std::size_t max_length);
+
+/// How a configuration file is written, as far as its first kConfigReadLimit bytes
+/// tell.
+struct ConfigEncoding {
+  bool opened = false;
+  bool byte_order_mark = false;
+  /// Well-formed UTF-8 that holds at least one character of more than one byte
+  /// besides the byte-order mark: an
+  /// editor on a UTF-8 system wrote it (code page 437 text with accents is never
+  /// well-formed UTF-8 but by a rare chance).
+  bool utf8_text = false;
+
+  /// How a platform that reads UTF-8 settings takes the file's texts.
+  InputEncoding texts() const {
+    return byte_order_mark || utf8_text ? InputEncoding::utf8 : InputEncoding::cp437;
+  }
+};
+
+/// Reads how the file `path` is written.
+ConfigEncoding read_config_encoding(FileService& files, const char* path);
 
 }  // namespace tav

@@ -48,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Lookup{"NODEX1=5\r\n", "NODEX", 3, false, "untouched"},
                       Lookup{"NODEX=5\r\n", "NODEX1", 3, false, "untouched"},
                       Lookup{"DELAY 500\r\n", "DELAY", 10, false, "untouched"},
+                      Lookup{"\xEF\xBB\xBF"
+                             "DELAY=7\r\n",
+                             "DELAY", 10, true, "7"},
+                      Lookup{"X=1\r\n\xEF\xBB\xBF"
+                             "DELAY=7\r\n",
+                             "DELAY", 10, false, "untouched"},
                       Lookup{kLongLine.c_str(), "DELAY", 10, false, "untouched"}));
 
 TEST(ConfigFileLongValue, ValueLongerThanOnePieceIsReadWhole) {
@@ -58,6 +64,37 @@ TEST(ConfigFileLongValue, ValueLongerThanOnePieceIsReadWhole) {
   ASSERT_TRUE(find_config_value(board.files(), board.path("tavlix.ini").c_str(), "LOGFILE1",
                                 value.sink(), 255));
   EXPECT_EQ(value.view(), path);
+}
+
+// UTF-8 is told by a byte-order mark, or by well-formed UTF-8 with a character of more
+// than one byte; code page 437 text with accents is not well-formed UTF-8.
+TEST(ConfigFileEncoding, TellsUtf8FromCodePage437) {
+  struct Case {
+    std::string file;
+    bool byte_order_mark;
+    bool utf8_text;
+  };
+  const std::string long_ascii(TextFileReader::kBlockSize - 1, 'x');
+  const Case cases[] = {
+      {"HIDEUSER=Heinz\r\n", false, false},
+      {"HIDEUSER=Heinz Kr\x84mer\r\n", false, false},
+      {"HIDEUSER=Heinz Kr\xC3\xA4mer\r\n", false, true},
+      {"\xEF\xBB\xBFHIDEUSER=Heinz\r\n", true, false},
+      {"A=\xC3\xA4 \x84\r\n", false, false},
+      {"A=\xC3", false, false},
+      {"A=\xC0\x80", false, false},  // an overlong form
+      // A character cut by the end of a block is read whole.
+      {long_ascii + "\xE2\x96\xA0", false, true},
+  };
+  for (const Case& c : cases) {
+    FixtureBoard board;
+    board.write_file("tavlix.ini", c.file);
+    const ConfigEncoding encoding =
+        read_config_encoding(board.files(), board.path("tavlix.ini").c_str());
+    EXPECT_TRUE(encoding.opened);
+    EXPECT_EQ(encoding.byte_order_mark, c.byte_order_mark) << c.file.substr(0, 30);
+    EXPECT_EQ(encoding.utf8_text, c.utf8_text) << c.file.substr(0, 30);
+  }
 }
 
 TEST(ConfigFileMissing, MissingFileFindsNothing) {

@@ -72,6 +72,12 @@ char cp437_byte_of(std::uint32_t code) {
 
 }  // namespace
 
+std::size_t utf8_character_length(std::string_view text) {
+  std::size_t used = 0;
+  decode_utf8(text, used);
+  return used;
+}
+
 char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used) {
   if (encoding == InputEncoding::cp437) {
     used = 1;

@@ -20,6 +20,11 @@ enum class InputEncoding { cp437, utf8 };
 /// in a message.
 inline constexpr char kUnknownCharacter = '?';
 
+/// The length in bytes (1 to 4) of the well-formed UTF-8 character at the start of
+/// `text` (not empty); 0 when none starts there (a stray byte, a cut sequence, an
+/// overlong form, a surrogate, beyond U+10FFFF).
+std::size_t utf8_character_length(std::string_view text);
+
 /// The CP437 byte of the character at the start of `text` (not empty), with the
 /// count of bytes of `text` it took (1 to 4) in `used`.
 char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used);

@@ -45,6 +45,9 @@ constexpr OptionEntry kOptionTable[] = {
                  "LINES, the texts before their lengths"),
     posix_option(HostOption::json, "--json", "",
                  "with --once: one JSON object {\"time\", \"nodes\"}, UTF-8"),
+    posix_option(HostOption::check, "--check", "",
+                 "check tavlix.ini and the board as the monitor would\nread them, name each "
+                 "problem and how to mend it"),
     posix_option(HostOption::listen, "--listen", "ADDR:PORT",
                  "where to listen (IPv6 as [ADDR]:PORT)"),
     {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
@@ -209,6 +212,9 @@ bool take(HostOption option, const Match& match, HostOptions& options, TextSink 
     case HostOption::json:
       options.json = true;
       return true;
+    case HostOption::check:
+      options.check = true;
+      return true;
     case HostOption::listen:
       options.listen = match.value;
       return true;
@@ -254,6 +260,11 @@ int take_option(const OptionRules& rules, int count, const char* const* argument
 /// The checks of what the options say together.
 bool check_together(const OptionRules& rules, int count, const HostOptions& options,
                     TextSink error) {
+  if (options.check && options.once) {
+    format_text(error, "%s and %s do not go together", entry_of(HostOption::check).long_form,
+                entry_of(HostOption::once).long_form);
+    return false;
+  }
   if (options.json && !options.once) {
     format_text(error, "%s goes with %s", entry_of(HostOption::json).long_form,
                 entry_of(HostOption::once).long_form);

@@ -42,6 +42,7 @@ enum class HostOption : std::uint8_t {
   charset,
   once,
   json,
+  check,
   listen,
   help,
   version,
@@ -60,8 +61,9 @@ class OptionSet {
 };
 
 inline constexpr OptionSet kMonitorOptions{
-    HostOption::system_dir, HostOption::config_dir, HostOption::nodes, HostOption::charset,
-    HostOption::once,       HostOption::json,       HostOption::help,  HostOption::version};
+    HostOption::system_dir, HostOption::config_dir, HostOption::nodes,
+    HostOption::charset,    HostOption::once,       HostOption::json,
+    HostOption::check,      HostOption::help,       HostOption::version};
 inline constexpr OptionSet kWebOptions{HostOption::system_dir, HostOption::config_dir,
                                        HostOption::nodes,      HostOption::listen,
                                        HostOption::help,       HostOption::version};
@@ -97,6 +99,7 @@ struct HostOptions {
   const char* dropfile = nullptr;
   bool once = false;             ///< print the board once (tavlix)
   bool json = false;             ///< ... as JSON
+  bool check = false;            ///< check the settings and the board (tavlix)
   const char* listen = nullptr;  ///< where to serve the page (tavweb)
   bool help = false;
   bool version = false;

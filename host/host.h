@@ -56,6 +56,12 @@ class Host {
   /// `max_length` characters of its value in `value`.
   virtual bool host_config_value(const char* file, const char* key, TextSink value,
                                  std::size_t max_length) = 0;
+  /// Looks up `key` as host_config_value does, for a value that is a text (a name, an
+  /// activity) rather than a path: the text comes in code page 437, the board's own
+  /// character set. This one takes the file's bytes as they are; a host whose system
+  /// writes its files in another character set converts them.
+  virtual bool host_config_text(const char* file, const char* key, TextSink value,
+                                std::size_t max_length);
   /// Offers each local key to `handler` first from now on (kind 6, the only kind of
   /// handler the suite's hosts offer keys to); one handler at a time.
   void host_install_handler(int kind, KeyHandler* handler);

@@ -1,15 +1,15 @@
-// Reading tavlix.ini into MonitorSettings: every key is looked up through the host,
-// in a fixed order and with a fixed most-characters-read per key, and a missing key
-// leaves its default.
+// Reading tavlix.ini into MonitorSettings: every key of the key table is looked up
+// through the host, in a fixed order and with the most characters the table gives
+// it, and a missing key leaves its default.
 #include "monitor/settings.h"
 
-#include "core/format.h"
 #include "core/number.h"
+#include "monitor/setting_keys.h"
 
 namespace tav {
 namespace {
 
-/// Looks keys up in one configuration file through the host.
+/// Looks the keys of the table up in one configuration file through the host.
 class SettingsLookup {
  public:
   explicit SettingsLookup(Host& host) : host_(host) {
@@ -20,39 +20,45 @@ class SettingsLookup {
     usable_ = dir.size() + kSettingsFileName.size() <= PathText::capacity;
   }
 
-  /// The value of `key` (at most `max_length` characters) into `value`; false when
-  /// the key or the file is missing, leaving `value` as it was.
-  bool text(const char* key, TextSink value, std::size_t max_length) {
+  /// The value of `key` (for number `n`) into `value`, as many characters as the key
+  /// reads and `value` holds; false when the key or the file is missing, leaving
+  /// `value` as it was. A text comes in code page 437; a path as it is written.
+  bool text(const SettingKey& key, int n, TextSink value) {
     if (!usable_) {
       return false;
     }
+    KeyName name;
+    format_key_name(name.sink(), key, n);
     Text<256> found;
-    if (!host_.host_config_value(path_.c_str(), key, found.sink(), max_length)) {
+    const bool found_key =
+        key.kind == SettingKind::text
+            ? host_.host_config_text(path_.c_str(), name.c_str(), found.sink(), key.chars_read)
+            : host_.host_config_value(path_.c_str(), name.c_str(), found.sink(), key.chars_read);
+    if (!found_key) {
       return false;
     }
     value.assign(found.view());
     return true;
   }
 
-  /// The value of `key` into `value`, as many characters as it holds.
   template <std::size_t Room>
-  bool text(const char* key, Text<Room>& value) {
-    return text(key, value.sink(), Text<Room>::capacity);
+  bool text(const SettingKey& key, Text<Room>& value, int n = 0) {
+    return text(key, n, value.sink());
   }
 
   /// The 16-bit signed number under `key` into `value`; false leaves it.
-  bool number(const char* key, std::int16_t& value, std::size_t max_length) {
+  bool number(const SettingKey& key, std::int16_t& value, int n = 0) {
     Text<16> found;
-    if (!text(key, found.sink(), max_length)) {
+    if (!text(key, n, found.sink())) {
       return false;
     }
     value = read_int16(found.view());
     return true;
   }
 
-  bool wide_number(const char* key, std::int32_t& value, std::size_t max_length) {
+  bool wide_number(const SettingKey& key, std::int32_t& value) {
     std::int16_t narrow = 0;
-    if (!number(key, narrow, max_length)) {
+    if (!number(key, narrow)) {
       return false;
     }
     value = narrow;
@@ -60,9 +66,9 @@ class SettingsLookup {
   }
 
   /// A colour: only the low byte of the number counts.
-  bool colour(const char* key, std::uint8_t& value, std::size_t max_length) {
+  bool colour(const SettingKey& key, std::uint8_t& value, int n) {
     std::int16_t number_read = 0;
-    if (!number(key, number_read, max_length)) {
+    if (!number(key, number_read, n)) {
       return false;
     }
     value = std::uint8_t(number_read & 0xFF);
@@ -73,17 +79,6 @@ class SettingsLookup {
   Host& host_;
   PathText path_;
   bool usable_ = false;
-};
-
-/// "WORD<n>", the name of a numbered key.
-class NumberedKey {
- public:
-  NumberedKey(const char* word, int n) { format_text(name_.sink(), "%s%d", word, n); }
-  const char* c_str() const { return name_.c_str(); }
-  operator const char*() const { return c_str(); }  // NOLINT: used where a key name goes
-
- private:
-  Text<24> name_;
 };
 
 /// A field length the field text has room for: above the room acts as the room, a
@@ -99,17 +94,17 @@ void read_line_layout(SettingsLookup& lookup, int n, LineLayout& line) {
   line.NODEY = std::int16_t(n);
   line.NAMEY = std::int16_t(n);
   line.ACTIY = std::int16_t(n);
-  lookup.number(NumberedKey("NODEX", n), line.NODEX, 3);
-  lookup.number(NumberedKey("NODEY", n), line.NODEY, 3);
-  lookup.colour(NumberedKey("NODECOLOR", n), line.NODECOLOR, 3);
-  lookup.number(NumberedKey("NAMEX", n), line.NAMEX, 3);
-  lookup.number(NumberedKey("NAMEY", n), line.NAMEY, 3);
-  lookup.colour(NumberedKey("NAMECOLOR", n), line.NAMECOLOR, 3);
-  lookup.number(NumberedKey("NAMELENGTH", n), line.NAMELENGTH, 3);
-  lookup.number(NumberedKey("ACTIX", n), line.ACTIX, 3);
-  lookup.number(NumberedKey("ACTIY", n), line.ACTIY, 3);
-  lookup.colour(NumberedKey("ACTICOLOR", n), line.ACTICOLOR, 3);
-  lookup.number(NumberedKey("ACTILENGTH", n), line.ACTILENGTH, 3);
+  lookup.number(kNodeXKey, line.NODEX, n);
+  lookup.number(kNodeYKey, line.NODEY, n);
+  lookup.colour(kNodeColorKey, line.NODECOLOR, n);
+  lookup.number(kNameXKey, line.NAMEX, n);
+  lookup.number(kNameYKey, line.NAMEY, n);
+  lookup.colour(kNameColorKey, line.NAMECOLOR, n);
+  lookup.number(kNameLengthKey, line.NAMELENGTH, n);
+  lookup.number(kActiXKey, line.ACTIX, n);
+  lookup.number(kActiYKey, line.ACTIY, n);
+  lookup.colour(kActiColorKey, line.ACTICOLOR, n);
+  lookup.number(kActiLengthKey, line.ACTILENGTH, n);
   line.NAMELENGTH = usable_field_length(line.NAMELENGTH);
   line.ACTILENGTH = usable_field_length(line.ACTILENGTH);
 }
@@ -117,10 +112,10 @@ void read_line_layout(SettingsLookup& lookup, int n, LineLayout& line) {
 /// Keyword pairs up to the first gap: a keyword without its message is not counted.
 int read_log_keys(SettingsLookup& lookup, MonitorSettings& settings) {
   for (int n = 1; n <= kMaxLogKeys; ++n) {
-    if (!lookup.text(NumberedKey("LOGKEY", n), settings.LOGKEY[n - 1])) {
+    if (!lookup.text(kLogKeyKey, settings.LOGKEY[n - 1], n)) {
       return n - 1;
     }
-    if (!lookup.text(NumberedKey("LOGMSG", n), settings.LOGMSG[n - 1])) {
+    if (!lookup.text(kLogMsgKey, settings.LOGMSG[n - 1], n)) {
       return n - 1;
     }
   }
@@ -136,36 +131,36 @@ MonitorSettings read_settings(Host& host) {
 
   settings.LINES = node_count;
   settings.VISIBLE = node_count;
-  lookup.wide_number("LINES", settings.LINES, 3);
-  lookup.wide_number("VISIBLE", settings.VISIBLE, 3);
+  lookup.wide_number(kLinesKey, settings.LINES);
+  lookup.wide_number(kVisibleKey, settings.VISIBLE);
   if (settings.VISIBLE > kMaxDisplayLines) {
     settings.VISIBLE = kMaxDisplayLines;
   }
-  lookup.wide_number("DELAY", settings.DELAY, 10);
+  lookup.wide_number(kDelayKey, settings.DELAY);
 
   for (int n = 1; n <= settings.VISIBLE; ++n) {
     read_line_layout(lookup, n, settings.layout[n - 1]);
   }
   const int log_nodes = settings.LINES < kMaxLogNodes ? settings.LINES : kMaxLogNodes;
   for (int n = 1; n <= log_nodes; ++n) {
-    lookup.text(NumberedKey("LOGFILE", n), settings.LOGFILE[n - 1]);
+    lookup.text(kLogFileKey, settings.LOGFILE[n - 1], n);
   }
 
-  lookup.text("LOGNAME", settings.LOGNAME);
-  lookup.wide_number("LOGSIZE", settings.LOGSIZE, 6);
+  lookup.text(kLogNameKey, settings.LOGNAME);
+  lookup.wide_number(kLogSizeKey, settings.LOGSIZE);
   if (settings.LOGSIZE == 0) {
     settings.LOGSIZE = 1000;
   }
   settings.LOGDEFAULT.assign(kNoActivityInfo);
-  lookup.text("LOGDEFAULT", settings.LOGDEFAULT);
+  lookup.text(kLogDefaultKey, settings.LOGDEFAULT);
 
-  lookup.number("TIMEX", settings.TIMEX, 3);
-  lookup.number("TIMEY", settings.TIMEY, 3);
-  lookup.colour("TIMECOLOR", settings.TIMECOLOR, 4);
-  lookup.text("HIDEUSER", settings.HIDEUSER);
-  lookup.text("HIDENAME", settings.HIDENAME);
-  lookup.text("HIDEACTI", settings.HIDEACTI);
-  lookup.number("STALE", settings.STALE, 5);
+  lookup.number(kTimeXKey, settings.TIMEX);
+  lookup.number(kTimeYKey, settings.TIMEY);
+  lookup.colour(kTimeColorKey, settings.TIMECOLOR, 0);
+  lookup.text(kHideUserKey, settings.HIDEUSER);
+  lookup.text(kHideNameKey, settings.HIDENAME);
+  lookup.text(kHideActiKey, settings.HIDEACTI);
+  lookup.number(kStaleKey, settings.STALE);
   if (settings.STALE < 0) {
     settings.STALE = 0;
   }

@@ -11,20 +11,11 @@
 #include "core/text.h"
 #include "monitor/settings.h"
 #include "platform/posix/guarded_open.h"
+#include "platform/posix/posix_file_probe.h"
 #include "platform/posix/posix_files.h"
 
 namespace tav::posix {
 namespace {
-
-/// Why the file `path` cannot be read, as the reader would meet it; empty when it can.
-std::string why_unreadable(const std::string& path) {
-  const GuardedOpen opened = open_guarded(path);
-  if (opened.descriptor < 0) {
-    return why_not_opened(path, opened);
-  }
-  ::close(opened.descriptor);
-  return {};
-}
 
 /// True for the name of a node's activity file in any letter case: USERDOES.<digits>.
 bool names_activity_file(std::string_view name) {

@@ -19,6 +19,7 @@
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/read_once_files.h"
+#include "platform/posix/setup_check.h"
 #include "platform/posix/terminal_host.h"
 
 namespace {
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   const int status = tav::posix::read_command_line(kProgram, argc, argv, files, options, setup);
   if (status != tav::kGoOn) {
     return status;
+  }
+  if (options.check) {
+    return tav::posix::check_setup(setup, files);
   }
   tav::posix::warn_about_board("tavlix", setup.values);
   if (options.once) {

@@ -147,6 +147,26 @@ bool TerminalHost::host_config_value(const char* file, const char* key, TextSink
   return find_config_value(files_, file, key, value, max_length);
 }
 
+bool TerminalHost::host_config_text(const char* file, const char* key, TextSink value,
+                                    std::size_t max_length) {
+  if (encoding_file_ != file) {
+    encoding_file_ = file;
+    file_encoding_ = read_config_encoding(files_, file).texts();
+  }
+  if (file_encoding_ != InputEncoding::utf8) {
+    return host_config_value(file, key, value, max_length);
+  }
+  // A character of code page 437 takes at most three bytes in UTF-8.
+  Text<kPathRoom * 3> bytes;
+  if (!host_config_value(file, key, bytes.sink(), max_length * 3)) {
+    return false;
+  }
+  value.clear();
+  append_as_cp437(value, bytes.view(), InputEncoding::utf8);
+  value.cut_to(max_length);
+  return true;
+}
+
 void TerminalHost::host_announce(int, const char*) {}
 
 }  // namespace tav::posix

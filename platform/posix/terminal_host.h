@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/file_service.h"
+#include "core/input_text.h"
 #include "core/terminal_output.h"
 #include "host/host.h"
 #include "platform/posix/buffered_output.h"
@@ -62,6 +64,12 @@ class TerminalHost : public Host {
   /// configuration directory followed by "tavlix.ini"; syntax of core/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
+  /// Takes the texts of a file that begins with a byte-order mark, or that is
+  /// well-formed UTF-8 holding a character of more than one byte (an editor on this
+  /// system wrote it), as UTF-8 and makes them code page 437 as typed arguments are;
+  /// any other file is code page 437 already.
+  bool host_config_text(const char* file, const char* key, TextSink value,
+                        std::size_t max_length) override;
   /// Does nothing: the only place a terminal could show the name is its title, and
   /// not every terminal can give the old title back, so showing it would leave the
   /// terminal changed after the run.
@@ -88,6 +96,9 @@ class TerminalHost : public Host {
   bool finished_ = false;
   bool redraw_key_due_ = false;
   std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet
+  /// The settings file whose encoding was read last, and that encoding.
+  std::string encoding_file_;
+  InputEncoding file_encoding_ = InputEncoding::cp437;
 };
 
 }  // namespace tav::posix

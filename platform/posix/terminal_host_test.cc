@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "monitor/settings.h"
 #include "tests/fixture_board.h"
 
 namespace tav::posix {
@@ -181,6 +182,33 @@ TEST_F(TerminalHostTest, EndOfTheTerminalReadsAsEnter) {
   master_ = ::open("/dev/null", O_RDONLY);
   EXPECT_EQ(host.host_get_key(), 13);
   EXPECT_EQ(host.host_poll_key(), 13);
+}
+
+// A settings file saved by an editor on this system is UTF-8: its texts become code
+// page 437, as typed arguments do; a path stays as written, and any other file is
+// code page 437 already.
+TEST_F(TerminalHostTest, SettingsWrittenInUtf8GiveCodePage437Texts) {
+  struct Case {
+    std::string file;
+    std::string hideuser;
+    std::string logfile;
+  };
+  const std::string a38(38, 'a');
+  const Case cases[] = {
+      {"HIDEUSER=Heinz Kr\xC3\xA4mer\r\nLOGFILE1=/b/J\xC3\xBC.log\r\n", "Heinz Kr\x84mer",
+       "/b/J\xC3\xBC.log"},
+      {"HIDEUSER=Heinz Kr\x84mer\r\nLOGFILE1=/b/n.log\r\n", "Heinz Kr\x84mer", "/b/n.log"},
+      {"\xEF\xBB\xBFHIDEUSER=Heinz\r\n", "Heinz", ""},
+      {"HIDEUSER=Kr\x84mer \xC3\xA4\r\n", "Kr\x84mer \xC3\xA4", ""},
+      {"HIDEUSER=" + a38 + "\xC3\xA4\xC3\xA4\r\n", a38 + "\x84", ""},
+  };
+  for (const Case& c : cases) {
+    board_.write_file("tavlix.ini", c.file);
+    TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+    const MonitorSettings settings = read_settings(host);
+    EXPECT_EQ(settings.HIDEUSER.view(), c.hideuser) << c.file;
+    EXPECT_EQ(settings.LOGFILE[0].view(), c.logfile) << c.file;
+  }
 }
 
 TEST_F(TerminalHostTest, ConfigurationValuesAndKeyHandler) {

@@ -27,6 +27,8 @@ for program in tavlix tavset tavfake tavsim tavweb; do
   }
 done
 
+[ -f "$prefix/share/doc/tavlix/examples/TAVLIX.INI" ] || { echo "the starter settings file is not installed"; exit 1; }
+
 # The tags of the page's key lists: the lines indented by exactly one step.
 tags=$(MANWIDTH=80 man -l "$prefix/share/man/man1/tavlix.1" 2>/dev/null | grep -E '^ {7}[A-Z]')
 for key in LINES VISIBLE DELAY TIMEX TIMEY TIMECOLOR HIDEUSER HIDENAME HIDEACTI LOGNAME \

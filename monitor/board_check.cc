@@ -1,0 +1,95 @@
+// The settings check's board step: the on-line list and the activity files the
+// monitor reads at every refresh.
+#include <algorithm>
+
+#include "core/board_files.h"
+#include "core/format.h"
+#include "monitor/check_steps.h"
+
+namespace tav {
+namespace {
+
+void check_online_list(CheckContext& context) {
+  const std::string_view system_dir = context.input.values.system_dir.view();
+  PathText path;
+  if (!online_list_path(path.sink(), system_dir)) {
+    return;
+  }
+  Text<160> reason;
+  const FileProbe::State state = context.input.probe.probe(path.c_str(), reason.sink());
+  if (state != FileProbe::State::readable) {
+    Finding finding = context.about_file(Severity::problem, path.view());
+    finding.what.assign(state == FileProbe::State::missing ? "no on-line list here"
+                                                           : "the on-line list cannot be read");
+    append_reason(finding.what.sink(), reason.view());
+    finding.instead.assign("every node shows as free (\"No User OnLine\")");
+    finding.mend.assign(state == FileProbe::State::missing
+                            ? "give the board's system directory, where the BBS writes ONLINE.PRO"
+                            : "let the monitor's user read it");
+    context.sink.add(finding);
+    return;
+  }
+  FileService& files = context.input.files;
+  const FileHandle list = files.open_read(path.c_str());
+  if (list == kNoFile) {
+    return;
+  }
+  const FilePosition size = files.size(list);
+  files.close(list);
+  const FilePosition rest = size % kOnlineRecordSize;
+  if (rest == 0) {
+    return;
+  }
+  Finding finding = context.about_file(Severity::problem, path.view());
+  format_text(finding.what.sink(), "%ld bytes: not a whole number of %d-byte records", long(size),
+              kOnlineRecordSize);
+  format_text(finding.instead.sink(), "its last %ld bytes are not read: node %ld shows as free",
+              long(rest), long(size / kOnlineRecordSize + 1));
+  finding.mend.assign(
+      "the BBS writes this file: a cut one was left by a write that stopped, or is another "
+      "file under its name");
+  context.sink.add(finding);
+}
+
+void check_activity_files(CheckContext& context) {
+  const HostValues& values = context.input.values;
+  const MonitorSettings& settings = context.input.settings;
+  const std::int32_t nodes =
+      std::max({settings.LINES, settings.VISIBLE, std::int32_t(values.node_count)});
+  int unreadable = 0;
+  PathText first;
+  Text<160> first_reason;
+  for (std::int32_t node = 1; node <= nodes; ++node) {
+    PathText path;
+    if (!activity_file_path(path.sink(), values.system_dir.view(), node)) {
+      continue;
+    }
+    Text<160> reason;
+    if (context.input.probe.probe(path.c_str(), reason.sink()) != FileProbe::State::unreadable) {
+      continue;
+    }
+    if (unreadable++ == 0) {
+      first = path;
+      first_reason = reason;
+    }
+  }
+  if (unreadable == 0) {
+    return;
+  }
+  Finding finding = context.about_file(Severity::problem, first.view());
+  format_text(finding.what.sink(), "%d activity file%s cannot be read, the first this one",
+              unreadable, unreadable == 1 ? "" : "s");
+  append_reason(finding.what.sink(), first_reason.view());
+  finding.instead.assign("their nodes show \"zur Zeit keine Info\" and no fake name");
+  finding.mend.assign("let the monitor's user read them (the writers keep a file's permissions)");
+  context.sink.add(finding);
+}
+
+}  // namespace
+
+void check_board(CheckContext& context) {
+  check_online_list(context);
+  check_activity_files(context);
+}
+
+}  // namespace tav

@@ -1,0 +1,291 @@
+// The settings check's screen step: where the clock and each display line's fields
+// land on a screen of the given size, in which colours, and whether a shorter text
+// can leave the tail of a longer one behind.
+#include <algorithm>
+
+#include "core/format.h"
+#include "monitor/check_steps.h"
+
+namespace tav {
+namespace {
+
+/// One field the monitor draws: the clock, or a display line's node number, name or
+/// activity.
+struct Field {
+  const char* name;         ///< "the clock", "the name" ...
+  int line;                 ///< its display line; 0 for the clock
+  const SettingKey* x_key;  ///< the key of its column
+  const SettingKey* y_key;  ///< the key of its row
+  const SettingKey* colour_key;
+  const SettingKey* length_key;  ///< the key of its length; null when it has none
+  int column;
+  int row;
+  int width;         ///< the most characters it may show
+  bool width_fixed;  ///< its length is set (or it has a fixed one)
+  std::uint8_t colour;
+
+  /// The first and last column it covers, as the terminal clamps a column below 1.
+  int first() const { return std::max(column, 1); }
+  int last() const { return first() + width - 1; }
+};
+
+constexpr int kClockWidth = 8;  // HH:MM:SS
+/// The widest name the on-line list holds.
+constexpr int kWidestName = int(NodeName::capacity);
+constexpr int kWidestActivity = int(NodeActivity::capacity);
+
+constexpr const char* kColourNames[] = {"black", "blue",    "green", "cyan",
+                                        "red",   "magenta", "brown", "grey"};
+
+int digits_of(std::int32_t number) {
+  int digits = 1;
+  for (; number >= 10; number /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
+int field_width(std::int16_t length, int widest) {
+  return length < 0 ? widest : length;
+}
+
+class LayoutCheck {
+ public:
+  explicit LayoutCheck(CheckContext& context)
+      : context_(context), settings_(context.input.settings), screen_(context.input.screen) {
+    const MonitorSettings& s = settings_;
+    add({"the clock", 0, &kTimeXKey, &kTimeYKey, &kTimeColorKey, nullptr, s.TIMEX, s.TIMEY,
+         kClockWidth, true, s.TIMECOLOR});
+    const std::int32_t highest_node = std::max(s.LINES, s.VISIBLE);
+    const int lines = int(std::min<std::int32_t>(s.VISIBLE, kMaxDisplayLines));
+    for (int n = 1; n <= lines; ++n) {
+      const LineLayout& l = s.layout[n - 1];
+      add({"the node number", n, &kNodeXKey, &kNodeYKey, &kNodeColorKey, nullptr, l.NODEX, l.NODEY,
+           std::max(2, digits_of(highest_node)), true, l.NODECOLOR});
+      add({"the name", n, &kNameXKey, &kNameYKey, &kNameColorKey, &kNameLengthKey, l.NAMEX, l.NAMEY,
+           field_width(l.NAMELENGTH, kWidestName), l.NAMELENGTH >= 0, l.NAMECOLOR});
+      add({"the activity", n, &kActiXKey, &kActiYKey, &kActiColorKey, &kActiLengthKey, l.ACTIX,
+           l.ACTIY, field_width(l.ACTILENGTH, kWidestActivity), l.ACTILENGTH >= 0, l.ACTICOLOR});
+    }
+  }
+
+  void run() {
+    for (int i = 0; i < count_; ++i) {
+      check_colour(fields_[i]);
+      check_place(fields_[i]);
+    }
+    check_lengths(kNameLengthKey, "name");
+    check_lengths(kActiLengthKey, "activity");
+    for (int i = 0; i < count_; ++i) {
+      for (int j = i + 1; j < count_; ++j) {
+        check_overlap(fields_[i], fields_[j]);
+      }
+    }
+  }
+
+ private:
+  void add(const Field& field) { fields_[count_++] = field; }
+
+  /// Appends "the name of line 3" or "the clock".
+  static void append_field(TextSink out, const Field& field) {
+    out.append(field.name);
+    if (field.line != 0) {
+      append_formatted(out, " of line %d", field.line);
+    }
+  }
+
+  void check_colour(const Field& field) {
+    const int foreground = field.colour & 0x0F;
+    const int background = (field.colour >> 4) & 0x07;
+    if (foreground != background) {
+      return;
+    }
+    Finding finding = context_.about(Severity::problem, *field.colour_key, field.line);
+    format_text(finding.what.sink(), "colour %d is %s on %s", int(field.colour),
+                kColourNames[foreground], kColourNames[background]);
+    append_field(finding.instead.sink(), field);
+    finding.instead.append(" cannot be seen");
+    format_text(finding.mend.sink(),
+                "give another foreground: colour = foreground 0-15 + 16 x background 0-7, "
+                "e.g. %d for yellow on %s",
+                14 + 16 * background, kColourNames[background]);
+    context_.sink.add(finding);
+  }
+
+  void check_place(const Field& field) {
+    const bool off_right = field.column > screen_.columns;
+    const bool off_bottom = field.row > screen_.rows;
+    if (off_right || off_bottom) {
+      const SettingKey& key = off_right ? *field.x_key : *field.y_key;
+      Finding finding = context_.about(Severity::problem, key, field.line);
+      format_text(finding.what.sink(), "%s %d is beyond the screen's %d %s",
+                  off_right ? "column" : "row", off_right ? field.column : field.row,
+                  off_right ? screen_.columns : screen_.rows, off_right ? "columns" : "rows");
+      append_field(finding.instead.sink(), field);
+      finding.instead.append(" is not drawn");
+      format_text(finding.mend.sink(), "give a %s from 1 to %d", off_right ? "column" : "row",
+                  off_right ? screen_.columns : screen_.rows);
+      context_.sink.add(finding);
+      return;
+    }
+    if (field.column < 1 || field.row < 1) {
+      const SettingKey& key = field.column < 1 ? *field.x_key : *field.y_key;
+      Finding finding = context_.about(Severity::problem, key, field.line);
+      format_text(finding.what.sink(), "%s %d is before the screen's first",
+                  field.column < 1 ? "column" : "row", field.column < 1 ? field.column : field.row);
+      append_field(finding.instead.sink(), field);
+      append_formatted(finding.instead.sink(), " is drawn at %s 1",
+                       field.column < 1 ? "column" : "row");
+      finding.mend.assign("columns and rows count from 1");
+      context_.sink.add(finding);
+    }
+    if (field.width_fixed && field.last() > screen_.columns && field.first() <= screen_.columns) {
+      const SettingKey& key = field.length_key != nullptr ? *field.length_key : *field.x_key;
+      Finding finding = context_.about(Severity::problem, key, field.line);
+      append_field(finding.what.sink(), field);
+      append_formatted(finding.what.sink(), " runs from column %d to %d, past the screen's %d",
+                       field.first(), field.last(), screen_.columns);
+      append_formatted(finding.instead.sink(), "it is cut after %d characters",
+                       screen_.columns - field.first() + 1);
+      if (field.length_key != nullptr) {
+        format_text(finding.mend.sink(), "%s%d=%d ends it at the edge",
+                    KeyName(field.length_key->word).c_str(), field.line,
+                    screen_.columns - field.first() + 1);
+      } else {
+        format_key_name(finding.mend.sink(), *field.x_key, field.line);
+        append_formatted(finding.mend.sink(), "=%d ends it at the edge",
+                         screen_.columns - field.width + 1);
+      }
+      context_.sink.add(finding);
+    }
+  }
+
+  /// One finding for every display line whose `key` (a length) is not set.
+  void check_lengths(const SettingKey& key, const char* text) {
+    Text<160> lines;
+    int first_line = 0;
+    int suggestion = 0;
+    int run_start = 0;
+    int previous = 0;
+    auto end_run = [&]() {
+      if (run_start == 0) {
+        return;
+      }
+      if (!lines.empty()) {
+        lines.append(", ");
+      }
+      if (run_start == previous) {
+        append_formatted(lines.sink(), "%d", run_start);
+      } else {
+        append_formatted(lines.sink(), "%d-%d", run_start, previous);
+      }
+      run_start = 0;
+    };
+    for (int i = 0; i < count_; ++i) {
+      const Field& field = fields_[i];
+      if (field.length_key != &key || field.width_fixed) {
+        continue;
+      }
+      if (first_line == 0) {
+        first_line = field.line;
+        suggestion = room_after(field);
+      }
+      if (run_start != 0 && field.line != previous + 1) {
+        end_run();
+      }
+      if (run_start == 0) {
+        run_start = field.line;
+      }
+      previous = field.line;
+    }
+    end_run();
+    if (first_line == 0) {
+      return;
+    }
+    Finding finding = context_.about(Severity::problem, key, first_line);
+    format_text(finding.what.sink(), "%s is not set for line%s %s", KeyName(key.word).c_str(),
+                lines.view().find_first_of(",-") == std::string_view::npos ? "" : "s",
+                lines.c_str());
+    format_text(finding.instead.sink(),
+                "a shorter %s leaves the tail of a longer one on the screen", text);
+    format_text(finding.mend.sink(),
+                "set it for every line to the room up to the next field, e.g. %s%d=%d",
+                KeyName(key.word).c_str(), first_line, suggestion);
+    context_.sink.add(finding);
+  }
+
+  /// The columns from `field` up to the next field on its row (one blank left), or to
+  /// the screen's edge.
+  int room_after(const Field& field) const {
+    int end = screen_.columns + 1;
+    for (int i = 0; i < count_; ++i) {
+      const Field& other = fields_[i];
+      if (&other != &field && other.row == field.row && other.first() > field.first()) {
+        end = std::min(end, other.first() - 1);
+      }
+    }
+    return std::max(end - field.first(), 0);
+  }
+
+  /// A row no field is drawn on, 0 when every row holds one.
+  int free_row() const {
+    for (int row = 1; row <= screen_.rows; ++row) {
+      bool used = false;
+      for (int i = 1; i < count_ && !used; ++i) {
+        used = fields_[i].row == row;
+      }
+      if (!used) {
+        return row;
+      }
+    }
+    return 0;
+  }
+
+  void check_overlap(const Field& a, const Field& b) {
+    if (a.row != b.row || a.width == 0 || b.width == 0 || a.last() < b.first() ||
+        b.last() < a.first()) {
+      return;
+    }
+    const Field& left = a.first() <= b.first() ? a : b;
+    const Field& right = &left == &a ? b : a;
+    const Field& moved = right.line == 0 ? right : (left.line == 0 ? left : right);
+    Finding finding = context_.about(Severity::problem, *moved.x_key, moved.line);
+    append_field(finding.what.sink(), left);
+    append_formatted(finding.what.sink(), " (row %d, columns %d-%d) overlaps ", left.row,
+                     left.first(), left.last());
+    append_field(finding.what.sink(), right);
+    append_formatted(finding.what.sink(), " (from column %d)", right.first());
+    finding.instead.assign("each draws over the other: the screen shows parts of both");
+    if (left.line == 0 || right.line == 0) {
+      const int row = free_row();
+      if (row != 0) {
+        format_text(finding.mend.sink(), "put the clock on a row of its own: TIMEY=%d, TIMEX=%d",
+                    row, screen_.columns - kClockWidth + 1);
+      } else {
+        finding.mend.assign("put the clock where no field is");
+      }
+    } else if (left.length_key != nullptr && right.first() > left.first() + 1) {
+      format_text(finding.mend.sink(), "%s%d=%d ends %s one column before it",
+                  KeyName(left.length_key->word).c_str(), left.line,
+                  right.first() - left.first() - 1, left.name);
+    } else {
+      format_text(finding.mend.sink(), "%s%d=%d moves it past %s",
+                  KeyName(right.x_key->word).c_str(), right.line, left.last() + 2, left.name);
+    }
+    context_.sink.add(finding);
+  }
+
+  CheckContext& context_;
+  const MonitorSettings& settings_;
+  ScreenSize screen_;
+  Field fields_[1 + 3 * kMaxDisplayLines] = {};
+  int count_ = 0;
+};
+
+}  // namespace
+
+void check_layout(CheckContext& context) {
+  LayoutCheck(context).run();
+}
+
+}  // namespace tav

@@ -1,0 +1,87 @@
+// The keys of tavlix.ini: each key's word, what kind of value it holds, how many of
+// its characters are read and how it is numbered. The settings reader reads by this
+// table and the settings check judges a file by it, so the two can never disagree
+// about a key.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/text.h"
+
+namespace tav {
+
+enum class SettingKind : std::uint8_t {
+  number,  ///< a signed decimal held in 16 bits
+  colour,  ///< a number of which only the low byte counts: a PC text attribute
+  text,    ///< code page 437 text
+  path,    ///< a file name, taken as typed
+};
+
+/// Whether a key carries a number right after its word, and what that number counts.
+enum class KeyNumbering : std::uint8_t {
+  none,
+  display_line,  ///< NODEX<n> ...: display line n, 1 to VISIBLE
+  log_node,      ///< LOGFILE<n>: node n, 1 to LINES
+  log_pair,      ///< LOGKEY<n>, LOGMSG<n>: pair n, 1 to 20
+};
+
+struct SettingKey {
+  std::string_view word;
+  SettingKind kind;
+  std::uint8_t chars_read;  ///< the most characters of the value that are read
+  KeyNumbering numbering;
+};
+
+inline constexpr SettingKey kLinesKey{"LINES", SettingKind::number, 3, KeyNumbering::none};
+inline constexpr SettingKey kVisibleKey{"VISIBLE", SettingKind::number, 3, KeyNumbering::none};
+inline constexpr SettingKey kDelayKey{"DELAY", SettingKind::number, 10, KeyNumbering::none};
+inline constexpr SettingKey kTimeXKey{"TIMEX", SettingKind::number, 3, KeyNumbering::none};
+inline constexpr SettingKey kTimeYKey{"TIMEY", SettingKind::number, 3, KeyNumbering::none};
+inline constexpr SettingKey kTimeColorKey{"TIMECOLOR", SettingKind::colour, 4, KeyNumbering::none};
+inline constexpr SettingKey kHideUserKey{"HIDEUSER", SettingKind::text, 39, KeyNumbering::none};
+inline constexpr SettingKey kHideNameKey{"HIDENAME", SettingKind::text, 39, KeyNumbering::none};
+inline constexpr SettingKey kHideActiKey{"HIDEACTI", SettingKind::text, 79, KeyNumbering::none};
+inline constexpr SettingKey kLogNameKey{"LOGNAME", SettingKind::text, 79, KeyNumbering::none};
+inline constexpr SettingKey kLogFileKey{"LOGFILE", SettingKind::path, 255, KeyNumbering::log_node};
+inline constexpr SettingKey kLogSizeKey{"LOGSIZE", SettingKind::number, 6, KeyNumbering::none};
+inline constexpr SettingKey kLogDefaultKey{"LOGDEFAULT", SettingKind::text, 79, KeyNumbering::none};
+inline constexpr SettingKey kLogKeyKey{"LOGKEY", SettingKind::text, 79, KeyNumbering::log_pair};
+inline constexpr SettingKey kLogMsgKey{"LOGMSG", SettingKind::text, 79, KeyNumbering::log_pair};
+inline constexpr SettingKey kStaleKey{"STALE", SettingKind::number, 5, KeyNumbering::none};
+
+inline constexpr SettingKey kNodeXKey{"NODEX", SettingKind::number, 3, KeyNumbering::display_line};
+inline constexpr SettingKey kNodeYKey{"NODEY", SettingKind::number, 3, KeyNumbering::display_line};
+inline constexpr SettingKey kNodeColorKey{"NODECOLOR", SettingKind::colour, 3,
+                                          KeyNumbering::display_line};
+inline constexpr SettingKey kNameXKey{"NAMEX", SettingKind::number, 3, KeyNumbering::display_line};
+inline constexpr SettingKey kNameYKey{"NAMEY", SettingKind::number, 3, KeyNumbering::display_line};
+inline constexpr SettingKey kNameColorKey{"NAMECOLOR", SettingKind::colour, 3,
+                                          KeyNumbering::display_line};
+inline constexpr SettingKey kNameLengthKey{"NAMELENGTH", SettingKind::number, 3,
+                                           KeyNumbering::display_line};
+inline constexpr SettingKey kActiXKey{"ACTIX", SettingKind::number, 3, KeyNumbering::display_line};
+inline constexpr SettingKey kActiYKey{"ACTIY", SettingKind::number, 3, KeyNumbering::display_line};
+inline constexpr SettingKey kActiColorKey{"ACTICOLOR", SettingKind::colour, 3,
+                                          KeyNumbering::display_line};
+inline constexpr SettingKey kActiLengthKey{"ACTILENGTH", SettingKind::number, 3,
+                                           KeyNumbering::display_line};
+
+/// Every key of tavlix.ini.
+inline constexpr const SettingKey* kSettingKeys[] = {
+    &kLinesKey,     &kVisibleKey,    &kDelayKey,      &kTimeXKey,     &kTimeYKey,
+    &kTimeColorKey, &kHideUserKey,   &kHideNameKey,   &kHideActiKey,  &kLogNameKey,
+    &kLogFileKey,   &kLogSizeKey,    &kLogDefaultKey, &kLogKeyKey,    &kLogMsgKey,
+    &kStaleKey,     &kNodeXKey,      &kNodeYKey,      &kNodeColorKey, &kNameXKey,
+    &kNameYKey,     &kNameColorKey,  &kNameLengthKey, &kActiXKey,     &kActiYKey,
+    &kActiColorKey, &kActiLengthKey,
+};
+
+/// Room of a key's name: the longest word and a five-digit number.
+using KeyName = Text<24>;
+
+/// Replaces `out` by the name of `key` for number `n` ("NODEX3"); `n` is not used
+/// for a key without a number.
+void format_key_name(TextSink out, const SettingKey& key, int n = 0);
+
+}  // namespace tav

@@ -1,0 +1,77 @@
+#include "monitor/settings_check.h"
+
+#include "core/input_text.h"
+#include "monitor/check_steps.h"
+
+namespace tav {
+
+void append_quoted(TextSink out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    out.push_back(shown_in_message(c));
+  }
+  out.push_back('"');
+}
+
+void append_reason(TextSink out, std::string_view reason) {
+  if (!reason.empty()) {
+    out.append(": ");
+    out.append(reason);
+  }
+}
+
+int KeyLines::key_index(const SettingKey& key) {
+  for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
+    if (kSettingKeys[i] == &key) {
+      return int(i);
+    }
+  }
+  return -1;
+}
+
+int KeyLines::line_of(const SettingKey& key, int n) const {
+  const int index = key_index(key);
+  return index < 0 || n < 0 || n > kNumbers ? 0 : lines_[index][n];
+}
+
+bool KeyLines::record(const SettingKey& key, int n, int line) {
+  const int index = key_index(key);
+  if (index < 0 || n < 0 || n > kNumbers) {
+    return true;
+  }
+  if (lines_[index][n] != 0) {
+    return false;
+  }
+  lines_[index][n] = std::uint16_t(line);
+  return true;
+}
+
+Finding CheckContext::about(Severity severity, const SettingKey& key, int n) const {
+  Finding finding;
+  finding.severity = severity;
+  finding.line = key_lines.line_of(key, n);
+  if (finding.line != 0) {
+    finding.file = settings_path.view();
+  }
+  format_key_name(finding.key.sink(), key, n);
+  return finding;
+}
+
+Finding CheckContext::about_file(Severity severity, std::string_view file) const {
+  Finding finding;
+  finding.severity = severity;
+  finding.file = file;
+  return finding;
+}
+
+void check_monitor_setup(const CheckInput& input, FindingSink& sink) {
+  CheckContext context{input, sink, {}, false, {}, 0};
+  context.settings_path.assign(input.values.config_dir.view());
+  context.settings_path.append(kSettingsFileName);
+  check_settings_file(context);
+  check_settings_values(context);
+  check_layout(context);
+  check_board(context);
+}
+
+}  // namespace tav

@@ -1,0 +1,266 @@
+#include "monitor/settings_check.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_file_probe.h"
+#include "tests/fixture_board.h"
+#include "tests/test_host.h"
+
+namespace tav {
+namespace {
+
+struct Found {
+  Severity severity;
+  std::string file;
+  int line;
+  std::string key;
+  std::string what;
+  std::string instead;
+  std::string mend;
+};
+
+class CollectedFindings : public FindingSink {
+ public:
+  void add(const Finding& finding) override {
+    found.push_back({finding.severity, std::string(finding.file), finding.line,
+                     std::string(finding.key.view()), std::string(finding.what.view()),
+                     std::string(finding.instead.view()), std::string(finding.mend.view())});
+  }
+  std::vector<Found> problems() const {
+    std::vector<Found> result;
+    for (const Found& f : found) {
+      if (f.severity == Severity::problem) {
+        result.push_back(f);
+      }
+    }
+    return result;
+  }
+  std::vector<Found> found;
+};
+
+/// A board of two nodes with both on line and their activity files, and `ini` as its
+/// settings file (none when null); the findings of a check of it.
+class CheckedBoard {
+ public:
+  explicit CheckedBoard(const char* ini, bool reads_utf8 = true, ScreenSize screen = {}) {
+    board_.write_online({"Anna", "Bert"});
+    board_.write_activity(1, {"Reading"});
+    board_.write_activity(2, {"Writing"});
+    if (ini != nullptr) {
+      board_.write_file("tavlix.ini", ini);
+    }
+    run(reads_utf8, screen);
+  }
+
+  FixtureBoard& board() { return board_; }
+  const CollectedFindings& findings() const { return findings_; }
+
+  void run(bool reads_utf8 = true, ScreenSize screen = {}) {
+    TestHost host;
+    host.mutable_values().system_dir.assign(board_.dir());
+    host.mutable_values().config_dir.assign(board_.dir());
+    host.mutable_values().node_count = 2;
+    host.read_config_files(board_.files());
+    const MonitorSettings settings = read_settings(host);
+    posix::PosixFileProbe probe;
+    findings_ = {};
+    check_monitor_setup({host.values(), settings, board_.files(), probe, screen, reads_utf8},
+                        findings_);
+  }
+
+ private:
+  FixtureBoard board_;
+  CollectedFindings findings_;
+};
+
+/// A clean layout of two lines: the lines on rows 3 and 4 below the clock's row 1,
+/// every length set.
+const std::string kCleanLayout =
+    "NODEX1=1\r\nNODEY1=3\r\nNAMEX1=4\r\nNAMEY1=3\r\nNAMELENGTH1=30\r\n"
+    "ACTIX1=36\r\nACTIY1=3\r\nACTILENGTH1=40\r\n"
+    "NODEX2=1\r\nNODEY2=4\r\nNAMEX2=4\r\nNAMEY2=4\r\nNAMELENGTH2=30\r\n"
+    "ACTIX2=36\r\nACTIY2=4\r\nACTILENGTH2=40\r\n";
+
+TEST(SettingsCheck, ACleanLayoutOnAReadableBoardHasNoProblem) {
+  const CheckedBoard checked(kCleanLayout.c_str());
+  EXPECT_TRUE(checked.findings().problems().empty()) << checked.findings().problems().front().what;
+}
+
+struct Mistake {
+  const char* name;
+  std::string line;     ///< the mistake, as line 1 before the clean layout
+  const char* key;      ///< the key the finding names
+  const char* what;     ///< a part of what it says is wrong
+  const char* instead;  ///< a part of what it says the monitor does
+  friend void PrintTo(const Mistake& mistake, std::ostream* out) { *out << mistake.name; }
+};
+
+class SettingsCheckMistake : public ::testing::TestWithParam<Mistake> {};
+
+// Each mistake is named on its line with its key, what the monitor does instead and
+// how to mend it (some lead to more problems, such as a DELAY read as 0).
+TEST_P(SettingsCheckMistake, IsNamedOnItsLine) {
+  const Mistake& mistake = GetParam();
+  const std::string ini = mistake.line + "\r\n" + kCleanLayout;
+  const CheckedBoard checked(ini.c_str());
+  const std::vector<Found> problems = checked.findings().problems();
+  ASSERT_FALSE(problems.empty());
+  const Found& found = problems.front();
+  EXPECT_EQ(found.line, 1);
+  EXPECT_EQ(found.file, checked.findings().found.front().file);
+  EXPECT_EQ(found.key, mistake.key);
+  EXPECT_NE(found.what.find(mistake.what), std::string::npos) << found.what;
+  EXPECT_NE(found.instead.find(mistake.instead), std::string::npos) << found.instead;
+  EXPECT_FALSE(found.mend.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SettingsCheckMistake,
+    ::testing::Values(
+        Mistake{"UnknownKey", "NAMELENGHT1=20", "NAMELENGHT1", "no such key", "not read"},
+        Mistake{"NumberMissing", "NODEX=3", "NODEX", "number of its display line", "not read"},
+        Mistake{"NumberUnexpected", "DELAY1=500", "DELAY1", "takes no number", "not read"},
+        Mistake{"NoEquals", "DELAY 500", "", "no KEY=value", "skipped"},
+        Mistake{"NotANumber", "DELAY=fast", "DELAY", "not a number", "reads 0"},
+        Mistake{"Wraps", "DELAY=60000", "DELAY", "16-bit", "wraps to -5536"},
+        Mistake{"TrailingText", "DELAY=500ms", "DELAY", "not a plain number", "reads 500"},
+        Mistake{"CutNumber", "LINES=1000", "LINES", "\"1000\"", "reads 3 characters"},
+        Mistake{"ColourWord", "TIMECOLOR=yellow", "TIMECOLOR", "colour is not a number",
+                "black on black"},
+        Mistake{"ColourBeyondAByte", "TIMECOLOR=270", "TIMECOLOR", "no colour", "colour 14"},
+        Mistake{"InvisibleColour", "TIMECOLOR=119", "TIMECOLOR", "grey on grey",
+                "clock cannot be seen"},
+        Mistake{"LongText", "HIDEUSER=" + std::string(45, 'x'), "HIDEUSER", "45 characters",
+                "matches no longer name"},
+        Mistake{"LineBeyondVisible", "NODEX3=1", "NODEX3", "beyond VISIBLE", "not read"},
+        Mistake{"NoDisplayLine", "VISIBLE=0", "VISIBLE", "no display line", "no node"},
+        Mistake{"TooManyLines", "VISIBLE=30", "VISIBLE", "more lines", "shows 25"},
+        Mistake{"NoScrollRange", "LINES=0", "LINES", "no node in the scrolling range",
+                "no LOGFILE"},
+        Mistake{"RefreshAtEveryPass", "DELAY=0", "DELAY", "DELAY is 0", "every pass"},
+        Mistake{"NegativeLogSize", "LOGSIZE=-5", "LOGSIZE", "LOGSIZE is -5", "LOGDEFAULT"},
+        Mistake{"ClockBelowTheScreen", "TIMEY=26", "TIMEY", "row 26", "not drawn"},
+        Mistake{"ClockPastTheEdge", "TIMEX=76", "TIMEX", "column 76 to 83", "cut after 5"},
+        Mistake{"KeywordWithoutMessage", "LOGKEY1=CONNECT", "LOGKEY1", "has no LOGMSG1",
+                "not used"},
+        Mistake{"MissingLog", "LOGFILE1=/nonexistent/NODE1.LOG", "LOGFILE1", "is not there",
+                "cannot open"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsCheck, AKeyGivenTwiceNamesTheLineThatIsNotRead) {
+  const std::string ini = kCleanLayout + "nodex1 = 2\r\n";
+  const CheckedBoard checked(ini.c_str());
+  const std::vector<Found> problems = checked.findings().problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].key, "nodex1");
+  EXPECT_EQ(problems[0].line, 17);
+  EXPECT_NE(problems[0].what.find("first on line 1"), std::string::npos);
+}
+
+TEST(SettingsCheck, PairsAfterAGapAreNamedEachOnItsLine) {
+  const std::string ini =
+      "LOGKEY1=CONNECT\r\nLOGMSG1=On line\r\nLOGKEY3=RING\r\nLOGMSG3=Rings\r\n" + kCleanLayout;
+  const CheckedBoard checked(ini.c_str());
+  const std::vector<Found> problems = checked.findings().problems();
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].key, "LOGKEY3");
+  EXPECT_EQ(problems[0].line, 3);
+  EXPECT_EQ(problems[1].key, "LOGMSG3");
+  EXPECT_EQ(problems[1].line, 4);
+  EXPECT_NE(problems[0].mend.find("as 2"), std::string::npos);
+}
+
+TEST(SettingsCheck, TheDefaultLayoutOverlapsAndSaysHowToMendIt) {
+  const CheckedBoard checked(nullptr);
+  const std::vector<Found> problems = checked.findings().problems();
+  auto has = [&](const std::string& key, const std::string& part) {
+    for (const Found& f : problems) {
+      if (f.key == key && (f.what + f.mend).find(part) != std::string::npos) {
+        EXPECT_EQ(f.line, 0);
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("TIMEX", "overlaps the node number of line 1"));
+  EXPECT_TRUE(has("TIMEX", "TIMEY=3, TIMEX=73"));
+  EXPECT_TRUE(has("ACTIX1", "NAMELENGTH1=34"));
+  EXPECT_TRUE(has("NAMELENGTH1", "lines 1-2"));
+  EXPECT_TRUE(has("ACTILENGTH1", "ACTILENGTH1=41"));
+  EXPECT_EQ(checked.findings().found.front().what, "no tavlix.ini here");
+}
+
+TEST(SettingsCheck, FieldsAreJudgedAgainstTheScreenGiven) {
+  const std::string ini = "TIMEX=100\r\n" + kCleanLayout;
+  const CheckedBoard wide(ini.c_str(), true, {132, 43});
+  EXPECT_TRUE(wide.findings().problems().empty());
+  const CheckedBoard narrow(ini.c_str(), true, {80, 25});
+  const std::vector<Found> problems = narrow.findings().problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].key, "TIMEX");
+  EXPECT_NE(problems[0].what.find("beyond the screen's 80 columns"), std::string::npos);
+}
+
+TEST(SettingsCheck, SaysHowTheFileIsWrittenAndWhoReadsItSo) {
+  struct Case {
+    std::string ini;
+    bool reads_utf8;
+    Severity severity;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"HIDEUSER=J\x81rgen\r\n", true, Severity::note, "code page 437"},
+      {"HIDEUSER=J\xC3\xBCrgen\r\n", true, Severity::note, "UTF-8"},
+      {"HIDEUSER=J\xC3\xBCrgen\r\n", false, Severity::problem, "iconv -f UTF-8 -t CP437"},
+      {"\xEF\xBB\xBFHIDEUSER=Juergen\r\n", true, Severity::note, "UTF-8"},
+  };
+  for (const Case& c : cases) {
+    const CheckedBoard checked((c.ini + kCleanLayout).c_str(), c.reads_utf8);
+    const Found& first = checked.findings().found.front();
+    EXPECT_EQ(first.severity, c.severity) << c.said;
+    EXPECT_NE((first.what + first.instead + first.mend).find(c.said), std::string::npos)
+        << first.instead << first.mend;
+  }
+  const CheckedBoard with_mark(("\xEF\xBB\xBF" + kCleanLayout).c_str());
+  EXPECT_TRUE(with_mark.findings().problems().empty());
+  EXPECT_EQ(with_mark.findings().found[1].what, "the file begins with a UTF-8 byte-order mark");
+}
+
+TEST(SettingsCheck, TheBoardsFilesAreNamedWhenTheMonitorCannotUseThem) {
+  CheckedBoard checked(kCleanLayout.c_str());
+  checked.board().write_file("ONLINE.PRO", std::string(64 + 10, 'x'));
+  checked.run();
+  std::vector<Found> problems = checked.findings().problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].what.find("74 bytes"), std::string::npos);
+  EXPECT_NE(problems[0].instead.find("node 2 shows as free"), std::string::npos);
+
+  ::unlink(checked.board().path("ONLINE.PRO").c_str());
+  checked.run();
+  problems = checked.findings().problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].what, "no on-line list here");
+}
+
+// A directory in an activity file's place cannot be read, by root too.
+TEST(SettingsCheck, UnreadableActivityFilesAreCountedAndTheFirstNamed) {
+  CheckedBoard checked(kCleanLayout.c_str());
+  for (const char* name : {"USERDOES.1", "USERDOES.2"}) {
+    ::unlink(checked.board().path(name).c_str());
+    ASSERT_EQ(::mkdir(checked.board().path(name).c_str(), 0700), 0);
+  }
+  checked.run();
+  const std::vector<Found> problems = checked.findings().problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].what.find("2 activity files cannot be read"), std::string::npos);
+  EXPECT_NE(problems[0].what.find("not a regular file"), std::string::npos);
+  EXPECT_NE(problems[0].file.find("USERDOES.1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tav

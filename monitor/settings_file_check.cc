@@ -1,0 +1,396 @@
+// The settings check's first step: which file is read, how it is written, and each of
+// its lines as the reader meets it.
+#include <algorithm>
+
+#include "core/config_file.h"
+#include "core/format.h"
+#include "core/input_text.h"
+#include "core/number.h"
+#include "monitor/check_steps.h"
+
+namespace tav {
+namespace {
+
+/// A key of the file as the key table knows it.
+struct KeyMatch {
+  enum class Kind {
+    known,             ///< `key` with number `n` (0 for a key without one)
+    unknown,           ///< no key of the table; `key` is the nearest one
+    number_missing,    ///< `key` wants a number after its word
+    number_unexpected  ///< `key` takes no number after its word
+  };
+  Kind kind = Kind::unknown;
+  const SettingKey* key = nullptr;
+  int n = 0;
+};
+
+/// The number of letter changes that turn `a` into `b` (Levenshtein), letter case
+/// ignored; long names count as far apart.
+int distance(std::string_view a, std::string_view b) {
+  constexpr std::size_t kLongest = 24;
+  if (a.size() > kLongest || b.size() > kLongest) {
+    return int(kLongest);
+  }
+  int row[kLongest + 1];
+  for (std::size_t j = 0; j <= b.size(); ++j) {
+    row[j] = int(j);
+  }
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    int diagonal = row[0];
+    row[0] = int(i);
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int above = row[j];
+      const int change = ascii_upper(a[i - 1]) == ascii_upper(b[j - 1]) ? 0 : 1;
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+KeyMatch match_key(std::string_view name) {
+  std::size_t word_end = name.size();
+  while (word_end > 0 && name[word_end - 1] >= '0' && name[word_end - 1] <= '9') {
+    --word_end;
+  }
+  const std::string_view word = name.substr(0, word_end);
+  const std::string_view digits = name.substr(word_end);
+  const LeadingDecimal number = read_leading_decimal(digits);
+  // "%d" writes no leading zero, so NODEX01 is never looked up.
+  const bool plain_number = !digits.empty() && digits.size() <= 5 && digits[0] != '0';
+  KeyMatch match;
+  match.n = plain_number ? int(number.magnitude) : 0;
+  int nearest = 1 << 30;
+  for (const SettingKey* key : kSettingKeys) {
+    const bool numbered = key->numbering != KeyNumbering::none;
+    if (equals_ignoring_case(word, key->word)) {
+      match.key = key;
+      if (numbered == !digits.empty() && (!numbered || plain_number)) {
+        match.kind = KeyMatch::Kind::known;
+      } else if (numbered) {
+        match.kind = digits.empty() ? KeyMatch::Kind::number_missing : KeyMatch::Kind::unknown;
+        match.n = plain_number ? match.n : 1;
+      } else {
+        match.kind = KeyMatch::Kind::number_unexpected;
+      }
+      return match;
+    }
+    const int apart = distance(word, key->word);
+    if (apart < nearest) {
+      nearest = apart;
+      match.key = key;
+    }
+  }
+  if (match.key->numbering != KeyNumbering::none && match.n == 0) {
+    match.n = 1;
+  }
+  return match;
+}
+
+/// The highest number a numbered key is read for with these settings.
+int highest_number_read(const SettingKey& key, const MonitorSettings& settings) {
+  switch (key.numbering) {
+    case KeyNumbering::display_line:
+      return int(settings.VISIBLE);
+    case KeyNumbering::log_node:
+      return settings.LINES < kMaxLogNodes ? int(settings.LINES) : kMaxLogNodes;
+    case KeyNumbering::log_pair:
+      return kMaxLogKeys;
+    case KeyNumbering::none:
+      break;
+  }
+  return 0;
+}
+
+/// Characters of `value` as the monitor takes them: a UTF-8 character counts once.
+std::size_t characters_of(std::string_view value, InputEncoding encoding) {
+  std::size_t count = 0;
+  std::size_t used = 0;
+  while (!value.empty()) {
+    next_cp437(value, encoding, used);
+    value.remove_prefix(used);
+    ++count;
+  }
+  return count;
+}
+
+/// Room of a value as the check reads it: more than any key reads, so that a value
+/// the monitor cuts is seen to be cut.
+using ValueText = Text<800>;
+
+class LineCheck {
+ public:
+  LineCheck(CheckContext& context, InputEncoding texts) : context_(context), texts_(texts) {}
+
+  void check(const ConfigLine& line, ConfigReader& reader) {
+    line_ = line.number;
+    if (line.after_byte_order_mark) {
+      Finding finding = at_line(Severity::note);
+      finding.what.assign("the file begins with a UTF-8 byte-order mark");
+      finding.instead.assign("it is skipped, on DOS too");
+      context_.sink.add(finding);
+    }
+    if (line.kind == ConfigLine::Kind::no_equals) {
+      Finding finding = at_line(Severity::problem);
+      finding.what.assign("this line is no KEY=value: ");
+      append_quoted(finding.what.sink(), line.text);
+      finding.instead.assign("the line is skipped");
+      finding.mend.assign("write KEY=value, or begin a comment with \";\"");
+      context_.sink.add(finding);
+      return;
+    }
+    if (line.kind != ConfigLine::Kind::entry) {
+      return;
+    }
+    if (line.key.empty()) {
+      Finding finding = at_line(Severity::problem);
+      finding.what.assign("no key before the \"=\"");
+      finding.instead.assign("the line is skipped");
+      finding.mend.assign("write KEY=value");
+      context_.sink.add(finding);
+      return;
+    }
+    const KeyMatch match = match_key(line.key);
+    if (match.kind != KeyMatch::Kind::known) {
+      report_unknown(line.key, match);
+      return;
+    }
+    const SettingKey& key = *match.key;
+    if (!context_.key_lines.record(key, match.n, line_)) {
+      report_repeat(line.key, context_.key_lines.line_of(key, match.n));
+      return;
+    }
+    const int highest = highest_number_read(key, context_.input.settings);
+    // Without a display line VISIBLE's own finding says that no line is read.
+    const bool no_lines = key.numbering == KeyNumbering::display_line && highest < 1;
+    if (key.numbering != KeyNumbering::none && match.n > highest && !no_lines) {
+      report_not_read(line.key, key, highest);
+      return;
+    }
+    ValueText value;
+    value.append(line.value);
+    reader.append_rest_of_value(value.sink(), ValueText::capacity);
+    check_value(key, line.key, value.view());
+  }
+
+ private:
+  Finding at_line(Severity severity, std::string_view key = {}) const {
+    Finding finding = context_.about_file(severity, context_.settings_path.view());
+    finding.line = line_;
+    finding.key.assign(key);
+    return finding;
+  }
+
+  void report_unknown(std::string_view name, const KeyMatch& match) {
+    Finding finding = at_line(Severity::problem, name);
+    KeyName nearest;
+    format_key_name(nearest.sink(), *match.key, match.n);
+    switch (match.kind) {
+      case KeyMatch::Kind::number_missing:
+        format_text(finding.what.sink(), "the key wants the number of its %s after %s",
+                    match.key->numbering == KeyNumbering::log_pair   ? "pair"
+                    : match.key->numbering == KeyNumbering::log_node ? "node"
+                                                                     : "display line",
+                    KeyName(match.key->word).c_str());
+        break;
+      case KeyMatch::Kind::number_unexpected:
+        append_formatted(finding.what.sink(), "%s takes no number", nearest.c_str());
+        break;
+      default:
+        finding.what.assign("no such key");
+        break;
+    }
+    finding.instead.assign("the line is not read");
+    format_text(finding.mend.sink(), "did you mean %s?", nearest.c_str());
+    context_.sink.add(finding);
+  }
+
+  void report_repeat(std::string_view name, int first_line) {
+    Finding finding = at_line(Severity::problem, name);
+    format_text(finding.what.sink(), "the key is given again (first on line %d)", first_line);
+    format_text(finding.instead.sink(), "the first one counts: this line is not read");
+    finding.mend.assign("remove one of the two lines");
+    context_.sink.add(finding);
+  }
+
+  void report_not_read(std::string_view name, const SettingKey& key, int highest) {
+    Finding finding = at_line(Severity::problem, name);
+    switch (key.numbering) {
+      case KeyNumbering::display_line:
+        format_text(finding.what.sink(), "the key is for a display line beyond VISIBLE (%d)",
+                    highest);
+        finding.mend.assign("raise VISIBLE, or remove the line");
+        break;
+      case KeyNumbering::log_node:
+        format_text(finding.what.sink(),
+                    "LOGFILE is read for nodes 1 to %d (LINES, at most %d) only", highest,
+                    kMaxLogNodes);
+        finding.mend.assign("raise LINES, or remove the line");
+        break;
+      default:
+        format_text(finding.what.sink(), "only the pairs 1 to %d are read", highest);
+        finding.mend.assign("remove the line");
+        break;
+    }
+    finding.instead.assign("the line is not read");
+    context_.sink.add(finding);
+  }
+
+  void check_value(const SettingKey& key, std::string_view name, std::string_view value) {
+    if (key.kind == SettingKind::text || key.kind == SettingKind::path) {
+      check_text(key, name, value);
+    } else {
+      check_number(key, name, value);
+    }
+  }
+
+  void check_text(const SettingKey& key, std::string_view name, std::string_view value) {
+    const InputEncoding encoding = key.kind == SettingKind::text ? texts_ : InputEncoding::cp437;
+    const std::size_t length = characters_of(value, encoding);
+    if (length <= key.chars_read) {
+      return;
+    }
+    Finding finding = at_line(Severity::problem, name);
+    format_text(finding.what.sink(), "the value is %u characters long; the key reads %u",
+                unsigned(length), unsigned(key.chars_read));
+    Text<kPathRoom> kept;
+    append_as_cp437(kept.sink(), value, encoding);
+    kept.cut_to(key.chars_read);
+    finding.instead.assign("it reads ");
+    append_quoted(finding.instead.sink(), kept.view());
+    if (&key == &kHideUserKey || &key == &kLogNameKey) {
+      finding.instead.append(", which matches no longer name");
+    }
+    format_text(finding.mend.sink(), "shorten it to %u characters", unsigned(key.chars_read));
+    context_.sink.add(finding);
+  }
+
+  void check_number(const SettingKey& key, std::string_view name, std::string_view whole) {
+    const std::string_view value = whole.substr(0, key.chars_read);
+    const LeadingDecimal number = read_leading_decimal(value);
+    const std::int16_t read = read_int16(value);
+    const bool colour = key.kind == SettingKind::colour;
+    Finding finding = at_line(Severity::problem, name);
+    if (number.digits == 0) {
+      finding.what.assign(colour ? "the colour is not a number: " : "the value is not a number: ");
+      append_quoted(finding.what.sink(), whole);
+      finding.instead.assign("it reads 0");
+      if (colour) {
+        finding.instead.append(", black on black");
+      }
+      finding.mend.assign(colour ? "give the colour as a number: foreground 0-15 + 16 x "
+                                   "background 0-7 (14 yellow on black, 31 white on blue)"
+                                 : "write the number in digits");
+      context_.sink.add(finding);
+      return;
+    }
+    const std::string_view rest = value.substr(value.find_first_of("0123456789") + number.digits);
+    const bool cut = whole.size() > value.size();
+    const bool wraps = number.beyond_32_bits ||
+                       (number.negative ? number.magnitude > 32768u : number.magnitude > 32767u);
+    if (!cut && rest.find_first_not_of(" \t") == std::string_view::npos && !wraps &&
+        !(colour && (read < 0 || read > 255))) {
+      return;
+    }
+    finding.what.assign("the value ");
+    append_quoted(finding.what.sink(), whole);
+    if (cut) {
+      format_text(finding.instead.sink(),
+                  "the key reads %u characters: ", unsigned(key.chars_read));
+      append_quoted(finding.instead.sink(), value);
+      finding.instead.append(", ");
+    }
+    if (wraps) {
+      finding.what.append(" is beyond the 16-bit range -32768 to 32767");
+      append_formatted(finding.instead.sink(), "it wraps to %d", int(read));
+      finding.mend.assign("give a number from -32768 to 32767");
+    } else if (colour && (read < 0 || read > 255)) {
+      finding.what.append(" is no colour from 0 to 255");
+      append_formatted(finding.instead.sink(), "only its low byte counts: colour %d",
+                       int(read & 0xFF));
+      finding.mend.assign("give a colour from 0 to 255");
+    } else {
+      finding.what.append(cut ? " is longer than the key reads" : " is not a plain number");
+      append_formatted(finding.instead.sink(), "it reads %d", int(read));
+      format_text(finding.mend.sink(), "write the number alone, in at most %u characters",
+                  unsigned(key.chars_read));
+    }
+    context_.sink.add(finding);
+  }
+
+  CheckContext& context_;
+  InputEncoding texts_;
+  int line_ = 0;
+};
+
+/// Says which settings file is read and how; false when there is none to read.
+bool report_settings_file(CheckContext& context, InputEncoding& texts) {
+  PathText found;
+  context.input.probe.find(context.settings_path.c_str(), found.sink());
+  context.settings_path = found;
+  const char* path = context.settings_path.c_str();
+  Text<160> reason;
+  const FileProbe::State state = context.input.probe.probe(path, reason.sink());
+  if (state == FileProbe::State::missing) {
+    Finding finding = context.about_file(Severity::note, context.input.values.config_dir.view());
+    finding.what.assign("no tavlix.ini here");
+    finding.instead.assign("the defaults apply");
+    context.sink.add(finding);
+    return false;
+  }
+  const ConfigEncoding encoding = read_config_encoding(context.input.files, path);
+  if (state == FileProbe::State::unreadable || !encoding.opened) {
+    Finding finding = context.about_file(Severity::problem, context.settings_path.view());
+    finding.what.assign("the settings file cannot be read");
+    append_reason(finding.what.sink(), reason.view());
+    finding.instead.assign("the defaults apply");
+    finding.mend.assign("let the monitor's user read it, or put a readable file in its place");
+    context.sink.add(finding);
+    return false;
+  }
+  const bool utf8 = encoding.texts() == InputEncoding::utf8;
+  texts = utf8 && context.input.reads_utf8_settings ? InputEncoding::utf8 : InputEncoding::cp437;
+  Finding finding = context.about_file(Severity::note, context.settings_path.view());
+  if (!utf8) {
+    finding.what.assign("the settings file, read as code page 437 like the board's files");
+  } else if (context.input.reads_utf8_settings) {
+    finding.what.assign("the settings file, read as UTF-8 (an editor on this system saved it so)");
+    finding.instead.assign("its texts become code page 437, as typed arguments do");
+    finding.mend.assign(
+        "TAVLIX.COM reads it as code page 437: for DOS, convert it with iconv -f UTF-8 -t CP437 "
+        "tavlix.ini > TAVLIX.INI");
+  } else {
+    finding.severity = Severity::problem;
+    finding.what.assign("the settings file is written in UTF-8");
+    finding.instead.assign(
+        "read as code page 437: an accented letter is two or three other characters, so "
+        "HIDEUSER and LOGNAME match no name that holds one");
+    finding.mend.assign(
+        "convert it to code page 437 where it was written: iconv -f UTF-8 -t CP437 tavlix.ini > "
+        "TAVLIX.INI");
+  }
+  context.sink.add(finding);
+  return true;
+}
+
+}  // namespace
+
+void check_settings_file(CheckContext& context) {
+  InputEncoding texts = InputEncoding::cp437;
+  context.settings_readable = report_settings_file(context, texts);
+  if (!context.settings_readable) {
+    return;
+  }
+  ConfigReader reader(context.input.files, context.settings_path.c_str());
+  LineCheck check(context, texts);
+  ConfigLine line;
+  while (reader.next(line)) {
+    if (line.kind == ConfigLine::Kind::entry && equals_ignoring_case(line.key, kVisibleKey.word) &&
+        context.key_lines.line_of(kVisibleKey) == 0) {
+      context.visible_given = read_int16(line.value.substr(0, kVisibleKey.chars_read));
+    }
+    check.check(line, reader);
+  }
+}
+
+}  // namespace tav

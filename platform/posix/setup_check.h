@@ -1,0 +1,21 @@
+// tavlix --check on a POSIX system: the portable findings about the settings and the
+// board (monitor/settings_check.h), the findings only this system has, and the report
+// of them on standard output.
+#pragma once
+
+#include "monitor/finding.h"
+#include "platform/posix/host_options.h"
+#include "platform/posix/posix_files.h"
+
+namespace tav::posix {
+
+/// The findings only a POSIX system has, about the setup `setup`: the terminal the
+/// monitor would run on, and the ways of this system's files. A new POSIX-only
+/// finding goes here, beside the others.
+void check_posix_setup(const HostSetup& setup, FindingSink& sink);
+
+/// Checks the settings and the board of `setup`, read through `files`, and prints
+/// the report: 0 when it found no problem, 1 when it found one.
+int check_setup(const HostSetup& setup, PosixFileService& files);
+
+}  // namespace tav::posix
