@@ -70,6 +70,45 @@ void TerminalOutput::reset_attributes() {
   }
 }
 
+void TerminalOutput::leave_below_text() {
+  const int row = row_below_text();
+  if (row > 0) {
+    move_to(1, row);
+    send_position();
+  }
+}
+
+void TerminalOutput::park_cursor() {
+  // From an unknown place there would be no way back for text without a move.
+  if (column_ == 0 || (column_ == 1 && row_ == 1)) {
+    return;
+  }
+  if (wanted_row_ == 0) {
+    // Text without a move of its own goes on where the last one ended.
+    wanted_column_ = column_;
+    wanted_row_ = row_;
+  }
+  out_.write("\x1b[H");
+  column_ = 1;
+  row_ = 1;
+}
+
+int TerminalOutput::row_below_text() const {
+  if (lowest_row_ == 0) {
+    return 0;
+  }
+  return style_.rows > 0 && lowest_row_ >= style_.rows ? style_.rows : lowest_row_ + 1;
+}
+
+void TerminalOutput::clear_screen() {
+  reset_attributes();
+  out_.write("\x1b[H\x1b[2J");
+  forget_state();
+  lowest_row_ = 0;
+  column_ = 1;
+  row_ = 1;
+}
+
 void TerminalOutput::send_position() {
   if (wanted_row_ == 0) {
     return;  // no move asked for: text goes where the cursor is
@@ -160,6 +199,7 @@ void TerminalOutput::send_byte(unsigned char byte) {
   out_.write(std::string_view(glyph, length));
   if (column_ > 0) {
     ++column_;
+    lowest_row_ = row_ > lowest_row_ ? row_ : lowest_row_;
   }
 }
 

@@ -10,8 +10,8 @@
 // have bell, tab, CR and LF act, see TextControls). Where the screen's size is known,
 // text is cut at its edges, as on a PC screen: a glyph past the right edge would wrap
 // into the next row, and on the last row scroll everything the host drew upwards. The
-// only sequences sent are those of the oldest ANSI terminals (cursor position and SGR
-// 0, 1, 5, 30-37, 40-47).
+// only sequences sent are those of the oldest ANSI terminals (cursor position, erase
+// display and SGR 0, 1, 5, 30-37, 40-47).
 #pragma once
 
 #include <cstddef>
@@ -76,6 +76,22 @@ class TerminalOutput {
   /// Sends the attribute reset when a colour was ever sent; for the end of a run.
   void reset_attributes();
 
+  /// Sends the cursor to the start of the row below the lowest one text was shown on
+  /// (the last row when that is the bottom), so that what comes after the run (a
+  /// shell's prompt) stands under what was drawn. Nothing when no text had a known
+  /// place.
+  void leave_below_text();
+  /// Moves the terminal's cursor to the top left cell while nothing is drawn, where
+  /// no change of the terminal's size can push it off the screen and so make the
+  /// terminal scroll. The next text still goes where it would have gone. Nothing
+  /// when the cursor's place is not known.
+  void park_cursor();
+  /// The row leave_below_text goes to; 0 when it would go nowhere.
+  int row_below_text() const;
+  /// Clears the whole screen in the terminal's own colours, for a terminal whose
+  /// content cannot be trusted any more (a new size re-wraps its old lines).
+  void clear_screen();
+
  private:
   void send_position();
   void send_attribute();
@@ -94,6 +110,7 @@ class TerminalOutput {
   int wanted_attribute_ = -1;
   int attribute_ = -1;
   bool sent_colour_ = false;
+  int lowest_row_ = 0;  ///< the lowest row a glyph went to; 0 none
 };
 
 }  // namespace tav

@@ -140,6 +140,53 @@ INSTANTIATE_TEST_SUITE_P(
                            t.text("last row");
                          },
                          "\x1b[3;8Hlas"},
+                    Case{"nothing drawn, nowhere to leave to", kScreen10x3,
+                         [](TerminalOutput& t) {
+                           t.text("x");  // at no known place
+                           t.leave_below_text();
+                         },
+                         "x"},
+                    Case{"the end: under the lowest text, at most the last row", kScreen10x3,
+                         [](TerminalOutput& t) {
+                           t.move_to(1, 1);
+                           t.text("x");
+                           t.move_to(4, 2);
+                           t.text("y");
+                           t.move_to(1, 1);
+                           t.text("z");
+                           t.move_to(1, 5);
+                           t.text("below the screen: not drawn");
+                           t.leave_below_text();
+                           t.move_to(1, 3);
+                           t.text("w");
+                           t.leave_below_text();
+                         },
+                         "\x1b[1;1Hx\x1b[2;4Hy\x1b[1;1Hz\x1b[3;1Hw\x1b[3;1H"},
+                    Case{"a parked cursor waits at the top left", kScreen10x3,
+                         [](TerminalOutput& t) {
+                           t.move_to(4, 3);
+                           t.text("ab");
+                           t.park_cursor();
+                           t.park_cursor();  // already there
+                           t.text("c");      // goes on where "ab" ended
+                           t.move_to(1, 1);
+                           t.text("d");
+                           t.park_cursor();
+                           t.move_to(5, 1);
+                           t.text("e");
+                         },
+                         "\x1b[3;4Hab\x1b[H\x1b[3;6Hc\x1b[1;1Hd\x1b[H\x1b[1;5He"},
+                    Case{"a cleared screen: colours reset, then all sent anew", kUtf8,
+                         [](TerminalOutput& t) {
+                           t.move_to(1, 1);
+                           t.set_attribute(0x1E);
+                           t.text("x");
+                           t.clear_screen();
+                           t.move_to(2, 1);
+                           t.set_attribute(0x1E);
+                           t.text("y");
+                         },
+                         "\x1b[1;1H\x1b[0;1;33;44mx\x1b[0m\x1b[H\x1b[2J\x1b[1;2H\x1b[0;1;33;44my"},
                     Case{"no colour: no SGR at all", kNoColour,
                          [](TerminalOutput& t) {
                            t.move_to(1, 2);

@@ -77,6 +77,9 @@ void BiosScreen::put_glyph(char c, TextControls controls) {
   video_call({.ax = std::uint16_t(0x0900 | static_cast<unsigned char>(c)),
               .bx = std::uint16_t((page_ << 8) | attribute_),
               .cx = 1});
+  if (controls == TextControls::as_glyphs && row_ > lowest_field_row_) {
+    lowest_field_row_ = row_;
+  }
   if (++column_ > columns_ && controls == TextControls::for_layout) {
     column_ = 1;
     next_row();
@@ -103,6 +106,28 @@ void BiosScreen::show_cursor() const {
   video_call({.ax = 0x0200,
               .bx = std::uint16_t(page_ << 8),
               .dx = std::uint16_t(((row - 1) << 8) | (column - 1))});
+}
+
+void BiosScreen::hide_cursor() {
+  // INT 10h 03h gives the shape in CX; 01h with bit 5 of CH set hides it.
+  cursor_shape_ = video_call({.ax = 0x0300, .bx = std::uint16_t(page_ << 8)}).cx;
+  video_call({.ax = 0x0100, .cx = 0x2000});
+  cursor_hidden_ = true;
+}
+
+void BiosScreen::restore_cursor() {
+  if (cursor_hidden_) {
+    video_call({.ax = 0x0100, .cx = cursor_shape_});
+    cursor_hidden_ = false;
+  }
+}
+
+void BiosScreen::leave_below_fields() {
+  if (lowest_field_row_ > 0) {
+    column_ = 1;
+    row_ = lowest_field_row_ < rows_ ? lowest_field_row_ + 1 : rows_;
+    show_cursor();
+  }
 }
 
 }  // namespace tav::dos

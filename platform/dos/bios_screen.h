@@ -1,8 +1,8 @@
 // The local screen through the video BIOS (INT 10h): characters with their PC
 // attributes written straight into the active page, the cursor kept by this class
-// and shown at the end of each text. Fields are cut at the screen's edges, as the
-// terminal encoder cuts them: a glyph past the right edge would otherwise wrap into
-// the next row, and on the last row scroll everything the host drew upwards.
+// and shown at the end of each text (the monitor hides its shape while it runs). Fields are cut at
+// the screen's edges, as the terminal encoder cuts them: a glyph past the right edge would
+// otherwise wrap into the next row, and on the last row scroll everything the host drew upwards.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,15 @@ class BiosScreen {
   /// column goes on in the next row, and past the last row the screen scrolls up.
   void text(std::string_view cp437, TextControls controls);
 
+  /// Hides the cursor's shape until restore_cursor, keeping the shape it had.
+  void hide_cursor();
+  /// Gives the cursor the shape it had before hide_cursor; nothing without that.
+  void restore_cursor();
+  /// Puts the cursor at the start of the row below the lowest one a field (text with
+  /// glyphs only) was shown on, the last row when that is the bottom, so that the
+  /// prompt after the run stands under the board. Nothing when no field was shown.
+  void leave_below_fields();
+
  private:
   bool on_screen() const { return column_ <= columns_ && row_ <= rows_; }
   void put_glyph(char c, TextControls controls);
@@ -39,6 +48,9 @@ class BiosScreen {
   int column_ = 1;
   int row_ = 1;
   std::uint8_t attribute_ = 7;
+  int lowest_field_row_ = 0;        ///< 0: no field shown
+  std::uint16_t cursor_shape_ = 0;  ///< the shape hide_cursor found
+  bool cursor_hidden_ = false;
 };
 
 }  // namespace tav::dos

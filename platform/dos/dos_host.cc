@@ -30,8 +30,18 @@ DosHost::DosHost(const HostValues& values, TextControls controls, FileService& f
       from_console_(standard_input_is_console()),
       stream_(stream_style(controls), *this) {}
 
+void DosHost::hide_cursor() {
+  if (to_console_) {
+    screen_.hide_cursor();
+  }
+}
+
 void DosHost::finish() {
-  if (!to_console_) {
+  if (to_console_) {
+    screen_.leave_below_fields();
+    screen_.restore_cursor();
+  } else {
+    stream_.leave_below_text();
     stream_.reset_attributes();
     flush();
   }

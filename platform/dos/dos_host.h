@@ -27,8 +27,11 @@ class DosHost : public Host, private ByteWriter {
   DosHost(const DosHost&) = delete;
   DosHost& operator=(const DosHost&) = delete;
 
-  /// Ends the run: on redirected output the colour is reset and what is buffered
-  /// written.
+  /// Hides the console's cursor until finish (the monitor's run).
+  void hide_cursor();
+  /// Ends the run: the cursor goes to the start of the row under the lowest field
+  /// drawn and is shown again if hidden; on redirected output the colour is reset and
+  /// what is buffered written.
   void finish();
 
   const HostValues& values() const override { return values_; }

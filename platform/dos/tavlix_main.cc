@@ -30,6 +30,7 @@ int program_main(int count, const char* const* arguments) {
   // Static, as the program's stack has no room to spare.
   static ReadOnceFile settings_file(files);
   DosHost host(values, TextControls::as_glyphs, settings_file);
+  host.hide_cursor();
   DosClock clock;
   DosInterruptServices interrupts;
   MonitorServices services{host, files, clock, &interrupts};

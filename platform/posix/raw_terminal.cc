@@ -41,6 +41,7 @@ struct TerminalState {
   bool installed[NSIG] = {};
   volatile sig_atomic_t started = 0;           ///< between start and stop
   volatile sig_atomic_t redraw_requested = 0;  ///< set by a resume or a new size
+  volatile sig_atomic_t leaving_row = 0;       ///< see set_leaving_row
 };
 TerminalState terminal;
 
@@ -73,8 +74,35 @@ void take_terminal() {
   errno = saved_errno;
 }
 
-void give_terminal_back() {
+/// Sends the cursor to the start of the leaving row, if one is set.
+void go_to_leaving_row() {
+  int row = terminal.leaving_row;
+  if (row <= 0) {
+    return;
+  }
+  char sequence[16] = {'\x1b', '['};
+  char digits[8];
+  std::size_t count = 0;
+  for (; row > 0 && count < sizeof digits; row /= 10) {
+    digits[count++] = char('0' + row % 10);
+  }
+  std::size_t length = 2;
+  while (count > 0) {
+    sequence[length++] = digits[--count];
+  }
+  sequence[length++] = ';';
+  sequence[length++] = '1';
+  sequence[length++] = 'H';
+  write_all(std::string_view(sequence, length));
+}
+
+/// `cursor_to_leaving_row`: for the ways out the program did not choose (a signal, a
+/// stop), which find the cursor wherever it waited.
+void give_terminal_back(bool cursor_to_leaving_row) {
   const int saved_errno = errno;
+  if (cursor_to_leaving_row) {
+    go_to_leaving_row();
+  }
   if (terminal.colour) {
     write_all(kResetAttributes);
   }
@@ -84,7 +112,7 @@ void give_terminal_back() {
 }
 
 void on_ending_signal(int signal) {
-  give_terminal_back();
+  give_terminal_back(true);
   // The default action takes over: the signal is blocked while this handler runs and
   // comes again, to end the process, as soon as it returns.
   struct sigaction default_action {};
@@ -94,7 +122,7 @@ void on_ending_signal(int signal) {
 }
 
 void on_stop_signal(int signal) {
-  give_terminal_back();
+  give_terminal_back(true);
   struct sigaction ours;
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -197,6 +225,7 @@ bool start_raw_terminal(int input, int output, bool colour) {
   terminal.raw = raw;
   terminal.colour = colour;
   terminal.redraw_requested = 0;
+  terminal.leaving_row = 0;
 
   sigset_t held;
   sigemptyset(&held);
@@ -219,10 +248,14 @@ void stop_raw_terminal() {
   }
   // The handlers stay until the terminal is back, so that a signal on the way cannot
   // leave it raw.
-  give_terminal_back();
+  give_terminal_back(false);
   terminal.started = 0;
   remove_handlers();
   ::sigprocmask(SIG_SETMASK, &terminal.found_mask, nullptr);
+}
+
+void set_leaving_row(int row) {
+  terminal.leaving_row = row;
 }
 
 bool take_redraw_request() {

@@ -12,6 +12,10 @@
 //   process group without job control), raw mode is set again;
 // - a signal that was ignored when raw mode started stays ignored.
 //
+// On the way out by a signal or a stop the cursor is put at the start of the row that
+// set_leaving_row() named last, so that the shell's prompt comes under what was drawn;
+// the normal way out leaves it where the program put it.
+//
 // After a resume and after the terminal changed its size, the screen may show
 // anything by now: take_redraw_request() says so once. The resume and size signals
 // are blocked while raw mode lasts and taken only in a wait that unblocks them with
@@ -32,6 +36,10 @@ bool start_raw_terminal(int input, int output, bool colour);
 /// Gives the terminal back as it was found and removes the signal handlers. Does
 /// nothing when raw mode is not started; a failure on the way is tolerated.
 void stop_raw_terminal();
+
+/// The row (from 1) where the cursor goes when a signal or a stop takes the terminal
+/// back; 0 leaves it where it is.
+void set_leaving_row(int row);
 
 /// True once after a resume from a stop or a change of the terminal's size.
 bool take_redraw_request();

@@ -63,6 +63,7 @@ bool TerminalHost::enter_raw_mode() {
 void TerminalHost::finish() {
   if (!finished_) {
     finished_ = true;
+    screen_.leave_below_text();
     if (!in_raw_mode_) {
       screen_.reset_attributes();  // in raw mode the way back resets the colour
     }
@@ -74,17 +75,32 @@ void TerminalHost::finish() {
   }
 }
 
-void TerminalHost::update_screen_size() {
+bool TerminalHost::update_screen_size() {
   const winsize size = terminal_size(output_fd_);
+  const bool changed =
+      size.ws_col != screen_.style().columns || size.ws_row != screen_.style().rows;
   screen_.set_screen_size(size.ws_col, size.ws_row);
+  return changed;
 }
 
 void TerminalHost::catch_up_with_terminal() {
   if (take_redraw_request()) {
     screen_.forget_state();
-    update_screen_size();
+    if (update_screen_size()) {
+      // The terminal has re-wrapped or cut what it showed: stale copies of fields
+      // (a clock at the start of a row) would stay beside the ones drawn anew.
+      screen_.clear_screen();
+    }
     redraw_key_due_ = true;
   }
+}
+
+void TerminalHost::flush_before_wait() {
+  if (in_raw_mode_) {
+    screen_.park_cursor();
+    set_leaving_row(screen_.row_below_text());
+  }
+  output_.flush();
 }
 
 void TerminalHost::host_goto(int column, int row) {
@@ -112,17 +128,17 @@ std::uint16_t TerminalHost::host_poll_key() {
 }
 
 std::uint16_t TerminalHost::host_get_key() {
-  output_.flush();
+  flush_before_wait();
   return input_.wait_byte();
 }
 
 void TerminalHost::host_pause(std::uint32_t milliseconds) {
-  output_.flush();
+  flush_before_wait();
   sleep_.pause(milliseconds);
 }
 
 std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
-  output_.flush();
+  flush_before_wait();
   catch_up_with_terminal();
   const std::int64_t now = monotonic_ns();
   const std::int64_t since = last_wait_end_ns_ != 0 ? last_wait_end_ns_ : now;

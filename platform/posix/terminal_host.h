@@ -1,14 +1,17 @@
 // The BBS host's services on a POSIX terminal: the screen operations go through the
 // terminal output encoder to standard output, keys are the bytes the terminal sends,
 // pauses sleep, and the configuration lookup reads files from the configuration
-// directory. The screen is never cleared.
+// directory.
 //
 // Raw mode (platform/posix/raw_terminal.h) is entered only by an explicit call, so
 // that a program which only prints and pauses (tavset) uses the same host on a cooked
 // terminal. When the terminal may show something else than what was drawn (after a
 // resume from Ctrl-Z, or a new size), the host forgets what it knows of the screen,
 // takes the new size for where text is cut, and hands out one Ctrl-L, the Unix key
-// for "draw everything again", as curses hands out its resize key.
+// for "draw everything again", as curses hands out its resize key. The screen is
+// cleared only when its size changed, as the terminal then re-wraps its old lines. In
+// raw mode the hidden cursor waits at the top left whenever the host waits, so that a
+// shrinking window never pushes it off the bottom, which would scroll the screen.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +45,10 @@ class TerminalHost : public Host {
   /// in raw mode; the host then works on the terminal as it is.
   bool enter_raw_mode();
 
-  /// Ends the run: resets the colour if one was sent, writes what is buffered and
-  /// gives the terminal back as it was found. Later calls only write what was
-  /// buffered since.
+  /// Ends the run: sends the cursor to the start of the row under the lowest text
+  /// drawn (the shell's prompt comes there), resets the colour if one was sent, writes what is
+  /// buffered and gives the terminal back as it was found. Later calls only write what was buffered
+  /// since.
   void finish();
 
   const HostValues& values() const override { return values_; }
@@ -81,8 +85,10 @@ class TerminalHost : public Host {
  private:
   /// Notices that the terminal may show anything by now (see the top of this file).
   void catch_up_with_terminal();
-  /// Takes the terminal's present size for where text is cut.
-  void update_screen_size();
+  /// Takes the terminal's present size for where text is cut; true when it changed.
+  bool update_screen_size();
+  /// Writes what is buffered, in raw mode with the cursor parked first.
+  void flush_before_wait();
 
   HostValues values_;
   FileService& files_;

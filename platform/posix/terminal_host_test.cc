@@ -119,7 +119,8 @@ TEST_F(TerminalHostTest, RawModeIsEnteredOnlyWhenAskedAndRestoredAtTheEnd) {
   host.host_print("%s", "x");
   host.finish();
   EXPECT_EQ(settings_of(slave_), cooked_);
-  EXPECT_EQ(screen_bytes(1000), "\x1b[0;1;37;44mx\x1b[0m\x1b[?25h");
+  EXPECT_EQ(screen_bytes(1000), "\x1b[0;1;37;44mx\x1b[3;1H\x1b[0m\x1b[?25h")
+      << "the cursor goes under what was drawn";
   host.finish();
   EXPECT_EQ(screen_bytes(), "");
 }
@@ -250,6 +251,7 @@ pid_t start_drawing_child(const HostValues& values, FileService& files, int term
       ::_exit(3);
     }
     for (;;) {
+      host.host_goto(1, 2);
       host.host_colour(0x07);
       host.host_print("x");
       host.host_wait_key(5);
@@ -294,13 +296,16 @@ TEST_F(TerminalHostTest, EveryEndingSignalGivesTheTerminalBackThenEndsTheProcess
     SCOPED_TRACE(strsignal(signal));
     DrawingChild child(values_, board_.files(), slave_);
     EXPECT_TRUE(is_raw(slave_));
+    unmatched_.clear();
+    ASSERT_TRUE(screen_shows("x\x1b[H")) << "a field drawn, the cursor parked";
     ::kill(child.pid, signal);
     const int status = child.wait();
     // Under a sanitizer its crash handler ends the process instead of the signal.
     EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signal) ||
                 (WIFEXITED(status) && WEXITSTATUS(status) != 0));
     EXPECT_EQ(settings_of(slave_), cooked_);
-    EXPECT_TRUE(screen_shows("\x1b[0m\x1b[?25h")) << "colours reset, cursor shown";
+    EXPECT_TRUE(screen_shows("\x1b[3;1H\x1b[0m\x1b[?25h"))
+        << "the cursor under what was drawn, colours reset, cursor shown";
   }
 }
 
@@ -340,12 +345,17 @@ TEST_F(TerminalHostTest, StopGivesTheTerminalBackAndContinueRedrawsInRawMode) {
   EXPECT_EQ(settings_of(slave_), cooked_);
 }
 
-TEST_F(TerminalHostTest, ANewSizeAsksForEveryField) {
+TEST_F(TerminalHostTest, ANewSizeClearsTheScreenAndAsksForEveryField) {
   DrawingChild child(values_, board_.files(), slave_);
+  ASSERT_TRUE(screen_shows("x\x1b[H")) << "between draws the cursor waits at the top left";
   const winsize small{10, 20, 0, 0};
   ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &small), 0);
   ::kill(child.pid, SIGWINCH);  // the pseudo terminal is not the child's own terminal
+  EXPECT_TRUE(screen_shows("\x1b[H\x1b[2J"));
   EXPECT_TRUE(screen_shows("k12"));
+  ::kill(child.pid, SIGWINCH);  // the same size: the screen stays
+  EXPECT_TRUE(screen_shows("k12"));
+  EXPECT_EQ((unmatched_ + screen_bytes(100)).find("\x1b[2J"), std::string::npos);
   EXPECT_TRUE(is_raw(slave_));
   ::kill(child.pid, SIGTERM);
   child.wait();

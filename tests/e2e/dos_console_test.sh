@@ -6,6 +6,7 @@
 # an extended key that goes through the key handler, scrolls one node; Enter ends. The
 # same as a caller's bytes (ESC [ B, CR) on redirected standard input. Fields that run
 # past the right edge, on the last row too, are cut there: nothing wraps or scrolls.
+# What runs after it starts under the board.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -59,6 +60,7 @@ printf '%s\r\n' \
   'CLS' \
   'KEYSTUFF DOWN ENTER' \
   'TAVLIX' \
+  'ECHO Under the board' \
   'SCRDUMP > SCROLLED.BIN' \
   'CLS' \
   'TAVLIX < DOWN.TXT' \
@@ -128,7 +130,8 @@ for edge_row in "${edge_rows[@]}"; do
 done
 
 # After cursor down, a local key or a caller's ANSI sequence on redirected input, the
-# three lines show nodes 2 to 4 (node 4 free, with its fake user); Enter ended the run.
+# three lines show nodes 2 to 4 (node 4 free, with its fake user); Enter ended the run,
+# leaving the cursor at the start of the row under the lowest field.
 for dump in SCROLLED REMOTE; do
   scrolled=$(dump_text "$dir/$dump.BIN")
   for expected in '^ +2 +Bert Clausen +zur Zeit keine Info' '^ +3 +Jürgen Müller +Lädt Datei' \
@@ -136,3 +139,5 @@ for dump in SCROLLED REMOTE; do
     grep -Eq "$expected" <<<"$scrolled" || fail "$dump: no line matches '$expected': $scrolled"
   done
 done
+[ "$(dump_text "$dir/SCROLLED.BIN" | sed -n 6p)" = "Under the board" ] ||
+  fail "what came after TAVLIX.COM is not at the start of row 6: $(dump_text "$dir/SCROLLED.BIN")"

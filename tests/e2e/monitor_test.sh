@@ -5,7 +5,7 @@
 # colours, what was on the screen before stays), a change written from outside shows
 # at the next refresh, cursor keys and "2"/"8" scroll within their limits, Ctrl-Z and
 # fg (every field drawn again), and that Esc and Ctrl-C end it with the terminal
-# settings as they were.
+# settings as they were and the shell going on under the board.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -111,12 +111,17 @@ wait_top_node 1 "Anna Berger"
 # Esc alone ends it.
 tmux_send Escape
 tmux_wait_for 'status 0$' 5 || fail "Esc did not end the monitor with status 0"
+# The shell goes on at the start of the row under the lowest field, the board intact.
+tmux_wait_line 7 '^status 0$' 1 || fail "the shell did not go on under the board"
+expect_at 6 3 " 3   Carl Dorn             Neu: Grüße"
 tmux_type "stty -a >after; clear; echo 'second run'; ./monitor"
 tmux_send Enter
 tmux_wait_line 1 '^second run' 5
 tmux_wait_line 4 'Anna Berger' 5
 tmux_send C-c
-tmux_wait_line 7 '^\$' 5 || fail "Ctrl-C did not end the monitor"
+# Under the board too; bash adds a line end after a job that Ctrl-C ended.
+tmux_wait_line 8 '^\$' 5 || fail "Ctrl-C did not end the monitor, or not under the board"
+expect_at 6 3 " 3   Carl Dorn             Neu: Grüße"
 tmux_type "s=\$?; stty -a >after-interrupt; echo \"status \$s\""
 tmux_send Enter
 tmux_wait_for 'status 130$' 5 || fail "Ctrl-C did not end the monitor by its signal"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # tavlix in the terminals a sysop really has: a C locale (8-bit names shown as ASCII,
 # never as controls), a window that changes its size (the clock on the last row never
-# scrolls the screen, fields reach the new edges), Ctrl-L and Ctrl-Z with fg on a
-# cleared screen, the cursor hidden and cursor-key mode left as found, signals that were
-# ignored or that end the process, Ctrl-Z without job control, and TERM=dumb.
+# scrolls the screen, no old line stays, fields reach the new edges), Ctrl-L and Ctrl-Z
+# with fg on a cleared screen, the cursor hidden and cursor-key mode left as found,
+# signals that were ignored or that end the process, Ctrl-Z without job control, and
+# TERM=dumb.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
@@ -76,14 +77,20 @@ tmux_wait_line 3 '^ 2  Bert Berger' 3 || fail "cursor down in application form d
 tmux_send Up
 tmux_wait_line 3 '^ 1  Evil' 3 || fail "cursor up in application form did not scroll"
 
-# Smaller: the clock's row is gone and the fields are cut at column 50. (tmux itself
-# moves the old lines up to keep the cursor's row; after that nothing scrolls.)
+# Smaller: the clock's row is gone and the fields are cut at column 50. Between
+# refreshes the cursor waits at the top left, so tmux has no reason to move the old
+# lines up; the screen is cleared, so no re-wrapped old line (a copy of the clock)
+# stays beside the fields drawn anew.
+[ "$(pane_flag cursor_y),$(pane_flag cursor_x)" = 0,0 ] || fail "the cursor waits off the top left"
 resize 50 20
 tmux_wait_line 3 '^.{4}Evilc2J\?0;pwned\? Muller +Ladt -- Dat$' 3 ||
   fail "line 1 is not drawn again, cut at the new right edge"
+tmux_wait_line 5 '^ 3  Carl Dorn' 3 || fail "line 3 is not drawn again"
 shrunk=$(tmux_capture)
 sleep 1  # five refreshes
 [ "$(tmux_capture)" = "$shrunk" ] || fail "the screen moved at a refresh after it shrank"
+[ "$(grep -c . <<<"$shrunk")" = 3 ] || fail "more than the three display lines after the shrink"
+grep -q marker <<<"$shrunk" && fail "an old line stayed after the shrink"
 grep -qE "$clock" <<<"$shrunk" && fail "the clock is drawn below the last row"
 # Larger: every field drawn again, reaching the new width.
 resize 110 30
