@@ -14,26 +14,23 @@ enum class DirectoryCheck {
   fits,                        ///< it must fit a path; the program's own attempts meet it as it is
 };
 
-/// Replaces `out` by the directory `name` with a separator at its end, checked as
-/// `check` says.
+/// Replaces `out` by the directory `name` joined as join_directory joins it, checked
+/// as `check` says.
 bool take_directory(const char* what, std::string_view name, const DirectoryRules& rules,
                     DirectoryCheck check, PathText& out, TextSink error) {
   if (name.empty()) {
     format_text(error, "the %s directory name is empty", what);
     return false;
   }
-  const bool ends_in_separator = rules.separators.find(name.back()) != std::string_view::npos;
   const std::size_t longest =
       check == DirectoryCheck::fits ? PathText::capacity : kLongestDirectory;
-  if (name.size() + (ends_in_separator ? 0 : 1) > longest) {
+  PathText joined;
+  if (!join_directory(joined, name, rules.separator) || joined.size() > longest) {
     format_text(error, "the %s directory name is too long (at most %u characters)", what,
                 unsigned(longest));
     return false;
   }
-  out.assign(name);
-  if (!ends_in_separator) {
-    out.push_back(rules.separators[0]);
-  }
+  out = joined;
   if (check == DirectoryCheck::fits) {
     return true;
   }

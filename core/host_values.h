@@ -1,7 +1,7 @@
 // The host values a program of the suite run in the BBS host's place works out for
 // itself: its directories in one order of defaults (the option, then PROBOARD when set
-// and not empty, then the current directory), the board's node count, and the node of
-// a drop file.
+// and not empty, then the current directory), each joined to its file names as
+// join_directory says, the board's node count, and the node of a drop file.
 // The platform adds only what is its own (its separator, asking whether a directory
 // exists, reading PROBOARD).
 #pragma once
@@ -27,12 +27,11 @@ enum class DirectoryState { directory, missing, not_a_directory };
 
 /// What a platform tells about its directories.
 struct DirectoryRules {
-  /// The characters a directory may end in; the first one is appended when it ends
-  /// in none of them.
-  std::string_view separators;
-  /// The name of the current directory, ending as the separators say (or empty).
+  /// What the platform puts between a directory and a file name (join_directory).
+  char separator;
+  /// The name of the current directory, ending in the separator (or empty).
   std::string_view current_directory;
-  /// What `directory` (ending as the separators say, or empty) names.
+  /// What `directory` (ending in the separator, or empty) names.
   DirectoryState (*state)(const PathText& directory);
 };
 

@@ -12,7 +12,7 @@
 namespace tav {
 namespace {
 
-/// Directories of a pretend platform, which end in "\" or ":": those named in
+/// Directories of a pretend platform, which joins with "\": those named in
 /// `existing`; a name of `files` with a separator behind it is no directory.
 std::set<std::string> existing;
 std::set<std::string> files;
@@ -22,12 +22,12 @@ DirectoryState state(const PathText& directory) {
          : files.count(name.substr(0, name.size() - 1)) != 0 ? DirectoryState::not_a_directory
                                                              : DirectoryState::missing;
 }
-constexpr DirectoryRules kDirectories{"\\:", "", state};
+constexpr DirectoryRules kDirectories{'\\', "", state};
 
 class HostValuesTest : public testing::Test {
  protected:
   void SetUp() override {
-    existing = {"C:\\PB\\", "C:\\CFG\\", "D:"};
+    existing = {"C:\\PB\\", "C:\\CFG\\", "D:\\", "C:\\PB/\\"};
     files = {"C:\\PB\\ONLINE.PRO"};
   }
 
@@ -58,7 +58,9 @@ TEST_F(HostValuesTest, DirectoriesEndInASeparatorAndDefaultInOrder) {
       {{}, nullptr, "", ""},  // the current directory
       {{}, "", "", ""},
       {{}, "C:\\PB", "C:\\PB\\", "C:\\PB\\"},
-      {{}, "D:", "D:", "D:"},
+      // One join for every program: a separator unless the name ends in that one.
+      {{}, "D:", "D:\\", "D:\\"},
+      {{}, "C:\\PB/", "C:\\PB/\\", "C:\\PB/\\"},
       {{"/S:C:\\PB\\"}, "D:", "C:\\PB\\", "C:\\PB\\"},
       {{"/S:C:\\PB", "/C:C:\\CFG"}, nullptr, "C:\\PB\\", "C:\\CFG\\"},
   };

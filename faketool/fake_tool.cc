@@ -41,17 +41,6 @@ std::int32_t node_number(std::string_view argument) {
   return valid ? std::int32_t(number.magnitude) : 0;
 }
 
-/// The board directory from PROBOARD with its separator, in `out`; false when it does
-/// not fit.
-bool board_directory(PathText& out, std::string_view proboard, char separator) {
-  const bool needs_separator = proboard.back() != separator;
-  out.assign(proboard);
-  if (needs_separator) {
-    out.push_back(separator);
-  }
-  return proboard.size() + (needs_separator ? 1 : 0) <= PathText::capacity;
-}
-
 }  // namespace
 
 int fake_tool_main(FakeToolServices& services, int count, const char* const* arguments,
@@ -79,7 +68,7 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
 
   PathText directory;
   PathText path;
-  if (!board_directory(directory, proboard, services.separator) ||
+  if (!join_directory(directory, proboard, services.separator) ||
       !activity_file_path(path.sink(), directory.view(), node)) {
     Text<120> message;
     format_text(message.sink(),

@@ -7,15 +7,19 @@
 namespace tav::dos {
 namespace {
 
-/// What `directory` (ending in a separator, or empty) names.
+/// What `directory` (ending in a backslash, or empty) names.
 DirectoryState directory_state(const PathText& directory) {
-  // The root of a drive ("C:\", or "\" on the current one), a drive's current
-  // directory ("C:") and the current one ("") have no attributes to ask for.
-  if (directory.empty() || directory.view().back() == ':' || directory.size() == 1 ||
-      (directory.size() == 3 && directory[1] == ':')) {
+  // DOS asks for a directory's attributes by its name without a separator at its end
+  // (PROBOARD=C:\PB/ makes C:\PB/\). The current directory (""), a drive's root ("C:\",
+  // or "\" on the current drive) have no attributes to ask for.
+  std::string_view bare = directory.view();
+  while (!bare.empty() && (bare.back() == '\\' || bare.back() == '/')) {
+    bare.remove_suffix(1);
+  }
+  if (bare.empty() || (bare.size() == 2 && bare[1] == ':')) {
     return DirectoryState::directory;
   }
-  PathText name(directory.view().substr(0, directory.size() - 1));
+  const PathText name(bare);
   CpuRegisters out =
       dos_call({.ax = 0x4300, .dx = std::uint16_t(std::uintptr_t(name.c_str()))});  // attributes
   if (out.carry) {
@@ -24,7 +28,7 @@ DirectoryState directory_state(const PathText& directory) {
   return (out.cx & 0x10) != 0 ? DirectoryState::directory : DirectoryState::not_a_directory;
 }
 
-constexpr DirectoryRules kDosDirectories{"\\/:", "", directory_state};
+constexpr DirectoryRules kDosDirectories{'\\', "", directory_state};
 
 }  // namespace
 

@@ -19,7 +19,7 @@ DirectoryState directory_state(const PathText& directory) {
   return errno == ENOTDIR ? DirectoryState::not_a_directory : DirectoryState::missing;
 }
 
-constexpr DirectoryRules kPosixDirectories{"/", "./", directory_state};
+constexpr DirectoryRules kPosixDirectories{'/', "./", directory_state};
 
 }  // namespace
 

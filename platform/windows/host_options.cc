@@ -27,7 +27,7 @@ DirectoryState directory_state(const PathText& directory) {
                                                       : DirectoryState::not_a_directory;
 }
 
-constexpr DirectoryRules kWindowsDirectories{"\\/:", "", directory_state};
+constexpr DirectoryRules kWindowsDirectories{'\\', "", directory_state};
 
 }  // namespace
 
