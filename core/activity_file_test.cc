@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/fixture_board.h"
 #include "tests/flaky_file_service.h"
@@ -98,7 +99,7 @@ TEST_F(ActivityFileTest, TheExistingFileIsReplacedInTheCaseItHas) {
             WriteResult::written);
 
   EXPECT_EQ(lower_case_board.read_file("userdoes.12"), "New\r\nAnn\r\n");
-  EXPECT_FALSE(lower_case_board.exists("USERDOES.12"));
+  EXPECT_EQ(lower_case_board.file_names(), std::vector<std::string>{"userdoes.12"});
 }
 
 TEST_F(ActivityFileTest, EachFieldStaysOneLineWithinItsRoom) {

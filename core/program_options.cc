@@ -12,17 +12,17 @@ struct OptionEntry {
   const char* long_form;    ///< "--system-dir"
   const char* posix_short;  ///< "-h"; empty when there is none
   const char* dos_short;    ///< "/S"; empty when there is none
-  bool posix_only;
+  bool hosted_only;
   const char* value_name;  ///< "DIR"; empty when the option takes no value
   /// What it does, for the help; "%u" stands for the highest node number, "\n" begins
   /// a line of its own.
   const char* meaning;
 };
 
-/// An option only POSIX offers. The freestanding DOS build, where nothing can name
-/// it, keeps none of its texts.
-constexpr OptionEntry posix_option(HostOption option, const char* long_form, const char* value_name,
-                                   const char* meaning) {
+/// An option only the hosted platforms (POSIX, Windows) offer. The freestanding DOS
+/// build, where nothing can name it, keeps none of its texts.
+constexpr OptionEntry hosted_option(HostOption option, const char* long_form,
+                                    const char* value_name, const char* meaning) {
   return __STDC_HOSTED__ ? OptionEntry{option, long_form, "", "", true, value_name, meaning}
                          : OptionEntry{option, "", "", "", true, "", ""};
 }
@@ -37,19 +37,19 @@ constexpr OptionEntry kOptionTable[] = {
      "where tavlix.ini is (default: the system directory)"},
     {HostOption::nodes, "--nodes", "", "/NODES", false, "N",
      "nodes of the board, 1-%u (default: the whole\n64-byte records in ONLINE.PRO, at least 1)"},
-    posix_option(HostOption::charset, "--charset", "utf8|cp437|ascii",
-                 "how texts reach the terminal:\nUTF-8, code page 437 as it is (for a terminal "
-                 "that\nshows it), or plain ASCII (default: utf8 in a UTF-8\nlocale, else ascii)"),
-    posix_option(HostOption::once, "--once", "",
-                 "print the board once and end: NODE<TAB>NAME<TAB>ACTIVITY\nfor each node of "
-                 "LINES, the texts before their lengths"),
-    posix_option(HostOption::json, "--json", "",
-                 "with --once: one JSON object {\"time\", \"nodes\"}, UTF-8"),
-    posix_option(HostOption::check, "--check", "",
-                 "check tavlix.ini and the board as the monitor would\nread them, name each "
-                 "problem and how to mend it"),
-    posix_option(HostOption::listen, "--listen", "ADDR:PORT",
-                 "where to listen (IPv6 as [ADDR]:PORT)"),
+    hosted_option(HostOption::charset, "--charset", "utf8|cp437|ascii",
+                  "how texts reach the terminal:\nUTF-8, code page 437 as it is (for a terminal "
+                  "that\nshows it), or plain ASCII (default: utf8 in a UTF-8\nlocale, else ascii)"),
+    hosted_option(HostOption::once, "--once", "",
+                  "print the board once and end: NODE<TAB>NAME<TAB>ACTIVITY\nfor each node of "
+                  "LINES, the texts before their lengths"),
+    hosted_option(HostOption::json, "--json", "",
+                  "with --once: one JSON object {\"time\", \"nodes\"}, UTF-8"),
+    hosted_option(HostOption::check, "--check", "",
+                  "check tavlix.ini and the board as the monitor would\nread them, name each "
+                  "problem and how to mend it"),
+    hosted_option(HostOption::listen, "--listen", "ADDR:PORT",
+                  "where to listen (IPv6 as [ADDR]:PORT)"),
     {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
     {HostOption::version, "--version", "", "", false, "", "show the version and end"},
 };
@@ -75,7 +75,7 @@ constexpr std::size_t help_column(OptionStyle style) {
 
 bool offered(const OptionEntry& entry, const OptionRules& rules) {
   return rules.accepted.has(entry.option) &&
-         (rules.style == OptionStyle::posix || !entry.posix_only);
+         (rules.style != OptionStyle::dos || !entry.hosted_only);
 }
 
 const char* short_form(const OptionEntry& entry, OptionStyle style) {
@@ -152,7 +152,7 @@ Match match_entry(const OptionEntry& entry, OptionStyle style, int count,
 /// one, else "--node N".
 void append_named_form(TextSink out, const OptionEntry& entry, OptionStyle style) {
   const char* short_name = short_form(entry, style);
-  if (style == OptionStyle::dos && short_name[0] != '\0') {
+  if (style != OptionStyle::posix && short_name[0] != '\0') {
     append_formatted(out, "%s:%s", short_name, entry.value_name);
   } else {
     append_formatted(out, "%s %s", entry.long_form, entry.value_name);
@@ -229,7 +229,7 @@ bool take(HostOption option, const Match& match, HostOptions& options, TextSink 
 }
 
 bool looks_like_option(const char* argument, OptionStyle style) {
-  return (argument[0] == '-' || (style == OptionStyle::dos && argument[0] == '/')) &&
+  return (argument[0] == '-' || (style != OptionStyle::posix && argument[0] == '/')) &&
          argument[1] != '\0';
 }
 

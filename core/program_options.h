@@ -30,7 +30,10 @@
 
 namespace tav {
 
-enum class OptionStyle { posix, dos };
+/// How a platform's programs write their options: POSIX forms; DOS forms; or, on
+/// Windows, the DOS forms together with the long options only a hosted platform
+/// offers (--once, --json, --listen).
+enum class OptionStyle { posix, dos, windows };
 
 /// The options, in the order the help lists them.
 enum class HostOption : std::uint8_t {
@@ -54,6 +57,12 @@ class OptionSet {
   template <class... Options>
   constexpr explicit OptionSet(Options... options) : bits_((bit(options) | ... | 0u)) {}
   constexpr bool has(HostOption option) const { return (bits_ & bit(option)) != 0; }
+  /// The same options but `option`.
+  constexpr OptionSet without(HostOption option) const {
+    OptionSet set = *this;
+    set.bits_ &= ~bit(option);
+    return set;
+  }
 
  private:
   static constexpr unsigned bit(HostOption option) { return 1u << unsigned(option); }

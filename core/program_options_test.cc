@@ -36,6 +36,8 @@ std::string outcome(const OptionRules& rules, const Words& words) {
                                                                : "ascii");
   say(options.node != 0, "node=" + std::to_string(options.node));
   say(options.dropfile != nullptr, "dropfile=" + std::string(text(options.dropfile)));
+  say(options.once, "once");
+  say(options.json, "json");
   say(options.help, "help");
   say(options.version, "version");
   std::string words_given = "words:";
@@ -182,6 +184,28 @@ TEST(HostOptionsTest, WrongCallsSayWhatIsWrongInTheFormGiven) {
                 c.dos_error.empty() ? c.meaning : c.dos_error)
           << testing::PrintToString(c.dos);
     }
+  }
+}
+
+TEST(HostOptionsTest, WindowsTakesTheDosFormsAndTheLongOptionsOfAHostedPlatform) {
+  struct StyleCase {
+    OptionStyle style;
+    Words words;
+    std::string meaning;
+  };
+  const OptionSet windows_monitor = kMonitorOptions.without(HostOption::charset);
+  const StyleCase cases[] = {
+      {OptionStyle::windows, {"/S:B", "--once"}, "system=B once"},
+      {OptionStyle::windows, {"--ONCE", "--Json", "/nodes=4"}, "nodes=4 once json"},
+      {OptionStyle::windows, {"/?"}, "help"},
+      {OptionStyle::windows, {"--json"}, "error: --json goes with --once"},
+      {OptionStyle::windows, {"--charset=cp437"}, "error: unknown option \"--charset=cp437\""},
+      {OptionStyle::windows, {"-h"}, "error: unknown option \"-h\""},
+      {OptionStyle::dos, {"--once"}, "error: unknown option \"--once\""},
+  };
+  for (const StyleCase& c : cases) {
+    const OptionSet accepted = c.style == OptionStyle::windows ? windows_monitor : kMonitorOptions;
+    EXPECT_EQ(outcome({c.style, accepted}, c.words), c.meaning) << testing::PrintToString(c.words);
   }
 }
 

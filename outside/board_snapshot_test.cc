@@ -59,9 +59,23 @@ TEST_F(BoardSnapshot, TextLinesInEachCharset) {
   EXPECT_EQ(files_.open_handles(), 0);
 }
 
-TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {
-  ::setenv("TZ", "CET-1", 1);
+/// Sets the process's time zone as the TZ variable `zone` says; null for the system's.
+void set_time_zone(const char* zone) {
+#ifdef _WIN32
+  ::_putenv_s("TZ", zone != nullptr ? zone : "");
+  ::_tzset();
+#else
+  if (zone != nullptr) {
+    ::setenv("TZ", zone, 1);
+  } else {
+    ::unsetenv("TZ");
+  }
   ::tzset();
+#endif
+}
+
+TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {
+  set_time_zone("CET-1");
   const std::time_t time = 1798078800;  // 2026-12-24 02:20:00 UTC
   EXPECT_EQ(
       snapshot_json(views(), time).dump(),
@@ -72,8 +86,7 @@ TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {
       R"({"node":4,"name":"☺élo○<b>←[2J\"","activity":"Chat ♥⌂█"},)"
       R"({"node":5,"name":"No User OnLine","activity":"cannot open \"/var/bbs/node5.log\"..."},)"
       R"({"node":6,"name":"No User OnLine","activity":"zur Zeit keine Info"}]})");
-  ::unsetenv("TZ");
-  ::tzset();
+  set_time_zone(nullptr);
 }
 
 TEST_F(BoardSnapshot, NoLinesForAnEmptyRange) {

@@ -1,22 +1,44 @@
 #include "tests/fixture_board.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace tav {
 
 FixtureBoard::FixtureBoard() {
+#ifdef _WIN32
+  // No mkdtemp: a random name, made only when it is new.
+  std::random_device random;
+  std::string name;
+  for (int attempt = 0; attempt < 100 && name.empty(); ++attempt) {
+    const std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("tavboard-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      name = candidate.string();
+    }
+  }
+  if (name.empty()) {
+    ADD_FAILURE() << "cannot make a temporary board directory";
+  }
+  dir_ = name + "/";
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "tavboard-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     ADD_FAILURE() << "cannot make a temporary board directory";
   }
   dir_ = pattern + "/";
+#endif
 }
 
 FixtureBoard::~FixtureBoard() {
@@ -40,6 +62,15 @@ std::string FixtureBoard::read_file(const std::string& name) const {
 
 bool FixtureBoard::exists(const std::string& name) const {
   return std::filesystem::exists(path(name));
+}
+
+std::vector<std::string> FixtureBoard::file_names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void FixtureBoard::write_online(const std::vector<std::string>& names) const {

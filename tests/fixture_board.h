@@ -1,14 +1,25 @@
 // A small board directory made by a test: the on-line list of 64-byte records,
 // CR LF activity files, and any other file, in a fresh temporary directory that is
-// removed with the fixture.
+// removed with the fixture, read through the file service of the platform the tests
+// run on (POSIX, or Windows under wine).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "platform/windows/windows_files.h"
+#else
 #include "platform/posix/posix_files.h"
+#endif
 
 namespace tav {
+
+#ifdef _WIN32
+using BoardFileService = windows::WindowsFileService;
+#else
+using BoardFileService = posix::PosixFileService;
+#endif
 
 class FixtureBoard {
  public:
@@ -20,7 +31,7 @@ class FixtureBoard {
   /// The board's directory, ending in "/".
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& name) const { return dir_ + name; }
-  posix::PosixFileService& files() { return files_; }
+  BoardFileService& files() { return files_; }
 
   /// Writes `content` to `name` as it stands (no newline translation); a write that
   /// fails fails the test.
@@ -28,6 +39,9 @@ class FixtureBoard {
   /// The bytes of `name`; empty when it does not exist.
   std::string read_file(const std::string& name) const;
   bool exists(const std::string& name) const;
+  /// The names in the directory as they are on disk, sorted: where the file system
+  /// ignores letter case (Windows), exists() cannot tell "a" from "A".
+  std::vector<std::string> file_names() const;
 
   /// Writes ONLINE.PRO with one 64-byte record per entry: the name, zero-filled (an
   /// empty name is a free node).
@@ -37,7 +51,7 @@ class FixtureBoard {
 
  private:
   std::string dir_;
-  posix::PosixFileService files_;
+  BoardFileService files_;
 };
 
 }  // namespace tav

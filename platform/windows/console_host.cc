@@ -14,9 +14,9 @@ namespace {
 /// How often a wait on redirected input looks for a byte.
 constexpr DWORD kRedirectedPollMs = 50;
 
-TerminalStyle stream_style(TextControls controls, Charset charset) {
+TerminalStyle stream_style(TextControls controls) {
   TerminalStyle style;
-  style.charset = charset;
+  style.charset = Charset::cp437;
   style.controls = controls;
   // A caller's terminal behind redirected output is taken for a PC screen.
   style.columns = 80;
@@ -26,8 +26,7 @@ TerminalStyle stream_style(TextControls controls, Charset charset) {
 
 }  // namespace
 
-ConsoleHost::ConsoleHost(const HostValues& values, TextControls controls, FileService& files,
-                         Charset stream_charset)
+ConsoleHost::ConsoleHost(const HostValues& values, TextControls controls, FileService& files)
     : values_(values),
       controls_(controls),
       files_(files),
@@ -36,7 +35,7 @@ ConsoleHost::ConsoleHost(const HostValues& values, TextControls controls, FileSe
       to_console_(is_console(output_)),
       from_console_(is_console(input_)),
       screen_(output_),
-      stream_(stream_style(controls, stream_charset), *this),
+      stream_(stream_style(controls), *this),
       redirected_(input_) {}
 
 void ConsoleHost::finish() {

@@ -24,10 +24,8 @@ namespace tav::windows {
 class ConsoleHost : public Host, private ByteWriter {
  public:
   /// `controls` says what the control bytes of a text do (TextControls::for_layout for a
-  /// program's own messages); `stream_charset` is the character set of the stream that
-  /// redirected output gets.
-  ConsoleHost(const HostValues& values, TextControls controls, FileService& files,
-              Charset stream_charset = Charset::cp437);
+  /// program's own messages).
+  ConsoleHost(const HostValues& values, TextControls controls, FileService& files);
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
 

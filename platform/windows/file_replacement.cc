@@ -95,8 +95,17 @@ bool FileReplacement::commit_atomic() {
   }
   if (!placed) {
     ::DeleteFileW(temporary.c_str());
+    return false;
   }
-  return placed;
+  // Wine's ReplaceFileW leaves the attributes behind; Windows keeps them itself.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  if (exists_ && (attributes_ & kKept) != 0) {
+    const DWORD now = ::GetFileAttributesW(target_.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & kKept) != (attributes_ & kKept)) {
+      ::SetFileAttributesW(target_.c_str(), now | (attributes_ & kKept));
+    }
+  }
+  return true;
 }
 
 bool FileReplacement::commit_in_place() {

@@ -5,7 +5,8 @@
 //             takes the old one's place by MoveFileExW(MOVEFILE_REPLACE_EXISTING |
 //             MOVEFILE_WRITE_THROUGH); a hidden or system file is replaced by
 //             ReplaceFileW instead, which keeps those attributes and the file's
-//             security.
+//             security (the attributes are set again where it does not, as under
+//             wine).
 //   in place  where the rename is refused (a reader that opened the file without
 //             delete sharing: a DOS box, a C run time's fopen; a directory that takes
 //             no new file), the old file is opened for writing, written over in one

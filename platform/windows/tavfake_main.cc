@@ -17,7 +17,7 @@
 namespace {
 
 constexpr tav::ProgramCall kProgram =
-    tav::program_call(tav::kFakeToolProgram, tav::OptionStyle::dos);
+    tav::program_call(tav::kFakeToolProgram, tav::OptionStyle::windows);
 
 }  // namespace
 

@@ -21,10 +21,20 @@
 
 namespace {
 
-constexpr tav::ProgramCall kProgram =
-    tav::program_call(tav::kMonitorProgram, tav::OptionStyle::dos);
+/// The monitor's options but --charset, which says how texts reach a terminal (a
+/// console is drawn in glyphs, and redirected output gets code page 437 as from
+/// TAVLIX.COM, so there is nothing to choose), and --check, whose report is POSIX's.
+constexpr tav::ProgramCall monitor_call() {
+  tav::ProgramCall call = tav::program_call(tav::kMonitorProgram, tav::OptionStyle::windows);
+  call.rules.accepted =
+      call.rules.accepted.without(tav::HostOption::charset).without(tav::HostOption::check);
+  return call;
+}
 
-/// Prints the board once, as text lines or as JSON, without touching the console.
+constexpr tav::ProgramCall kProgram = monitor_call();
+
+/// Prints the board once, as text lines (code page 437, glyphs on a console) or as
+/// JSON (UTF-8), without touching the console.
 int print_snapshot(const tav::HostOptions& options, const tav::HostValues& values,
                    tav::windows::WindowsFileService& files) {
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
@@ -32,15 +42,12 @@ int print_snapshot(const tav::HostOptions& options, const tav::HostValues& value
   const tav::MonitorSettings settings = tav::read_settings(host);
   const std::vector<tav::LineView> views =
       tav::view_board(settings, files, values.system_dir.view());
-  const tav::Charset charset = options.has_charset ? options.charset : tav::Charset::cp437;
-  if (options.json || charset == tav::Charset::utf8) {
-    const std::string out = options.json
-                                ? tav::snapshot_json(views, std::time(nullptr)).dump() + "\n"
-                                : tav::snapshot_text(views, charset);
-    return tav::windows::write_standard_utf8(STD_OUTPUT_HANDLE, out) ? 0 : 1;
+  if (options.json) {
+    const std::string json = tav::snapshot_json(views, std::time(nullptr)).dump() + "\n";
+    return tav::windows::write_standard_utf8(STD_OUTPUT_HANDLE, json) ? 0 : 1;
   }
-  return tav::windows::write_standard(STD_OUTPUT_HANDLE, tav::snapshot_text(views, charset)) ? 0
-                                                                                             : 1;
+  const std::string text = tav::snapshot_text(views, tav::Charset::cp437);
+  return tav::windows::write_standard(STD_OUTPUT_HANDLE, text) ? 0 : 1;
 }
 
 }  // namespace
@@ -61,13 +68,12 @@ int main() {
   if (tav::windows::is_console(::GetStdHandle(STD_INPUT_HANDLE)) &&
       !tav::windows::start_console_session()) {
     tav::windows::StandardStreams output;
-    output.write_error("tavlix: cannot set up the console\n");
+    output.write_error(std::string(kProgram.name) + ": cannot set up the console\n");
     return 1;
   }
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
   tav::windows::WindowsClock clock;
-  tav::windows::ConsoleHost host(values, tav::TextControls::as_glyphs, settings_file,
-                                 options.has_charset ? options.charset : tav::Charset::cp437);
+  tav::windows::ConsoleHost host(values, tav::TextControls::as_glyphs, settings_file);
   static char tail_room[tav::kWidestLogTail];
   tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
   char* no_arguments[] = {arguments.values()[0], nullptr};

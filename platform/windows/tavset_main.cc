@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr tav::ProgramCall kProgram = tav::program_call(tav::kSetterProgram, tav::OptionStyle::dos);
+constexpr tav::ProgramCall kProgram =
+    tav::program_call(tav::kSetterProgram, tav::OptionStyle::windows);
 
 }  // namespace
 
