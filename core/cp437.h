@@ -6,6 +6,11 @@
 
 namespace tav {
 
+/// Whether a program of this build may meet a UTF-8 or ASCII terminal and UTF-8 input:
+/// not in the DOS build, whose programs read and write code page 437 only, so that the
+/// other forms' conversions stay out of its 64 KB.
+inline constexpr bool kOtherCharsets = __STDC_HOSTED__;
+
 /// The Unicode code point of the glyph a DOS screen shows for `byte`; the bytes below
 /// 32 and 127 are glyphs too (0x01 is U+263A, 0x7F is U+2302), 0x00 a blank.
 std::uint16_t cp437_code_point(unsigned char byte);

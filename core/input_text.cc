@@ -79,7 +79,7 @@ std::size_t utf8_character_length(std::string_view text) {
 }
 
 char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used) {
-  if (encoding == InputEncoding::cp437) {
+  if (!kOtherCharsets || encoding == InputEncoding::cp437) {
     used = 1;
     return text[0];
   }

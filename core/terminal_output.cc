@@ -187,9 +187,9 @@ void TerminalOutput::send_byte(unsigned char byte) {
   }
   char glyph[3];
   std::size_t length = 1;
-  if (style_.charset == Charset::utf8) {
+  if (kOtherCharsets && style_.charset == Charset::utf8) {
     length = cp437_to_utf8(byte, glyph);
-  } else if (style_.charset == Charset::ascii) {
+  } else if (kOtherCharsets && style_.charset == Charset::ascii) {
     glyph[0] = cp437_to_ascii(byte);
   } else if (byte == 0) {
     glyph[0] = ' ';
