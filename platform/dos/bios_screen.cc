@@ -10,6 +10,8 @@ namespace {
 // (a byte at 84h, EGA and later; 0 before) and the active page (62h).
 constexpr std::uint16_t kBiosDataSegment = 0x40;
 constexpr int kTabWidth = 8;
+/// A cursor shape with bit 5 of its start line set: no cursor at all.
+constexpr std::uint16_t kHiddenCursor = 0x2000;
 
 CpuRegisters video_call(CpuRegisters in) {
   return interrupt_call<0x10>(in);
@@ -27,8 +29,9 @@ BiosScreen::BiosScreen() {
   columns_ = columns >= 40 ? columns : 80;
   rows_ = last_row >= 24 ? last_row + 1 : 25;
   page_ = far_byte(kBiosDataSegment, 0x62);
-  // INT 10h 03h: the cursor's row in DH, column in DL, from 0.
+  // INT 10h 03h: the cursor's row in DH, column in DL, from 0, and its shape in CX.
   CpuRegisters cursor = video_call({.ax = 0x0300, .bx = std::uint16_t(page_ << 8)});
+  cursor_shape_ = cursor.cx;
   column_ = clamp((cursor.dx & 0xff) + 1, 1, columns_);
   row_ = clamp((cursor.dx >> 8) + 1, 1, rows_);
 }
@@ -109,17 +112,19 @@ void BiosScreen::show_cursor() const {
 }
 
 void BiosScreen::hide_cursor() {
-  // INT 10h 03h gives the shape in CX; 01h with bit 5 of CH set hides it.
-  cursor_shape_ = video_call({.ax = 0x0300, .bx = std::uint16_t(page_ << 8)}).cx;
-  video_call({.ax = 0x0100, .cx = 0x2000});
+  set_cursor_shape(kHiddenCursor);
   cursor_hidden_ = true;
 }
 
 void BiosScreen::restore_cursor() {
   if (cursor_hidden_) {
-    video_call({.ax = 0x0100, .cx = cursor_shape_});
+    set_cursor_shape(cursor_shape_);
     cursor_hidden_ = false;
   }
+}
+
+void BiosScreen::set_cursor_shape(std::uint16_t shape) const {
+  video_call({.ax = 0x0100, .cx = shape});
 }
 
 void BiosScreen::leave_below_fields() {

@@ -27,9 +27,9 @@ class BiosScreen {
   /// column goes on in the next row, and past the last row the screen scrolls up.
   void text(std::string_view cp437, TextControls controls);
 
-  /// Hides the cursor's shape until restore_cursor, keeping the shape it had.
+  /// Hides the cursor until restore_cursor.
   void hide_cursor();
-  /// Gives the cursor the shape it had before hide_cursor; nothing without that.
+  /// Gives the cursor the shape it had at the start; nothing when it was not hidden.
   void restore_cursor();
   /// Puts the cursor at the start of the row below the lowest one a field (text with
   /// glyphs only) was shown on, the last row when that is the bottom, so that the
@@ -41,6 +41,8 @@ class BiosScreen {
   void put_glyph(char c, TextControls controls);
   void next_row();
   void show_cursor() const;
+  /// INT 10h 01h: the cursor's start line in CH, its end line in CL.
+  void set_cursor_shape(std::uint16_t shape) const;
 
   int columns_ = 80;
   int rows_ = 25;
