@@ -7,38 +7,46 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) {
-    text.remove_prefix(1);
+/// The index of the first character of `text` at or after `from` that is no blank.
+std::size_t skip_blanks(std::string_view text, std::size_t from) {
+  while (from < text.size() && is_blank(text[from])) {
+    ++from;
   }
-  while (!text.empty() && is_blank(text.back())) {
-    text.remove_suffix(1);
-  }
-  return text;
+  return from;
 }
 
-/// What the first piece `text` of a line holds.
+bool starts_with_byte_order_mark(std::string_view text) {
+  return text.size() >= 3 && text[0] == kByteOrderMark[0] && text[1] == kByteOrderMark[1] &&
+         text[2] == kByteOrderMark[2];
+}
+
+/// What the first piece `text` of a line holds. Indices rather than views cut from
+/// views keep this small, as it is in every DOS program that reads settings.
 void parse_line(std::string_view text, ConfigLine& line) {
   line.text = text;
   line.key = {};
   line.value = {};
-  const std::string_view trimmed = trim_blanks(text);
-  if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
-    line.kind = ConfigLine::Kind::blank_or_comment;
+  line.kind = ConfigLine::Kind::blank_or_comment;
+  const std::size_t first = skip_blanks(text, 0);
+  if (first == text.size() || text[first] == ';' || text[first] == '#') {
     return;
   }
-  const std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) {
+  std::size_t equals = first;
+  while (equals < text.size() && text[equals] != '=') {
+    ++equals;
+  }
+  if (equals == text.size()) {
     line.kind = ConfigLine::Kind::no_equals;
     return;
   }
-  line.kind = ConfigLine::Kind::entry;
-  line.key = trim_blanks(text.substr(0, equals));
-  std::string_view value = text.substr(equals + 1);
-  while (!value.empty() && is_blank(value.front())) {
-    value.remove_prefix(1);
+  std::size_t key_end = equals;
+  while (key_end > first && is_blank(text[key_end - 1])) {
+    --key_end;
   }
-  line.value = value;
+  line.kind = ConfigLine::Kind::entry;
+  line.key = {text.data() + first, key_end - first};
+  const std::size_t value_start = skip_blanks(text, equals + 1);
+  line.value = {text.data() + value_start, text.size() - value_start};
 }
 
 }  // namespace
@@ -55,7 +63,7 @@ bool ConfigReader::next(ConfigLine& line) {
     }
     ++line_number_;
     std::string_view text = without_newline(piece_.view());
-    line.after_byte_order_mark = line_number_ == 1 && text.substr(0, 3) == kByteOrderMark;
+    line.after_byte_order_mark = line_number_ == 1 && starts_with_byte_order_mark(text);
     if (line.after_byte_order_mark) {
       text.remove_prefix(kByteOrderMark.size());
     }
@@ -111,7 +119,7 @@ ConfigEncoding read_config_encoding(FileService& files, const char* path) {
     }
     const std::string_view bytes(block, std::size_t(count));
     std::size_t i = 0;
-    if (position == 0 && bytes.substr(0, 3) == kByteOrderMark) {
+    if (position == 0 && starts_with_byte_order_mark(bytes)) {
       encoding.byte_order_mark = true;
       i = kByteOrderMark.size();
     }

@@ -260,7 +260,8 @@ int take_option(const OptionRules& rules, int count, const char* const* argument
 /// The checks of what the options say together.
 bool check_together(const OptionRules& rules, int count, const HostOptions& options,
                     TextSink error) {
-  if (options.check && options.once) {
+  // Only the POSIX monitor has --check (the DOS build keeps no text of it).
+  if (__STDC_HOSTED__ && options.check && options.once) {
     format_text(error, "%s and %s do not go together", entry_of(HostOption::check).long_form,
                 entry_of(HostOption::once).long_form);
     return false;

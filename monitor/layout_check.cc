@@ -148,9 +148,8 @@ class LayoutCheck {
       append_formatted(finding.instead.sink(), "it is cut after %d characters",
                        screen_.columns - field.first() + 1);
       if (field.length_key != nullptr) {
-        format_text(finding.mend.sink(), "%s%d=%d ends it at the edge",
-                    KeyName(field.length_key->word).c_str(), field.line,
-                    screen_.columns - field.first() + 1);
+        format_text(finding.mend.sink(), "%s%d=%d ends it at the edge", field.length_key->word,
+                    field.line, screen_.columns - field.first() + 1);
       } else {
         format_key_name(finding.mend.sink(), *field.x_key, field.line);
         append_formatted(finding.mend.sink(), "=%d ends it at the edge",
@@ -203,14 +202,14 @@ class LayoutCheck {
       return;
     }
     Finding finding = context_.about(Severity::problem, key, first_line);
-    format_text(finding.what.sink(), "%s is not set for line%s %s", KeyName(key.word).c_str(),
+    format_text(finding.what.sink(), "%s is not set for line%s %s", key.word,
                 lines.view().find_first_of(",-") == std::string_view::npos ? "" : "s",
                 lines.c_str());
     format_text(finding.instead.sink(),
                 "a shorter %s leaves the tail of a longer one on the screen", text);
     format_text(finding.mend.sink(),
-                "set it for every line to the room up to the next field, e.g. %s%d=%d",
-                KeyName(key.word).c_str(), first_line, suggestion);
+                "set it for every line to the room up to the next field, e.g. %s%d=%d", key.word,
+                first_line, suggestion);
     context_.sink.add(finding);
   }
 
@@ -266,11 +265,10 @@ class LayoutCheck {
       }
     } else if (left.length_key != nullptr && right.first() > left.first() + 1) {
       format_text(finding.mend.sink(), "%s%d=%d ends %s one column before it",
-                  KeyName(left.length_key->word).c_str(), left.line,
-                  right.first() - left.first() - 1, left.name);
+                  left.length_key->word, left.line, right.first() - left.first() - 1, left.name);
     } else {
-      format_text(finding.mend.sink(), "%s%d=%d moves it past %s",
-                  KeyName(right.x_key->word).c_str(), right.line, left.last() + 2, left.name);
+      format_text(finding.mend.sink(), "%s%d=%d moves it past %s", right.x_key->word, right.line,
+                  left.last() + 2, left.name);
     }
     context_.sink.add(finding);
   }

@@ -27,7 +27,7 @@ enum class KeyNumbering : std::uint8_t {
 };
 
 struct SettingKey {
-  std::string_view word;
+  const char* word;
   SettingKind kind;
   std::uint8_t chars_read;  ///< the most characters of the value that are read
   KeyNumbering numbering;

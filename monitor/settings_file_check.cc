@@ -191,7 +191,7 @@ class LineCheck {
                     match.key->numbering == KeyNumbering::log_pair   ? "pair"
                     : match.key->numbering == KeyNumbering::log_node ? "node"
                                                                      : "display line",
-                    KeyName(match.key->word).c_str());
+                    match.key->word);
         break;
       case KeyMatch::Kind::number_unexpected:
         append_formatted(finding.what.sink(), "%s takes no number", nearest.c_str());

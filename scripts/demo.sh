@@ -15,6 +15,20 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 board=${1:-$root/demo-board}
 
+# The frame and the monitor's fields take 80 columns and 16 rows: a smaller window
+# would cut them, so say what is needed before anything is built.
+needed_columns=80
+needed_rows=16
+if [ -t 1 ]; then
+  columns=$(tput cols 2>/dev/null || echo "$needed_columns")
+  rows=$(tput lines 2>/dev/null || echo "$needed_rows")
+  if [ "$columns" -lt "$needed_columns" ] || [ "$rows" -lt "$needed_rows" ]; then
+    echo "demo.sh: the demo needs a window of at least ${needed_columns}x${needed_rows};" \
+      "this one is ${columns}x${rows}: make it larger and run it again" >&2
+    exit 1
+  fi
+fi
+
 if [ -z "${TAV_BIN:-}" ]; then
   "$root/scripts/ensure_packages.sh"
   (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default)

@@ -45,3 +45,11 @@ if kill -0 "$web" 2>/dev/null; then
   kill "$web"
   exit 1
 fi
+
+# In a window too small for its frame the demo says what it needs, before it builds or
+# starts anything.
+tmux_stop
+# (The pause keeps the message on the screen until it is read.)
+tmux_start -x 60 -y 20 "TAV_BIN=$TAV_BIN $TAV_SOURCE/scripts/demo.sh $board; s=\$?; sleep 2; exit \$s"
+tmux_wait_for "needs a window of at least 80x16"
+[ "$(tmux_wait_exit 10)" = 1 ]

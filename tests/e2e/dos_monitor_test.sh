@@ -27,11 +27,13 @@ printf 'Old activity of node one, longer than the new one\r\n' >"$board/USERDOES
 printf 'L\x84dt Datei\r\n' >"$board/USERDOES.3"
 printf 'Wartet\r\nNiemand\r\n' >"$board/USERDOES.5"
 
-# Display line n at row n + 2; the clock at the top right; activities in yellow. The
+# Display line n at row n + 2; the clock at the top right; activities in yellow; the
+# caller on node 3 disguised by code page 437 texts, as a DOS editor writes them. The
 # activities' keys come after 40 KB of comments, beyond the first half of the 64 KB
 # that TAVLIX.COM reads into memory.
 {
   printf 'LINES=5\r\nVISIBLE=5\r\nDELAY=50\r\nTIMEX=70\r\nTIMEY=1\r\nTIMECOLOR=11\r\n'
+  printf 'HIDEUSER=J\x81rgen M\x81ller\r\nHIDENAME=G\x84st\r\n'
   for n in 1 2 3 4 5; do
     printf 'NODEX%d=2\r\nNODEY%d=%d\r\nNAMEX%d=6\r\nNAMEY%d=%d\r\nNAMELENGTH%d=20\r\n' \
       "$n" "$n" $((n + 2)) "$n" "$n" $((n + 2)) "$n"
@@ -94,7 +96,7 @@ tmux_send Enter
 tmux_wait_for '^SHOWN 2' 10
 posix_screen=$(tmux_capture -e | mask_clock)
 
-for expected in 'Anna Berger' 'Liest die Zeitung' 'Fake Zwei' 'Wartet lange' 'Jürgen Müller' \
+for expected in 'Anna Berger' 'Liest die Zeitung' 'Fake Zwei' 'Wartet lange' 'Gäst' \
   'Lädt Datei' 'Emil Faber' '[0-9]{2}:[0-9]{2}:[0-9]{2}'; do
   grep -Eq "$expected" <<<"$dos_text" || fail "TAVLIX.COM's screen lacks \"$expected\": $dos_text"
 done
