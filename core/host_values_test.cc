@@ -137,6 +137,8 @@ TEST_F(HostValuesTest, NodesCountWholeRecordsOfTheOnLineListUnlessGiven) {
       {"-", {}, 1},
       {std::string(10, '\0'), {}, 1},
       {std::string(64 * 3 + 20, '\0'), {}, 3},
+      {std::string(64 * 65535, '\0'), {}, 65535},
+      {std::string(64 * 65536, '\0'), {}, 65535},  // more than a node number holds
       {std::string(64 * 3, '\0'), {"/NODES:40"}, 40},
   };
   for (const auto& c : cases) {

@@ -25,6 +25,34 @@ TEST(InputTextTest, EveryGlyphOfCodePage437ComesBackAsItsByteFromUtf8) {
   }
 }
 
+TEST(InputTextTest, CharactersAtTheEdgesOfEachUtf8LengthAreAsciiOrCp437OrAQuestionMark) {
+  struct Case {
+    const char* utf8;
+    const char* cp437;
+  };
+  const Case cases[] = {
+      {"\x7F", "\x7F"},           // the last one-byte character is ASCII
+      {"\xC2\x80", "?"},          // U+0080, the first two-byte one, is no glyph
+      {"\xC2\xA0", "\xFF"},       // U+00A0, the no-break space
+      {"\xDF\xBF", "?"},          // U+07FF, the last two-byte one
+      {"\xE0\xA0\x80", "?"},      // U+0800, the first three-byte one
+      {"\xEF\xBF\xBF", "?"},      // U+FFFF, the last three-byte one
+      {"\xF0\x90\x80\x80", "?"},  // U+10000, beyond the basic plane
+      {"\xF4\x8F\xBF\xBF", "?"},  // U+10FFFF, the last code point
+      // A malformed character is one "?" a byte: too long a form, a surrogate, too
+      // large a value.
+      {"\xC1\xBF", "??"},
+      {"\xE0\x9F\xBF", "???"},
+      {"\xF0\x8F\xBF\xBF", "????"},
+      {"\xED\x9F\xBF\xED\xA0\x80", "????"},  // U+D7FF, then the first surrogate
+      {"\xED\xBF\xBF\xEE\x80\x80", "????"},  // the last surrogate, then U+E000
+      {"\xF4\x90\x80\x80", "????"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(as_cp437(c.utf8, InputEncoding::utf8), c.cp437) << c.utf8;
+  }
+}
+
 TEST(InputTextTest, ACutNeverSplitsACharacter) {
   Text<4> out;  // room for 3 characters
   append_as_cp437(out.sink(), "\xC3\xBC\xC3\x9F\xE2\x96\xA0\xC3\xBC", InputEncoding::utf8);

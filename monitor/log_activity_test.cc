@@ -232,6 +232,12 @@ TEST_F(LogActivity, NodeWithoutLogGivesTheDefault) {
   EXPECT_EQ(derive_for(kMaxLogNodes + 1), "zur Zeit keine Info");
 }
 
+TEST_F(LogActivity, TheLastNodeOfTheTableReadsItsLog) {
+  board_.write_file("LAST.LOG", crlf({"12:00 Waiting"}));
+  settings_.LOGFILE[kMaxLogNodes - 1].assign(board_.path("LAST.LOG"));
+  EXPECT_EQ(derive_for(kMaxLogNodes), "wartet");
+}
+
 TEST_F(LogActivity, FailuresShowThePath) {
   settings_.LOGFILE[0].assign("/no/such/dir/NODE1.LOG");
   EXPECT_EQ(derive_for(1), "cannot open \"/no/such/dir/NODE1.LOG\"...");

@@ -119,13 +119,18 @@ TEST(Settings, FieldLengthsTheFieldHasRoomFor) {
     int expected;
   };
   const Case cases[] = {{"10", 10}, {"0", 0}, {"99", 99}, {"150", 99}, {"-1", -1}, {"-7", -1}};
+  // The first and the last of three display lines.
   for (const Case& c : cases) {
     TestHost host;
-    host.set_config("NAMELENGTH1", c.given);
-    host.set_config("ACTILENGTH1", c.given);
-    const MonitorSettings s = settings_for(host, 1);
-    EXPECT_EQ(s.layout[0].NAMELENGTH, c.expected) << c.given;
-    EXPECT_EQ(s.layout[0].ACTILENGTH, c.expected) << c.given;
+    for (const char* n : {"1", "3"}) {
+      host.set_config(std::string("NAMELENGTH") + n, c.given);
+      host.set_config(std::string("ACTILENGTH") + n, c.given);
+    }
+    const MonitorSettings s = settings_for(host, 3);
+    for (int line : {0, 2}) {
+      EXPECT_EQ(s.layout[line].NAMELENGTH, c.expected) << c.given << " line " << line + 1;
+      EXPECT_EQ(s.layout[line].ACTILENGTH, c.expected) << c.given << " line " << line + 1;
+    }
   }
 }
 

@@ -3,8 +3,8 @@
 # nobody, each case on a fresh directory: a read-only file, a writable file in a
 # closed directory, another user's file, a file in another group, a symlink to a
 # setuid program, a hard-linked file, a file system whose chmod and chown fail (an
-# LD_PRELOAD shim answering ENOSYS, EPERM or ENOTSUP) and the temporaries of a killed
-# writer. For every case the exit status, the file's bytes, owner, group, mode and
+# LD_PRELOAD shim answering ENOSYS, EPERM or ENOTSUP) or report success and change
+# nothing, one whose rename fails (EXDEV) and the temporaries of a killed writer. For every case the exit status, the file's bytes, owner, group, mode and
 # type are compared, and the way the write took is told by the file's inode: a new
 # one for the atomic rename, the old one for a rewrite in place (or for a refusal,
 # which leaves the old bytes).
@@ -12,7 +12,7 @@ set -uo pipefail
 export LC_ALL=C
 export PATH="$TAV_BIN:$PATH"
 source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to give files to other users"
-shim=$TAV_TEST_HELPERS/libtav_no_chmod_shim.so
+shim=$TAV_TEST_HELPERS/libtav_faulty_fs_shim.so
 [ -r "$shim" ] || { echo "FAIL: no shim at $shim"; exit 1; }
 umask 022
 work=$(mktemp -d)
@@ -41,7 +41,7 @@ setup_leftovers() {
   chown "$ME" "$D"/.USERDOES.*
 }
 
-# name | setup | shim errno (- none) | owner (me: the writer's user and group; me:G the
+# name | setup | shim errno (- none; rename:E for a rename failing with E) | owner (me: the writer's user and group; me:G the
 # writer's user and group G) | mode | as nobody | as root
 # The last two columns are the way each user's write must take: atomic, in-place or
 # refused (status 2, the old bytes kept).
@@ -56,10 +56,14 @@ cases=(
   "chmod fails with EPERM|plain_640|EPERM|me|640|in-place|in-place"
   "chmod fails with ENOTSUP|plain_640|ENOTSUP|me|640|in-place|in-place"
   "another user's file, chown fails with EPERM|other_owner|EPERM|daemon:daemon|646|in-place|in-place"
+  "chmod reports success, changes nothing|plain_640|LIE|me|640|in-place|in-place"
+  "another user's file, chown lies too|other_owner|LIE|daemon:daemon|646|in-place|in-place"
   "no file yet, chmod fails|no_file|ENOSYS|me|644|atomic|atomic"
+  "rename fails with EXDEV|plain_644|rename:EXDEV|me|644|refused|refused"
   "killed writer's temporaries|leftovers|-|me|644|atomic|atomic"
 )
 setup_plain_640() { setup_plain 640; }
+setup_plain_644() { setup_plain 644; }
 
 # run_case NAME SETUP ERRNO OWNER MODE WAY USER PROGRAM
 run_case() {
@@ -82,7 +86,11 @@ run_case() {
   local inode_before
   inode_before=$(stat -c %i "$D/USERDOES.3" 2>/dev/null || echo none)
   local preload=()
-  [ "$errno" != - ] && preload=(LD_PRELOAD="$shim" TAV_SHIM_ERRNO="$errno")
+  case $errno in
+    -) ;;
+    rename:*) preload=(LD_PRELOAD="$shim" TAV_SHIM_RENAME="${errno#rename:}") ;;
+    *) preload=(LD_PRELOAD="$shim" TAV_SHIM_ERRNO="$errno") ;;
+  esac
   local new status
   if [ "$program" = tavset ]; then
     new=$'Lesen\r\n'
