@@ -32,7 +32,14 @@ TEST_P(ConfigFileTest, FindsValue) {
   EXPECT_EQ(value.view(), lookup.value);
 }
 
-const std::string kLongLine = "HIDENAME=" + std::string(300, 'x') + "DELAY=5\r\n";
+/// A line whose "DELAY=5" starts at byte `offset`: the tail of a line longer than a
+/// piece of the reader's is no line of its own, wherever the piece ends.
+std::string long_line(std::size_t offset) {
+  return "HIDENAME=" + std::string(offset - 9, 'x') + "DELAY=5\r\n";
+}
+const std::string kLongLine = long_line(309);
+const std::string kLongLines[] = {long_line(126), long_line(127), long_line(128), long_line(254)};
+const std::string kLongLineThenKey = long_line(400) + "DELAY=6\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, ConfigFileTest,
@@ -54,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Lookup{"X=1\r\n\xEF\xBB\xBF"
                              "DELAY=7\r\n",
                              "DELAY", 10, false, "untouched"},
-                      Lookup{kLongLine.c_str(), "DELAY", 10, false, "untouched"}));
+                      Lookup{kLongLine.c_str(), "DELAY", 10, false, "untouched"},
+                      Lookup{kLongLines[0].c_str(), "DELAY", 10, false, "untouched"},
+                      Lookup{kLongLines[1].c_str(), "DELAY", 10, false, "untouched"},
+                      Lookup{kLongLines[2].c_str(), "DELAY", 10, false, "untouched"},
+                      Lookup{kLongLines[3].c_str(), "DELAY", 10, false, "untouched"},
+                      Lookup{kLongLineThenKey.c_str(), "DELAY", 10, true, "6"}));
 
 TEST(ConfigFileLongValue, ValueLongerThanOnePieceIsReadWhole) {
   FixtureBoard board;

@@ -56,6 +56,19 @@ TEST(DropFileTest, TheFourthLineIsTheNode) {
   }
 }
 
+TEST(DropFileTest, ALongLineBeforeTheNodeIsOneLine) {
+  FixtureBoard board;
+  // Lengths about the reader's room, so that a line ends just before, at and just
+  // after a piece's end, its CR and LF apart or together, and one far longer.
+  for (std::size_t length : {60, 61, 62, 63, 64, 65, 126, 127, 128, 500}) {
+    for (const char* end : {"\r\n", "\n"}) {
+      const std::string line(length, 'x');
+      board.write_file("DOOR.SYS", line + end + line + end + "8" + end + "3" + end + "4" + end);
+      EXPECT_EQ(outcome(board.path("DOOR.SYS")), "node 3") << length << " " << (end[0] == '\r');
+    }
+  }
+}
+
 TEST(DropFileTest, OnlyTheStartOfARegularFileIsRead) {
   FixtureBoard board;
   board.write_file("DOOR.SYS", "COM1:\r\n19200\r\n8\r\n5\r\n" + std::string(1 << 20, 'x'));

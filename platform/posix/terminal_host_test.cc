@@ -32,11 +32,17 @@ std::string settings_of(int fd) {
   return bytes;
 }
 
+/// What raw mode turns off: line editing and echo, Enter's translation, flow control
+/// (Ctrl-S would freeze the screen until Ctrl-Q) and the stripping of the 8th bit.
+constexpr tcflag_t kCookedLocalFlags = ICANON | ECHO | ECHONL | IEXTEN;
+constexpr tcflag_t kCookedInputFlags = ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP;
+
 bool is_raw(int fd) {
   termios settings{};
   ::tcgetattr(fd, &settings);
-  return !(settings.c_lflag & (ICANON | ECHO)) && (settings.c_lflag & ISIG) &&
-         !(settings.c_iflag & ICRNL) && settings.c_cc[VMIN] == 0 && settings.c_cc[VTIME] == 0;
+  return !(settings.c_lflag & kCookedLocalFlags) && (settings.c_lflag & ISIG) &&
+         !(settings.c_iflag & kCookedInputFlags) && settings.c_cc[VMIN] == 0 &&
+         settings.c_cc[VTIME] == 0;
 }
 
 /// A pseudo terminal: the host works on its slave side, the test plays the user's
@@ -45,6 +51,14 @@ class TerminalHostTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    // Every setting raw mode turns off is on at first, so that each is seen turned off
+    // and given back.
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(slave_, &settings), 0);
+    settings.c_lflag |= kCookedLocalFlags | ISIG;
+    settings.c_iflag |= kCookedInputFlags;
+    ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &settings), 0);
+    cooked_settings_ = settings;
     values_.system_dir.assign(board_.dir());
     values_.config_dir.assign(board_.dir());
     cooked_ = settings_of(slave_);
@@ -98,6 +112,7 @@ class TerminalHostTest : public testing::Test {
   int master_ = -1;
   int slave_ = -1;
   std::string cooked_;
+  termios cooked_settings_{};
   std::string unmatched_;  ///< bytes after the last match of screen_shows
 };
 
@@ -158,6 +173,16 @@ TEST_F(TerminalHostTest, KeysArriveByteByByteAndPollingNeverWaits) {
   EXPECT_EQ(host.host_poll_key(), 0);
   type("\xe4");
   EXPECT_EQ(host.host_get_key(), 0xe4);
+
+  type("\x1bOA\x1bOB\x1bOC\x1bOD\x1bOE");
+  for (char key : {'A', 'B', 'C', 'D'}) {
+    EXPECT_EQ(host.host_get_key(), 27);
+    EXPECT_EQ(host.host_poll_key(), '[') << "each cursor key in application form: " << key;
+    EXPECT_EQ(host.host_poll_key(), key);
+  }
+  EXPECT_EQ(host.host_get_key(), 27);
+  EXPECT_EQ(host.host_poll_key(), 'O') << "the letter after the cursor keys stays";
+  EXPECT_EQ(host.host_poll_key(), 'E');
 }
 
 TEST_F(TerminalHostTest, AFloodOfApplicationCursorKeysComesWholeAcrossReads) {
@@ -338,6 +363,27 @@ TEST_F(TerminalHostTest, StopGivesTheTerminalBackAndContinueRedrawsInRawMode) {
   EXPECT_TRUE(screen_shows("\x1b[?25l")) << "the cursor is hidden again";
   EXPECT_TRUE(screen_shows("\x1b[0;37;40mk12"))
       << "the colour is sent again, and Ctrl-L asks for every field again";
+  EXPECT_TRUE(is_raw(slave_));
+
+  ::kill(child.pid, SIGTERM);
+  child.wait();
+  EXPECT_EQ(settings_of(slave_), cooked_);
+}
+
+TEST_F(TerminalHostTest, AStopSentByKillIsFollowedByRawModeAgainWhenContinued) {
+  DrawingChild child(values_, board_.files(), slave_);
+  ASSERT_TRUE(screen_shows("\x1b[0;37;40mx"));
+
+  // SIGSTOP cannot be caught: the monitor learns of the stop only from SIGCONT, and
+  // whoever had the terminal meanwhile (a shell) left it in their own settings.
+  ::kill(child.pid, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child.pid, &status, WUNTRACED), child.pid);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &cooked_settings_), 0);
+
+  ::kill(child.pid, SIGCONT);
+  EXPECT_TRUE(screen_shows("\x1b[0;37;40mk12")) << "Ctrl-L asks for every field again";
   EXPECT_TRUE(is_raw(slave_));
 
   ::kill(child.pid, SIGTERM);
