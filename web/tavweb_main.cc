@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
     return tav::wrong_call(program, output, ("--listen wants ADDR:PORT, not " + listen).c_str());
   }
 
-  tav::posix::warn_about_board("tavweb", setup.values);
+  {
+    tav::posix::StandardStreams messages;
+    tav::posix::warn_about_board("tavweb", setup.values, messages);
+  }
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
   tav::posix::TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
   const tav::MonitorSettings settings = tav::read_settings(host);

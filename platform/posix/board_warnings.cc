@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "core/board_files.h"
+#include "core/format.h"
+#include "core/input_text.h"
+#include "core/path_text.h"
 #include "core/text.h"
 #include "monitor/settings.h"
 #include "platform/posix/guarded_open.h"
@@ -79,10 +82,19 @@ std::vector<std::string> board_warnings(const HostValues& values) {
   return warnings;
 }
 
-void warn_about_board(const char* program, const HostValues& values) {
-  for (const std::string& warning : board_warnings(values)) {
-    std::fprintf(stderr, "%s: warning: %s\n", program, warning.c_str());
+void print_warnings(const char* program, const std::vector<std::string>& warnings,
+                    ProgramOutput& output) {
+  for (const std::string& warning : warnings) {
+    // Room for two paths and the words around them; a longer line is cut.
+    Text<2 * kPathRoom + 200> line;
+    format_text(line.sink(), "%s: warning: ", program);
+    append_for_message(line.sink(), warning, output.typed_encoding());
+    output.write_error(std::string(line.view()) + "\n");
   }
+}
+
+void warn_about_board(const char* program, const HostValues& values, ProgramOutput& output) {
+  print_warnings(program, board_warnings(values), output);
 }
 
 }  // namespace tav::posix

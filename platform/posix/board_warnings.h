@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_output.h"
 #include "host/host.h"
 
 namespace tav::posix {
@@ -17,7 +18,13 @@ namespace tav::posix {
 /// defaults are a board's plain setup.
 std::vector<std::string> board_warnings(const HostValues& values);
 
-/// Prints `board_warnings` on stderr as "PROGRAM: warning: ...".
-void warn_about_board(const char* program, const HostValues& values);
+/// Writes each of `warnings` to standard error through `output` as "PROGRAM: warning:
+/// ...", made code page 437 from what the user types, a control byte in a path shown
+/// as "?" (a path can hold any byte), so none can act on the terminal.
+void print_warnings(const char* program, const std::vector<std::string>& warnings,
+                    ProgramOutput& output);
+
+/// Prints `board_warnings` as print_warnings does.
+void warn_about_board(const char* program, const HostValues& values, ProgramOutput& output);
 
 }  // namespace tav::posix

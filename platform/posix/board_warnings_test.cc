@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 
 namespace tav::posix {
@@ -79,6 +80,21 @@ TEST_F(BoardWarnings, LinksAnotherUserPlantedAreNamedWithTheirOwner) {
       "cannot read " + board_.path("userdoes.12") + why +
           ": its node shows no activity of its own"};
   EXPECT_EQ(warnings(), expected);
+}
+
+TEST(PrintedWarnings, NameTheProgramAndShowAPathsControlBytesAsQuestionMarks) {
+  std::string output;
+  std::string error;
+  CapturedStreams streams(output, error);
+  print_warnings("tavlix",
+                 {"no ONLINE.PRO in /bbs/\x1b[2J\x07"
+                  "dir/: every node shows as free",
+                  "b"},
+                 streams);
+  EXPECT_EQ(error,
+            "tavlix: warning: no ONLINE.PRO in /bbs/?[2J?dir/: every node shows as free\n"
+            "tavlix: warning: b\n");
+  EXPECT_EQ(output, "");
 }
 
 }  // namespace

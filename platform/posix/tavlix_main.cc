@@ -1,6 +1,7 @@
 // tavlix on a POSIX terminal: the monitor of the board's nodes, run in the BBS host's
 // place. It reads the host values from the command line and the environment, puts the
 // terminal into raw mode when input is one, and runs the monitor until Enter or Esc.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/config_file.h"
 #include "monitor/main_loop.h"
@@ -20,6 +22,7 @@
 #include "platform/posix/posix_files.h"
 #include "platform/posix/read_once_files.h"
 #include "platform/posix/setup_check.h"
+#include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_host.h"
 
 namespace {
@@ -47,6 +50,14 @@ bool terminal_can_place_cursor(const char* term) {
   return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
+/// True when `output` is the terminal the monitor draws on (standard output).
+bool shows_on_the_monitors_terminal(int output) {
+  struct stat drawn_on {};
+  struct stat shown_on {};
+  return ::isatty(STDOUT_FILENO) && ::isatty(output) && ::fstat(STDOUT_FILENO, &drawn_on) == 0 &&
+         ::fstat(output, &shown_on) == 0 && drawn_on.st_rdev == shown_on.st_rdev;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +71,9 @@ int main(int argc, char** argv) {
   if (options.check) {
     return tav::posix::check_setup(setup, files);
   }
-  tav::posix::warn_about_board("tavlix", setup.values);
+  tav::posix::StandardStreams messages;
+  const std::vector<std::string> warnings = tav::posix::board_warnings(setup.values);
+  tav::posix::print_warnings("tavlix", warnings, messages);
   if (options.once) {
     return print_snapshot(setup, files, options.json);
   }
@@ -82,5 +95,9 @@ int main(int argc, char** argv) {
   char* no_arguments[] = {argv[0], nullptr};
   const int monitor_status = tav::monitor_main(services, 1, no_arguments);
   host.finish();
+  if (shows_on_the_monitors_terminal(STDERR_FILENO)) {
+    // The fields were drawn over them: again, now that the prompt comes under the board.
+    tav::posix::print_warnings("tavlix", warnings, messages);
+  }
   return monitor_status;
 }

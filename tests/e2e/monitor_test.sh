@@ -5,7 +5,8 @@
 # colours, what was on the screen before stays), a change written from outside shows
 # at the next refresh, cursor keys and "2"/"8" scroll within their limits, Ctrl-Z and
 # fg (every field drawn again), and that Esc and Ctrl-C end it with the terminal
-# settings as they were and the shell going on under the board.
+# settings as they were and the shell going on under the board; the start warnings
+# written again under the board when it ends.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -50,6 +51,7 @@ screen_at() {
   printf '%s' "${line:$(($2 - 1)):$3}"
 }
 
+clock='[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'
 expect_at() {
   local row=$1 column=$2 want=$3
   local got
@@ -125,6 +127,22 @@ expect_at 6 3 " 3   Carl Dorn             Neu: Grüße"
 tmux_type "s=\$?; stty -a >after-interrupt; echo \"status \$s\""
 tmux_send Enter
 tmux_wait_for 'status 130$' 5 || fail "Ctrl-C did not end the monitor by its signal"
+
+# A board without ONLINE.PRO, in a directory whose name holds an escape byte: the
+# warning, painted over by the fields at the start, is written again after Enter,
+# under the board and above the prompt, the escape shown as "?".
+empty_board="$board/no"$'\e'"list"
+mkdir "$empty_board"
+printf 'TIMEY=3\r\n' >"$empty_board/tavlix.ini"
+tmux_type "clear; '$TAV_BIN/tavlix' --system-dir \"\$(printf 'no\\033list')\" --charset utf8"
+tmux_send Enter
+tmux_wait_line 3 "^$clock" 5 || fail "the monitor did not start on the board without a list"
+tmux_send Enter
+tmux_wait_line 4 '^tavlix: warning: no ONLINE\.PRO in no\?list/: every node shows as free$' 5 ||
+  fail "the warning does not stand under the board after the run"
+tmux_wait_line 5 '^\$' 1 || fail "the prompt does not stand under the warning"
+expect_at 1 1 " 1"
+expect_at 1 5 "No User OnLine"
 
 for settings in stopped after after-interrupt; do
   diff "$board/before" "$board/$settings" >&2 ||
