@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/input_text.h"
 #include "core/text.h"
 #include "monitor/setting_keys.h"
 
@@ -51,8 +52,10 @@ class FileProbe {
   virtual void find(const char* path, TextSink found) = 0;
 };
 
-/// Appends `text` in double quotes, each control byte shown as "?", so a value from a
-/// file can never act on the terminal the report goes to.
-void append_quoted(TextSink out, std::string_view text);
+/// Appends `text` (written in `encoding`) in double quotes, made code page 437 with
+/// each control byte shown as "?", so that a value from a file can never act on the
+/// terminal the report goes to.
+void append_quoted(TextSink out, std::string_view text,
+                   InputEncoding encoding = InputEncoding::cp437);
 
 }  // namespace tav

@@ -81,6 +81,7 @@ class LayoutCheck {
         check_overlap(fields_[i], fields_[j]);
       }
     }
+    report_run();
   }
 
  private:
@@ -240,21 +241,62 @@ class LayoutCheck {
     return 0;
   }
 
+  /// Two fields of which `left` starts first (or at the same column).
+  struct Overlap {
+    const Field* left = nullptr;
+    const Field* right = nullptr;
+  };
+
   void check_overlap(const Field& a, const Field& b) {
     if (a.row != b.row || a.width == 0 || b.width == 0 || a.last() < b.first() ||
         b.last() < a.first()) {
       return;
     }
-    const Field& left = a.first() <= b.first() ? a : b;
-    const Field& right = &left == &a ? b : a;
+    const Overlap overlap = a.first() <= b.first() ? Overlap{&a, &b} : Overlap{&b, &a};
+    if (continues_run(overlap)) {
+      run_last_line_ = overlap.left->line;
+      return;
+    }
+    report_run();
+    run_ = overlap;
+    run_last_line_ = overlap.left->line;
+  }
+
+  /// True when `overlap` is the one of the run's last display line again on the next
+  /// line: the same two fields of one line at the same columns. The default layout's
+  /// name and activity overlap so on every line, and one finding says it for all.
+  bool continues_run(const Overlap& overlap) const {
+    const Field& left = *overlap.left;
+    const Field& right = *overlap.right;
+    return run_.left != nullptr && run_.left->line == run_.right->line && left.line == right.line &&
+           left.line == run_last_line_ + 1 && left.x_key == run_.left->x_key &&
+           right.x_key == run_.right->x_key && left.first() == run_.left->first() &&
+           left.last() == run_.left->last() && right.first() == run_.right->first();
+  }
+
+  /// The finding for the run of overlaps begun, if any.
+  void report_run() {
+    if (run_.left == nullptr) {
+      return;
+    }
+    const Field& left = *run_.left;
+    const Field& right = *run_.right;
+    const bool many = run_last_line_ != left.line;
     const Field& moved = right.line == 0 ? right : (left.line == 0 ? left : right);
     Finding finding = context_.about(Severity::problem, *moved.x_key, moved.line);
-    append_field(finding.what.sink(), left);
-    append_formatted(finding.what.sink(), " (row %d, columns %d-%d) overlaps ", left.row,
-                     left.first(), left.last());
-    append_field(finding.what.sink(), right);
-    append_formatted(finding.what.sink(), " (from column %d)", right.first());
+    if (many) {
+      format_text(finding.what.sink(),
+                  "on lines %d-%d, %s (columns %d-%d) overlaps %s (from column %d)", left.line,
+                  run_last_line_, left.name, left.first(), left.last(), right.name, right.first());
+    } else {
+      append_field(finding.what.sink(), left);
+      append_formatted(finding.what.sink(), " (row %d, columns %d-%d) overlaps ", left.row,
+                       left.first(), left.last());
+      append_field(finding.what.sink(), right);
+      append_formatted(finding.what.sink(), " (from column %d)", right.first());
+    }
     finding.instead.assign("each draws over the other: the screen shows parts of both");
+    const char* each = many ? ", on each of these lines," : "";
     if (left.line == 0 || right.line == 0) {
       const int row = free_row();
       if (row != 0) {
@@ -264,13 +306,15 @@ class LayoutCheck {
         finding.mend.assign("put the clock where no field is");
       }
     } else if (left.length_key != nullptr && right.first() > left.first() + 1) {
-      format_text(finding.mend.sink(), "%s%d=%d ends %s one column before it",
-                  left.length_key->word, left.line, right.first() - left.first() - 1, left.name);
+      format_text(finding.mend.sink(), "%s%d=%d%s ends %s one column before it",
+                  left.length_key->word, left.line, right.first() - left.first() - 1, each,
+                  left.name);
     } else {
-      format_text(finding.mend.sink(), "%s%d=%d moves it past %s", right.x_key->word, right.line,
-                  left.last() + 2, left.name);
+      format_text(finding.mend.sink(), "%s%d=%d%s moves it past %s", right.x_key->word, right.line,
+                  left.last() + 2, each, left.name);
     }
     context_.sink.add(finding);
+    run_ = {};
   }
 
   CheckContext& context_;
@@ -278,6 +322,8 @@ class LayoutCheck {
   ScreenSize screen_;
   Field fields_[1 + 3 * kMaxDisplayLines] = {};
   int count_ = 0;
+  Overlap run_;            ///< the first overlap of a run not reported yet
+  int run_last_line_ = 0;  ///< the display line of the run's last overlap
 };
 
 }  // namespace

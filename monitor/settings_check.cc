@@ -5,11 +5,9 @@
 
 namespace tav {
 
-void append_quoted(TextSink out, std::string_view text) {
+void append_quoted(TextSink out, std::string_view text, InputEncoding encoding) {
   out.push_back('"');
-  for (char c : text) {
-    out.push_back(shown_in_message(c));
-  }
+  append_for_message(out, text, encoding);
   out.push_back('"');
 }
 

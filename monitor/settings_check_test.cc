@@ -189,7 +189,8 @@ TEST(SettingsCheck, TheDefaultLayoutOverlapsAndSaysHowToMendIt) {
   };
   EXPECT_TRUE(has("TIMEX", "overlaps the node number of line 1"));
   EXPECT_TRUE(has("TIMEX", "TIMEY=3, TIMEX=73"));
-  EXPECT_TRUE(has("ACTIX1", "NAMELENGTH1=34"));
+  EXPECT_TRUE(has("ACTIX1", "on lines 1-2, the name (columns 5-67) overlaps the activity"));
+  EXPECT_TRUE(has("ACTIX1", "NAMELENGTH1=34, on each of these lines"));
   EXPECT_TRUE(has("NAMELENGTH1", "lines 1-2"));
   EXPECT_TRUE(has("ACTILENGTH1", "ACTILENGTH1=41"));
   EXPECT_EQ(checked.findings().found.front().what, "no tavlix.ini here");

@@ -133,7 +133,7 @@ class LineCheck {
     if (line.kind == ConfigLine::Kind::no_equals) {
       Finding finding = at_line(Severity::problem);
       finding.what.assign("this line is no KEY=value: ");
-      append_quoted(finding.what.sink(), line.text);
+      append_quoted(finding.what.sink(), line.text, texts_);
       finding.instead.assign("the line is skipped");
       finding.mend.assign("write KEY=value, or begin a comment with \";\"");
       context_.sink.add(finding);
@@ -177,7 +177,7 @@ class LineCheck {
   Finding at_line(Severity severity, std::string_view key = {}) const {
     Finding finding = context_.about_file(severity, context_.settings_path.view());
     finding.line = line_;
-    finding.key.assign(key);
+    append_for_message(finding.key.sink(), key, texts_);
     return finding;
   }
 
@@ -273,7 +273,7 @@ class LineCheck {
     Finding finding = at_line(Severity::problem, name);
     if (number.digits == 0) {
       finding.what.assign(colour ? "the colour is not a number: " : "the value is not a number: ");
-      append_quoted(finding.what.sink(), whole);
+      append_quoted(finding.what.sink(), whole, texts_);
       finding.instead.assign("it reads 0");
       if (colour) {
         finding.instead.append(", black on black");
@@ -293,11 +293,11 @@ class LineCheck {
       return;
     }
     finding.what.assign("the value ");
-    append_quoted(finding.what.sink(), whole);
+    append_quoted(finding.what.sink(), whole, texts_);
     if (cut) {
       format_text(finding.instead.sink(),
                   "the key reads %u characters: ", unsigned(key.chars_read));
-      append_quoted(finding.instead.sink(), value);
+      append_quoted(finding.instead.sink(), value, texts_);
       finding.instead.append(", ");
     }
     if (wraps) {
