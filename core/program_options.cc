@@ -355,7 +355,9 @@ int read_options(const ProgramCall& program, int count, const char* const* argum
     return wrong_call(program, output, error.c_str());
   }
   if (options.help) {
-    Text<1024> lines;
+    // Room for the longest list, the POSIX monitor's (about 1.1 KB); only the help
+    // path, which ends the program, holds it on the stack.
+    Text<2048> lines;
     append_option_help(lines.sink(), program.rules);
     write_help_text(output, program.help_head, program.rules.style);
     output.write_output(lines.view());

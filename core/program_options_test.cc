@@ -230,6 +230,19 @@ struct CapturedOutput : ProgramOutput {
   void write_error(std::string_view text) override { error += text; }
 };
 
+// The longest help, the POSIX monitor's, is printed whole: its last option too.
+TEST(ReadOptionsTest, TheLongestHelpIsPrintedWhole) {
+  const ProgramCall program{"tavlix", {OptionStyle::posix, kMonitorOptions}, "", "", 2};
+  const char* arguments[] = {"tavlix", "--help"};
+  CapturedOutput streams;
+  HostOptions options;
+  EXPECT_EQ(read_options(program, 2, arguments, streams, options), 0);
+  EXPECT_NE(streams.output.find("--check"), std::string::npos);
+  EXPECT_NE(streams.output.find("  --version             show the version and end\n"),
+            std::string::npos)
+      << streams.output;
+}
+
 TEST(ReadOptionsTest, HelpVersionAndWrongCallsEndTheProgramWithTheirStatus) {
   const ProgramCall program{
       "tavset", {OptionStyle::posix, kSetterOptions, true}, "HEAD\n", "TAIL\n", 7};
