@@ -39,7 +39,10 @@ ConsoleHost::ConsoleHost(const HostValues& values, TextControls controls, FileSe
       redirected_(input_) {}
 
 void ConsoleHost::finish() {
-  if (!to_console_) {
+  if (to_console_) {
+    screen_.leave_below_fields();
+  } else {
+    stream_.leave_below_text();
     stream_.reset_attributes();
     flush();
   }
@@ -47,6 +50,7 @@ void ConsoleHost::finish() {
 
 void ConsoleHost::catch_up_with_console() {
   if (to_console_ && screen_.update_size()) {
+    screen_.clear();
     redraw_key_due_ = true;
   }
 }

@@ -5,8 +5,8 @@
 // ANSI stream that TAVLIX.COM writes, for an 80 by 25 screen. Keys come from the
 // console's input events, an extended key offered first to the installed kind-6
 // handler, as the BBS host does; from a redirected standard input they are its bytes.
-// When the console window changes size the host hands out one Ctrl-L, the monitor's
-// key for "draw every field again". The configuration lookup reads the file it is
+// When the console window changes size the host blanks it and hands out one Ctrl-L,
+// the monitor's key for "draw every field again". The configuration lookup reads the file it is
 // given (the monitor names it in config_dir).
 #pragma once
 
@@ -29,8 +29,8 @@ class ConsoleHost : public Host, private ByteWriter {
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
 
-  /// Ends the run: on redirected output the colour is reset and what is buffered
-  /// written.
+  /// Ends the run: the cursor goes to the start of the row under the lowest field
+  /// drawn; on redirected output the colour is reset and what is buffered written.
   void finish();
 
   const HostValues& values() const override { return values_; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "platform/windows/console_session.h"
 
 namespace tav::windows {
 namespace {
@@ -41,6 +42,23 @@ bool ConsoleScreen::update_size() {
   columns_ = std::max(columns, 1);
   rows_ = std::max(rows, 1);
   return changed;
+}
+
+void ConsoleScreen::clear() {
+  DWORD written = 0;
+  for (int row = 0; row < rows_; ++row) {
+    const COORD start{SHORT(left_), SHORT(top_ + row)};
+    ::FillConsoleOutputCharacterW(output_, L' ', DWORD(columns_), start, &written);
+    ::FillConsoleOutputAttribute(output_, 7, DWORD(columns_), start, &written);
+  }
+}
+
+void ConsoleScreen::leave_below_fields() {
+  if (lowest_field_row_ > 0) {
+    column_ = 1;
+    row_ = lowest_field_row_ < rows_ ? lowest_field_row_ + 1 : rows_;
+    ::SetConsoleCursorPosition(output_, COORD{SHORT(left_), SHORT(top_ + row_ - 1)});
+  }
 }
 
 void ConsoleScreen::move_to(int column, int row) {
@@ -78,6 +96,10 @@ void ConsoleScreen::write_cells(std::string_view cp437) {
   SMALL_RECT area{x, y, SHORT(x + shown.size() - 1), y};
   ::WriteConsoleOutputW(output_, cells.data(), COORD{SHORT(shown.size()), 1}, COORD{0, 0}, &area);
   column_ += int(shown.size());
+  if (row_ > lowest_field_row_) {
+    lowest_field_row_ = row_;
+    leave_cursor_at(left_, top_ + std::min(lowest_field_row_ + 1, rows_) - 1);
+  }
   // The cursor waits after the text, at the edge when that is past it.
   ::SetConsoleCursorPosition(output_, COORD{SHORT(left_ + std::min(column_, columns_) - 1), y});
 }

@@ -23,6 +23,13 @@ class ConsoleScreen {
 
   /// Takes the window's present size and place; true when its size changed.
   bool update_size();
+  /// Blanks the whole window in grey on black, for a window whose old content a new
+  /// size has moved about.
+  void clear();
+  /// Puts the cursor at the start of the row below the lowest one a field (text with
+  /// glyphs only) was shown on, the last row when that is the bottom, so that the
+  /// prompt after the run stands under the board. Nothing when no field was shown.
+  void leave_below_fields();
 
   /// The next text starts at `column`, `row` of the window (from 1; smaller values
   /// count as 1). A place past the right edge or below the last row shows nothing.
@@ -45,6 +52,7 @@ class ConsoleScreen {
   int column_ = 1;
   int row_ = 1;
   std::uint8_t attribute_ = 7;
+  int lowest_field_row_ = 0;  ///< 0: no field shown
 };
 
 }  // namespace tav::windows

@@ -15,9 +15,28 @@ DWORD saved_mode = 0;
 CONSOLE_CURSOR_INFO saved_cursor{};
 bool cursor_saved = false;
 std::atomic<bool> running{false};
+std::atomic<int> leave_column{-1};
+std::atomic<int> leave_row{-1};
+
+/// Puts the mode and the cursor back; true when a session was running.
+bool restore_console() {
+  if (!running.exchange(false)) {
+    return false;
+  }
+  ::SetConsoleMode(saved_input, saved_mode);
+  if (cursor_saved) {
+    ::SetConsoleCursorInfo(saved_output, &saved_cursor);
+  }
+  return true;
+}
 
 BOOL WINAPI give_console_back(DWORD) {
-  stop_console_session();
+  // The handler stays registered: taking it out while Windows walks the handlers
+  // crashes wine.
+  if (restore_console() && leave_row.load() >= 0) {
+    ::SetConsoleCursorPosition(saved_output,
+                               COORD{SHORT(leave_column.load()), SHORT(leave_row.load())});
+  }
   return FALSE;  // on to the default handler, which ends the process
 }
 
@@ -48,14 +67,14 @@ bool start_console_session() {
 }
 
 void stop_console_session() {
-  if (!running.exchange(false)) {
-    return;
+  if (restore_console()) {
+    ::SetConsoleCtrlHandler(give_console_back, FALSE);
   }
-  ::SetConsoleMode(saved_input, saved_mode);
-  if (cursor_saved) {
-    ::SetConsoleCursorInfo(saved_output, &saved_cursor);
-  }
-  ::SetConsoleCtrlHandler(give_console_back, FALSE);
+}
+
+void leave_cursor_at(int column, int row) {
+  leave_column.store(column);
+  leave_row.store(row);
 }
 
 }  // namespace tav::windows

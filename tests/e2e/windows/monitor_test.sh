@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# tavlix.exe under wine in an 80x25 tmux pane (wine's console does not recover from a
+# resize, so the pane keeps its size), on the board the POSIX monitor test uses: the
+# first screen (places, CP437 letters as their glyphs, the activity in yellow), the
+# cursor hidden while it runs, a change written by the POSIX tavset shown at the next
+# refresh, cursor keys and "2"/"8" scrolling within their limits, Esc ending it with 0
+# and the console given back (cursor shown, the prompt under the board). A second
+# run ends by Ctrl-C with the console given back too. What the screen shows is
+# compared with what the POSIX tavlix prints with --once.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+
+board=$(mktemp -d)
+trap 'rm -rf "$board"' EXIT
+
+online_list "Anna Berger" "" "Carl Dorn" "Dora Eck" "Emil Faber" >"$board/ONLINE.PRO"
+printf 'Aktivit\x84t im Forum\r\n' >"$board/USERDOES.1"
+printf 'Wartet\r\nFake F\x81nf\r\n' >"$board/USERDOES.2"
+printf 'Liest Nachrichten\r\n' >"$board/USERDOES.3"
+printf 'L\x84dt Datei\r\n' >"$board/userdoes.4"
+printf 'Spielt \xfe\r\n' >"$board/USERDOES.5"
+
+# Display line n at row n + 3: number at column 3, name at 8, activity (yellow) at 30.
+{
+  printf 'LINES=5\r\nVISIBLE = 3\r\nDELAY=200\r\nTIMEX=60\r\nTIMEY=1\r\n'
+  for n in 1 2 3; do
+    printf 'NODEX%d=3\r\nNODEY%d=%d\r\nNAMEX%d=8\r\nNAMEY%d=%d\r\nNAMELENGTH%d=20\r\n' \
+      "$n" "$n" $((n + 3)) "$n" "$n" $((n + 3)) "$n"
+    printf 'ACTIX%d=30\r\nACTIY%d=%d\r\nACTICOLOR%d=14\r\nACTILENGTH%d=30\r\n' \
+      "$n" "$n" $((n + 3)) "$n" "$n"
+  done
+} >"$board/tavlix.ini"
+
+fail() {
+  echo "FAIL: $*" >&2
+  tmux_capture >&2
+  exit 1
+}
+
+screen_at() {
+  local line
+  line=$(tmux_capture | sed -n "$1p")
+  printf '%s' "${line:$(($2 - 1)):$3}"
+}
+
+expect_at() {
+  local row=$1 column=$2 want=$3 got
+  got=$(screen_at "$row" "$column" "${#want}")
+  [ "$got" = "$want" ] || fail "row $row column $column shows '$got', not '$want'"
+}
+
+cursor_shown() {
+  [ "$(tmux_cmd display -p -t "$TMUX_PANE_TARGET" '#{cursor_flag}')" = 1 ]
+}
+
+wait_top_node() {
+  tmux_wait_line 4 "^   $1   $2" 20 || fail "display line 1 does not show node $1"
+}
+
+monitor="$(wine_command) $(printf %q "$TAV_WINDOWS_BIN/tavlix.exe") /S:$(printf %q "$(windows_path "$board")")"
+tmux_start "cd '$board' && clear && echo 'before the monitor' && $monitor; echo \"status \$?\"; sleep 600"
+
+# First screen; the monitor starts in a few seconds once wine runs.
+tmux_wait_for 'Liest Nachrichten' 60 || fail "no board"
+expect_at 1 1 "before the monitor"
+tmux_wait_line 1 '^before the monitor {41}[0-2][0-9]:[0-5][0-9]:[0-5][0-9]' 5 ||
+  fail "no clock at column 60"
+expect_at 4 3 " 1   Anna Berger           Aktivität im Forum"
+expect_at 5 3 " 2   Fake Fünf             Wartet"
+expect_at 6 3 " 3   Carl Dorn             Liest Nachrichten"
+[ -z "$(tmux_capture | sed -n 7p | tr -d ' ')" ] || fail "more than VISIBLE display lines"
+[[ "$(tmux_capture -e | sed -n 4p)" == *$'\e[93m'* ]] || fail "the activity is not bright yellow"
+! cursor_shown || fail "the cursor shows while the monitor runs"
+
+# The same lines as the POSIX monitor reads the board.
+posix=$("$TAV_BIN/tavlix" --system-dir "$board" --once --charset utf8)
+[ "$(printf '%s\n' "$posix" | sed -n 1p)" = $'1\tAnna Berger\tAktivität im Forum' ] ||
+  fail "the POSIX tavlix reads the board as: $posix"
+
+# A change from outside shows at the next refresh.
+"$TAV_BIN/tavset" --system-dir "$board" --node 3 Schreibt eine Nachricht
+tmux_wait_for 'Carl Dorn             Schreibt eine Nachricht' 10 || fail "the change is not shown"
+
+# Scrolling: down twice reaches the end (nodes 3 to 5), once more changes nothing.
+tmux_send Down
+wait_top_node 2 "Fake Fünf"
+tmux_send 2
+wait_top_node 3 "Carl Dorn"
+expect_at 6 3 " 5   Emil Faber            Spielt ■"
+tmux_send Down
+sleep 1
+wait_top_node 3 "Carl Dorn"
+tmux_send Up
+wait_top_node 2 "Fake Fünf"
+tmux_send 8
+wait_top_node 1 "Anna Berger"
+
+tmux_send Escape
+tmux_wait_for '^status 0$' 20 || fail "Esc does not end it with 0"
+cursor_shown || fail "the cursor stays hidden after the run"
+tmux_wait_line 7 '^status 0$' 1 || fail "the prompt is not under the board"
+tmux_stop
+
+# Ctrl-C ends it too and gives the console back.
+tmux_start "cd '$board' && $monitor; echo \"ended\"; sleep 600"
+tmux_wait_for 'Schreibt eine Nachricht' 60 || fail "no board the second time"
+tmux_send C-c
+tmux_wait_line 7 "^ended" 20 || fail "Ctrl-C does not end it with the prompt under the board"
+cursor_shown || fail "the cursor stays hidden after Ctrl-C"
+echo "PASS"

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# tavset.exe and tavfake.exe under wine write the board's files byte for byte as the
+# POSIX writers do, and the POSIX tavlix shows what they wrote: the node from /N:,
+# the long option or PROBOARD's board, UTF-8 arguments made code page 437, a file in
+# lower case replaced under its own name, the calls they refuse with their exit
+# statuses. A file another program holds open is met by the seven attempts: one held
+# without any sharing for two seconds is written once it is let go, one held by a C
+# run time's fopen (no delete sharing) is written in place at once, and one held for
+# longer than the attempts last is left alone with exit status 2 and the give-up
+# message, shown with its glyphs on the console of a tmux pane.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+
+board=$(mktemp -d)
+posix_board=$(mktemp -d)
+trap 'rm -rf "$board" "$posix_board"' EXIT
+online_list "" "" "" "" "" "" "" "" >"$board/ONLINE.PRO"
+cp "$board/ONLINE.PRO" "$posix_board/ONLINE.PRO"
+printf 'Old\r\nOld Name\r\n' >"$board/userdoes.5"
+printf 'Old\r\nOld Name\r\n' >"$posix_board/userdoes.5"
+export PROBOARD
+PROBOARD=$(windows_path "$board")
+failed=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failed=1
+}
+
+expect_status() {
+  local want=$1 name=$2
+  shift 2
+  local got=0
+  wine_run "$@" >/dev/null 2>&1 </dev/null || got=$?
+  [ "$got" = "$want" ] || fail "$name: exit status $got, not $want"
+}
+
+# Each case: the Windows call (after the program) | the POSIX call | the file.
+cases=(
+  'tavset.exe /N:3 Reading the news|tavset --node 3 Reading the news|USERDOES.3'
+  'tavset.exe --node 4 Chätting   now|tavset --node 4 Chätting now|USERDOES.4'
+  'tavset.exe /n=5 Replaced|tavset --node 5 Replaced|userdoes.5'
+  'tavfake.exe 7 Fäke Name Reading mail|tavfake 7 Fäke Name Reading mail|USERDOES.7'
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r windows posix file <<<"$entry"
+  read -r -a windows_words <<<"$windows"
+  read -r -a posix_words <<<"$posix"
+  # The fake name is one argument: "Fäke Name".
+  if [ "${windows_words[0]}" = tavfake.exe ]; then
+    windows_words=(tavfake.exe 7 "Fäke Name" Reading mail)
+    posix_words=(tavfake 7 "Fäke Name" Reading mail)
+  fi
+  status=0
+  wine_run "${windows_words[@]}" </dev/null || status=$?
+  [ "$status" = 0 ] || fail "$windows: exit status $status"
+  PROBOARD=$posix_board "$TAV_BIN/${posix_words[0]}" --system-dir "$posix_board" \
+    "${posix_words[@]:1}" 2>/dev/null ||
+    PROBOARD=$posix_board "$TAV_BIN/${posix_words[0]}" "${posix_words[@]:1}"
+  cmp -s "$board/$file" "$posix_board/$file" ||
+    fail "$windows wrote $(od -c "$board/$file" | head -2), the POSIX writer $(od -c "$posix_board/$file" | head -2)"
+done
+[ "$(cd "$board" && ls | sort | tr '\n' ' ')" = "ONLINE.PRO USERDOES.3 USERDOES.4 USERDOES.7 userdoes.5 " ] ||
+  fail "the board holds $(cd "$board" && ls | tr '\n' ' ')"
+
+shown=$("$TAV_BIN/tavlix" --system-dir "$board" --once --charset utf8)
+for line in $'3\tNo User OnLine\tReading the news' $'4\tNo User OnLine\tChätting now' \
+  $'7\tFäke Name\tReading mail'; do
+  grep -qxF "$line" <<<"$shown" || fail "the POSIX tavlix does not show '$line': $shown"
+done
+
+expect_status 1 "tavset without a node" tavset.exe Reading
+expect_status 1 "tavset with node 0" tavset.exe /N:0 Reading
+expect_status 1 "tavset without words" tavset.exe /N:1
+expect_status 0 "tavset help" tavset.exe /?
+expect_status 0 "tavfake usage line" tavfake.exe 1
+expect_status 1 "tavfake with node 0" tavfake.exe 0 Name Chat
+PROBOARD='' expect_status 1 "tavfake without PROBOARD" tavfake.exe 1 Name Chat
+
+# Held without any sharing for 2 s: the attempts, 500 ms apart, get through after.
+hold() {
+  local name=$1 sharing=$2 milliseconds=$3
+  "$TAV_SOURCE/scripts/wine.sh" "$TAV_TEST_HELPERS/hold_file.exe" \
+    "$(windows_path "$board/$name")" "$sharing" "$milliseconds" >"$board.held" &
+  for _ in $(seq 200); do
+    grep -q held "$board.held" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "hold_file did not open $name"
+}
+printf 'Old\r\n' >"$board/USERDOES.6"
+hold USERDOES.6 none 2000
+status=0
+wine_run tavset.exe /N:6 After the hold </dev/null >/dev/null || status=$?
+[ "$status" = 0 ] || fail "tavset on a held file: exit status $status"
+[ "$(cat "$board/USERDOES.6")" = $'After the hold\r' ] ||
+  fail "a file held for 2 s holds $(od -c "$board/USERDOES.6" | head -2)"
+wait
+
+printf 'Old\r\n' >"$board/USERDOES.8"
+hold USERDOES.8 rw 3000
+status=0
+wine_run tavfake.exe 8 Name In place </dev/null >/dev/null || status=$?
+[ "$status" = 0 ] || fail "tavfake on a file held by fopen: exit status $status"
+[ "$(cat "$board/USERDOES.8")" = $'In place\r\nName\r' ] ||
+  fail "a file held by fopen holds $(od -c "$board/USERDOES.8" | head -2)"
+wait
+
+# Held for longer than the seven attempts: nothing written, status 2, and the
+# give-up message with its glyphs on the console.
+printf 'Kept\r\n' >"$board/USERDOES.2"
+hold USERDOES.2 none 8000
+tmux_start "PROBOARD=$(printf %q "$PROBOARD") $(wine_command) $(printf %q "$TAV_WINDOWS_BIN/tavset.exe") /N:2 Lost </dev/null; echo \"status \$?\"; sleep 600"
+tmux_wait_for '^status ' 60 || fail "tavset does not end"
+tmux_wait_for '^status 2$' 1 || fail "tavset does not give up with 2"
+tmux_capture | grep -qF '■' || fail "the give-up message lacks its glyph: $(tmux_capture)"
+[ "$(cat "$board/USERDOES.2")" = $'Kept\r' ] || fail "the held file was changed"
+wait
+
+[ "$failed" = 0 ] && echo PASS
+exit "$failed"
