@@ -217,14 +217,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       send(std::move(reply), keep_alive);
       return;
     }
+    // A HEAD is told what a GET would be, its Content-Length too, but gets no body.
+    auto refusal = [version, head](http::status status) {
+      auto reply = error_reply(status, version);
+      if (head) {
+        reply.body().clear();
+      }
+      return reply;
+    };
     const std::string_view target(request.target().data(), request.target().size());
     if (target.empty() || target.front() != '/') {
-      send(error_reply(http::status::bad_request, version), false);
+      send(refusal(http::status::bad_request), false);
       return;
     }
     std::optional<Reply> found = state_->source.reply(target.substr(0, target.find('?')));
     if (!found) {
-      send(error_reply(http::status::not_found, version), keep_alive);
+      send(refusal(http::status::not_found), keep_alive);
       return;
     }
     if (found->event_stream && !head) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
@@ -28,9 +29,10 @@ using tcp = asio::ip::tcp;
 /// The service on its own thread, on a loopback port of its own.
 class RunningService {
  public:
-  RunningService(FixtureBoard& board, const MonitorSettings& settings, const ServerBounds& bounds) {
+  RunningService(FixtureBoard& board, const MonitorSettings& settings, const ServerBounds& bounds,
+                 std::string font = "") {
     service_.emplace(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds, settings,
-                     board.files(), board.dir(), "");
+                     board.files(), board.dir(), std::move(font));
     endpoint_ = service_->server().endpoint();
     thread_ = std::thread([this] { io_.run(); });
   }
@@ -50,10 +52,35 @@ class RunningService {
     tcp::socket socket = connect();
     asio::write(socket, asio::buffer(request));
     boost::beast::flat_buffer buffer;
+    http::response<http::string_body> reply;
+    http::read(socket, buffer, reply);
+    return reply;
+  }
+
+  /// The reply to a HEAD of `target`, and what came after its header until the server
+  /// closed the connection: where a body would be.
+  struct HeadReply {
+    http::response<http::string_body> reply;
+    std::string after_header;
+  };
+  HeadReply head(const std::string& target) {
+    tcp::socket socket = connect();
+    asio::write(socket, asio::buffer("HEAD " + target +
+                                     " HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n"));
+    std::string bytes;
+    boost::system::error_code error;
+    asio::read(socket, asio::dynamic_buffer(bytes), error);  // up to the close
+    const std::size_t header_end = bytes.find("\r\n\r\n");
+    if (header_end == std::string::npos) {
+      ADD_FAILURE() << "no whole header in " << bytes;
+      return {};
+    }
     http::response_parser<http::string_body> parser;
-    parser.skip(request.rfind("HEAD", 0) == 0);
-    http::read(socket, buffer, parser);
-    return parser.release();
+    parser.skip(true);  // a HEAD reply's Content-Length is that of the GET's body
+    boost::beast::error_code parse_error;
+    parser.put(asio::buffer(bytes.data(), header_end + 4), parse_error);
+    EXPECT_FALSE(parse_error) << parse_error.message();
+    return {parser.release(), bytes.substr(header_end + 4)};
   }
 
   http::response<http::string_body> get(const std::string& target, const char* method = "GET") {
@@ -143,11 +170,32 @@ TEST_F(RefreshingServerTest, EveryPathWithItsTypeAndTheSecurityHeaders) {
   EXPECT_EQ(field(missing, "X-Content-Type-Options"), "nosniff");
   EXPECT_EQ(service.get("/cp437.ttf").result(), http::status::not_found);  // no font given
 
-  const auto head = service.get("/", "HEAD");
-  EXPECT_EQ(head.result(), http::status::ok);
-  EXPECT_EQ(field(head, http::field::content_length),
-            field(service.get("/"), http::field::content_length));
-  EXPECT_EQ(field(head, "Content-Security-Policy"), std::string(kContentSecurityPolicy));
+  for (const char* target : {"/", "/nodes.json", "/page.css"}) {
+    const auto [head, after_header] = service.head(target);
+    EXPECT_EQ(head.result(), http::status::ok) << target;
+    EXPECT_EQ(field(head, http::field::content_length),
+              field(service.get(target), http::field::content_length))
+        << target;
+    EXPECT_EQ(field(head, "Content-Security-Policy"), std::string(kContentSecurityPolicy))
+        << target;
+    EXPECT_EQ(after_header, "") << "a HEAD reply carries no body: " << target;
+  }
+  const auto [missing_head, after_missing] = service.head("/missing");
+  EXPECT_EQ(missing_head.result(), http::status::not_found);
+  EXPECT_EQ(after_missing, "") << "nor does a refusal";
+}
+
+TEST_F(RefreshingServerTest, OnlyTheFontMayBeKeptByBrowsers) {
+  RunningService service(board_, settings_, bounds_, "a font's bytes");
+  // The board, its layout from tavlix.ini and the page of this version all change.
+  for (const char* target :
+       {"/", "/nodes.json", "/page.js", "/page.css", "/layout.css", "/missing"}) {
+    EXPECT_EQ(field(service.get(target), http::field::cache_control), "no-store") << target;
+    EXPECT_EQ(field(service.head(target).reply, http::field::cache_control), "no-store") << target;
+  }
+  const auto font = service.get("/cp437.ttf");
+  EXPECT_EQ(font.body(), "a font's bytes");
+  EXPECT_EQ(field(font, http::field::cache_control), "max-age=86400");
 }
 
 TEST_F(RefreshingServerTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) {
@@ -220,7 +268,16 @@ TEST_F(RefreshingServerTest, AConnectionOverTheBoundIsClosedAtOnce) {
   tcp::socket second = service.connect();
   tcp::socket third = service.connect();
   EXPECT_TRUE(closes_within(third, std::chrono::seconds(5)));
-  EXPECT_FALSE(closes_within(first, std::chrono::milliseconds(100)));
+  // The connections within the bound are still served once the surplus one is gone.
+  for (tcp::socket* kept : {&first, &second}) {
+    asio::write(*kept, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: b\r\n\r\n")));
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> reply;
+    boost::system::error_code error;
+    http::read(*kept, buffer, reply, error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(reply.result(), http::status::ok);
+  }
   first.close();
   second.close();
   for (int tries = 0; tries < 100; ++tries) {  // the closes reach the server in a moment
@@ -250,6 +307,7 @@ TEST_F(RefreshingServerTest, TheStreamSendsTheBoardThenEachChangedLine) {
   buffer.consume(header_end);
   EXPECT_EQ(header.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
   EXPECT_NE(header.find("Content-Type: text/event-stream; charset=utf-8\r\n"), std::string::npos);
+  EXPECT_NE(header.find("Cache-Control: no-store\r\n"), std::string::npos);
   EXPECT_NE(header.find("X-Content-Type-Options: nosniff\r\n"), std::string::npos);
 
   const std::string board = next_event(stream, buffer);
