@@ -189,8 +189,11 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
   }
   board.write_file("USERDOES.3", *contents.begin());
 
-  constexpr int kReplacementsEach = 2000;
-  const auto give_up_at = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // The same work on any machine; the bound on time is only there to end a run whose
+  // writers hang, and is far beyond what the work takes on a busy one.
+  constexpr int kReplacementsEach = 300;
+  const auto hung_after = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  std::atomic<bool> hung{false};
   std::atomic<int> writers_left{2};
   std::atomic<int> failed_writes{0};
   auto writer = [&](bool with_name) {
@@ -199,7 +202,7 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
       void pause(std::uint32_t) override {}
     } no_pause;
     const std::vector<std::string>& lines = with_name ? two_lines : one_line;
-    for (int i = 0; i < kReplacementsEach && std::chrono::steady_clock::now() < give_up_at; ++i) {
+    for (int i = 0; i < kReplacementsEach && !hung; ++i) {
       const std::string& line = lines[std::size_t(i) % lines.size()];
       const WriteResult result =
           with_name ? write_activity_file(files, no_pause, path.c_str(), line, "Ann Other")
@@ -215,7 +218,8 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
   int reads = 0;
   int bad_reads = 0;
   std::string first_bad;
-  while (writers_left > 0) {
+  while (writers_left > 0 && !hung) {
+    hung = std::chrono::steady_clock::now() > hung_after;
     const FileHandle file = files.open_read(path.c_str());
     std::string read;
     if (file != kNoFile) {
@@ -236,6 +240,7 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
   tavset_like.join();
   tavfake_like.join();
 
+  EXPECT_FALSE(hung) << "the writers did not end";
   EXPECT_EQ(bad_reads, 0) << "first: " << first_bad;
   EXPECT_EQ(failed_writes, 0);
   EXPECT_GT(reads, 0);

@@ -58,6 +58,8 @@ tmux_wait_for '^\$' 5
 tmux_cmd set-option -g set-clipboard on
 title_before=$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_title}')
 
+clock='[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'
+
 # Runs the monitor in the pane after a marker line; the settings go to FILE.
 start_monitor() {
   rm -f "$work/pid"
@@ -86,7 +88,11 @@ wait_for_changes() {
 
 # --- Hostile bytes reach the screen as glyphs only -----------------------------------
 start_monitor before
-sleep 1  # some refreshes, so that the data had every chance to act on the terminal
+# Some refreshes, so that the data had every chance to act on the terminal: the clock,
+# drawn at every one, shows another second.
+tmux_wait_line 1 "$clock" 5 || fail "no clock"
+first_clock=$(tmux_capture | sed -n 1p | grep -oE "$clock")
+TMUX_ROW=1 tmux_wait_gone "$first_clock" 5 || fail "the clock did not move on"
 screen=$(tmux_capture)
 grep -q '^marker line' <<<"$screen" || fail "the screen was cleared by data"
 grep -q 'Lesen ←]0;OWNED• ←\[2J←\[H weiter' <<<"$screen" ||

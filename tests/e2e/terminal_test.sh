@@ -87,7 +87,11 @@ tmux_wait_line 3 '^.{4}Evilc2J\?0;pwned\? Muller +Ladt -- Dat$' 3 ||
   fail "line 1 is not drawn again, cut at the new right edge"
 tmux_wait_line 5 '^ 3  Carl Dorn' 3 || fail "line 3 is not drawn again"
 shrunk=$(tmux_capture)
-sleep 1  # five refreshes
+# Two refreshes that draw a change, known to be done when it shows: nothing else moves.
+for activity in 'Schreibt Briefe' 'Liest Nachrichten'; do
+  printf '%s\r\n' "$activity" >"$board/USERDOES.2"
+  tmux_wait_line 4 "^ 2  Bert Berger +${activity:0:11}\$" 3 || fail "a change is not drawn"
+done
 [ "$(tmux_capture)" = "$shrunk" ] || fail "the screen moved at a refresh after it shrank"
 [ "$(grep -c . <<<"$shrunk")" = 3 ] || fail "more than the three display lines after the shrink"
 grep -q marker <<<"$shrunk" && fail "an old line stayed after the shrink"
@@ -98,12 +102,14 @@ tmux_wait_line 5 '^.{74}Spielt eine Runde Schach gegen$' 3 ||
   fail "node 3's activity does not reach the new width"
 tmux_wait_line 25 "$clock" 3 || fail "the clock is not back on row 25"
 resize 80 25
-sleep 0.5  # the redraw for the new size is done
+tmux_wait_line 5 '^.{74}Spielt$' 3 || fail "node 3's activity is not cut at column 80 again"
+tmux_wait_line 25 "$clock" 3 || fail "the clock is not on row 25"
 
-# Ctrl-L draws every field again on a cleared screen.
+# Ctrl-L draws every field again on a cleared screen: the clock, drawn at every
+# refresh, tells that refreshes came and left the screen clear without it.
 printf '\033[H\033[2J' >"$(pane_tty)"
-sleep 0.5
-tmux_capture | grep -q 'Bert' && fail "the screen was not cleared for the check"
+tmux_wait_line 25 "$clock" 3 || fail "the clock is not drawn again after a clear"
+tmux_capture | grep -q 'Bert' && fail "a refresh drew the fields again without Ctrl-L"
 tmux_send C-l
 tmux_wait_line 4 '^ 2  Bert Berger +Liest Nachrichten' 3 || fail "Ctrl-L did not redraw"
 
@@ -125,8 +131,8 @@ tmux_wait_for 'status 0$' 5 || fail "Esc did not end the monitor"
 tmux_type "clear; (trap '' INT; ./monitor); $status"
 tmux_send Enter
 tmux_wait_line 4 'Bert Berger' 5 || fail "the monitor did not start"
-tmux_send C-c
-sleep 0.5
+tmux_send C-c Down
+tmux_wait_line 3 '^ 2  Bert Berger' 3 || fail "a key after an ignored Ctrl-C was not taken"
 [ "$(pane_modes)" = "isig-icanon-echo" ] || fail "not raw after an ignored Ctrl-C: $(pane_modes)"
 tmux_send x Enter
 tmux_wait_for 'status 0$' 5 || fail "Enter did not end the monitor after an ignored Ctrl-C"
@@ -147,8 +153,8 @@ tmux_stop
 # --- Ctrl-Z where nothing can stop the monitor (no job control) ----------------------
 tmux_start "'$board/monitor'"
 tmux_wait_line 4 'Bert Berger' 5 || fail "the monitor did not start"
-tmux_send C-z
-sleep 0.5
+tmux_send C-z Down
+tmux_wait_line 3 '^ 2  Bert Berger' 3 || fail "a key after a stop that did not stop was not taken"
 [ "$(pane_modes)" = "isig-icanon-echo" ] || fail "not raw after a stop that did not stop"
 tmux_send Enter
 [ "$(tmux_wait_exit 5)" = 0 ] || fail "Enter did not end the monitor after Ctrl-Z"
