@@ -11,6 +11,12 @@ namespace tav {
 /// other forms' conversions stay out of its 64 KB.
 inline constexpr bool kOtherCharsets = __STDC_HOSTED__;
 
+/// True for the bytes a terminal takes for controls rather than glyphs: below 32, and
+/// 127. Data shows them as glyphs or stand-ins, never sends them as they are.
+constexpr bool is_control_byte(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
 /// The Unicode code point of the glyph a DOS screen shows for `byte`; the bytes below
 /// 32 and 127 are glyphs too (0x01 is U+263A, 0x7F is U+2302), 0x00 a blank.
 std::uint16_t cp437_code_point(unsigned char byte);

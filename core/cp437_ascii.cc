@@ -1,5 +1,7 @@
 #include "core/cp437_ascii.h"
 
+#include "core/cp437.h"
+
 namespace tav {
 namespace {
 
@@ -33,7 +35,7 @@ char cp437_to_ascii(unsigned char byte) {
   if (byte == 0) {
     return ' ';
   }
-  return byte < 0x20 || byte == 0x7F ? kUnknown : static_cast<char>(byte);
+  return is_control_byte(byte) ? kUnknown : static_cast<char>(byte);
 }
 
 }  // namespace tav

@@ -99,8 +99,7 @@ void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding
 }
 
 char shown_in_message(char cp437) {
-  const bool control = static_cast<unsigned char>(cp437) < 0x20 || cp437 == '\x7F';
-  return control ? kUnknownCharacter : cp437;
+  return is_control_byte(static_cast<unsigned char>(cp437)) ? kUnknownCharacter : cp437;
 }
 
 void append_for_message(TextSink out, std::string_view text, InputEncoding encoding) {

@@ -25,10 +25,6 @@ int clamp_coordinate(int value) {
   return value < 1 ? 1 : (value > kMaxCoordinate ? kMaxCoordinate : value);
 }
 
-bool is_control(unsigned char byte) {
-  return byte < 0x20 || byte == 0x7F;
-}
-
 bool is_layout_control(unsigned char byte) {
   return byte == '\a' || byte == '\t' || byte == '\r' || byte == '\n';
 }
@@ -194,7 +190,7 @@ void TerminalOutput::send_byte(unsigned char byte) {
   } else if (byte == 0) {
     glyph[0] = ' ';
   } else {
-    glyph[0] = is_control(byte) ? kControlStandIn : static_cast<char>(byte);
+    glyph[0] = is_control_byte(byte) ? kControlStandIn : static_cast<char>(byte);
   }
   out_.write(std::string_view(glyph, length));
   if (column_ > 0) {

@@ -23,6 +23,10 @@ class KeyHandler {
 };
 
 inline constexpr int kLocalKeyHandler = 6;
+/// Ctrl-L, the Unix key for "draw the screen again": a host hands it out when its
+/// screen may show something else than what was drawn (a resumed terminal, a new
+/// size), and a user may type it.
+inline constexpr std::uint16_t kRedrawKey = 12;
 /// The announcement kind that tells the host the add-on's name.
 inline constexpr int kAnnounceAddOnName = 5;
 

@@ -15,9 +15,6 @@ namespace tav {
 inline constexpr int kNoKey = -1;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEsc = 27;
-/// Ctrl-L, the Unix key for "draw the screen again"; terminal hosts send it when their
-/// screen may show something else than what was drawn.
-inline constexpr int kKeyRedraw = 12;
 inline constexpr int kKeyUp = 0x4800;
 inline constexpr int kKeyDown = 0x5000;
 inline constexpr int kKeyRight = 0x4D00;

@@ -48,7 +48,7 @@ void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& s
         redraw_now(settings, state, screen);
       }
       break;
-    case kKeyRedraw:
+    case kRedrawKey:
       redraw_all(settings, state, screen);
       break;
     default:

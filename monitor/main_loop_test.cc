@@ -126,7 +126,7 @@ TEST_F(MonitorRun, AScrollIsDrawnPlainlyInTheSamePass) {
 }
 
 TEST_F(MonitorRun, CtrlLDrawsEveryFieldAgainPlainlyAtOnce) {
-  host.key_at(30, kKeyRedraw);
+  host.key_at(30, kRedrawKey);
   host.key_at(50, kKeyEnter);
   run();
   EXPECT_EQ(refresh_times(), (Times{0, 30}));

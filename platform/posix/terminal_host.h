@@ -27,9 +27,6 @@
 
 namespace tav::posix {
 
-/// The key the host hands out when the screen wants drawing again (Ctrl-L).
-inline constexpr std::uint16_t kRedrawKey = 12;
-
 class TerminalHost : public Host {
  public:
   /// Keys come from `input`, the screen goes to `output` (descriptors it does not own).

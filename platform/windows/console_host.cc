@@ -120,7 +120,7 @@ std::uint16_t ConsoleHost::host_poll_key() {
   catch_up_with_console();
   if (redraw_key_due_) {
     redraw_key_due_ = false;
-    return kKeyRedraw;
+    return kRedrawKey;
   }
   return from_console_ ? console_key() : redirected_.poll();
 }
