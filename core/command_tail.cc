@@ -1,13 +1,8 @@
 #include "core/command_tail.h"
 
+#include "core/blanks.h"
+
 namespace tav {
-namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-}  // namespace
 
 CommandTail::CommandTail(std::string_view program, std::string_view tail) {
   const std::size_t cr = tail.find('\r');

@@ -1,11 +1,9 @@
 #include "core/config_file.h"
 
+#include "core/blanks.h"
+
 namespace tav {
 namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 /// The index of the first character of `text` at or after `from` that is no blank.
 std::size_t skip_blanks(std::string_view text, std::size_t from) {

@@ -1,5 +1,6 @@
 #include "core/drop_file.h"
 
+#include "core/blanks.h"
 #include "core/format.h"
 #include "core/input_text.h"
 #include "core/node_number.h"
@@ -10,15 +11,6 @@ namespace {
 
 /// More than the first four lines of any drop file a BBS writes.
 constexpr FilePosition kHeadBytes = 1024;
-
-/// `text` without the blanks at its ends.
-std::string_view without_blanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 

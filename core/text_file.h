@@ -8,6 +8,10 @@
 // from where its reading starts, so a huge file (or one that grows while it is read)
 // costs at most that. Reads go through a small block buffer by position; a short read
 // is the end of the file, so a short file costs one read call.
+//
+// The log rule of the monitor reads a log's tail backward, from its end, by these
+// same rules; monitor/log_activity.cc holds that backward form, and a change to the
+// rules here belongs there too.
 #pragma once
 
 #include <string_view>

@@ -2,7 +2,9 @@
 // buffer: at most 126 characters each, so a longer line is several pieces, each
 // scanned on its own. The first piece is thrown away when the tail starts inside the
 // file (the start lands, as a rule, inside a line). A Ctrl-Z ends the text, a zero
-// byte ends its line's text, CR LF is one newline.
+// byte ends its line's text, CR LF is one newline: the DOS text rules of
+// core/text_file.h, read here backward from the tail's end; a change to those rules
+// belongs here too.
 #include "monitor/log_activity.h"
 
 #include <array>

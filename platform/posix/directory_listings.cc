@@ -3,17 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "core/text.h"
+#include "platform/posix/path_names.h"
 
 namespace tav::posix {
 namespace {
-
-std::string upper_case(std::string name) {
-  for (char& c : name) {
-    c = ascii_upper(c);
-  }
-  return name;
-}
 
 bool same_time(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -58,10 +51,8 @@ const DirectoryListings::Listing* DirectoryListings::listing_of(const std::strin
 }
 
 std::string DirectoryListings::find_ignoring_case(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = path.substr(directory.size());
+  const std::string directory = directory_of(path);
+  const std::string name = name_of(path);
   const Listing* listing = listing_of(directory);
   if (listing == nullptr) {
     return {};

@@ -6,30 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "core/text.h"
 #include "platform/posix/guarded_open.h"
+#include "platform/posix/path_names.h"
 
 namespace tav::posix {
-namespace {
-
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    c = ascii_upper(c);
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string find_ignoring_case(const std::string& path) {
   struct stat status;
