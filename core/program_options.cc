@@ -50,6 +50,17 @@ constexpr OptionEntry kOptionTable[] = {
                   "problem and how to mend it"),
     hosted_option(HostOption::listen, "--listen", "ADDR:PORT",
                   "where to listen (IPv6 as [ADDR]:PORT)"),
+    hosted_option(HostOption::board, "--board", "DIR",
+                  "the board directory; made when missing. A directory\nthat holds files "
+                  "tavsim did not make is refused."),
+    hosted_option(HostOption::seed, "--seed", "N",
+                  "the seed of every choice (default: from the clock);\none seed plays the "
+                  "same callers doing the same things"),
+    hosted_option(HostOption::rate, "--rate", "R",
+                  "events per second, above 0 and up to 1000 (default 2)"),
+    hosted_option(HostOption::events, "--events", "N",
+                  "stop after N events; 0 only sets the board up\n(default: run until "
+                  "stopped)"),
     {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
     {HostOption::version, "--version", "", "", false, "", "show the version and end"},
 };
@@ -217,6 +228,18 @@ bool take(HostOption option, const Match& match, HostOptions& options, TextSink 
       return true;
     case HostOption::listen:
       options.listen = match.value;
+      return true;
+    case HostOption::board:
+      options.board = match.value;
+      return true;
+    case HostOption::seed:
+      options.seed = match.value;
+      return true;
+    case HostOption::rate:
+      options.rate = match.value;
+      return true;
+    case HostOption::events:
+      options.events = match.value;
       return true;
     case HostOption::help:
       options.help = true;

@@ -47,6 +47,10 @@ enum class HostOption : std::uint8_t {
   json,
   check,
   listen,
+  board,
+  seed,
+  rate,
+  events,
   help,
   version,
 };
@@ -110,6 +114,12 @@ struct HostOptions {
   bool json = false;             ///< ... as JSON
   bool check = false;            ///< check the settings and the board (tavlix)
   const char* listen = nullptr;  ///< where to serve the page (tavweb)
+  /// The demo board, the seed, the events per second and the events (tavsim), each
+  /// as written: the program reads the numbers.
+  const char* board = nullptr;
+  const char* seed = nullptr;
+  const char* rate = nullptr;
+  const char* events = nullptr;
   bool help = false;
   bool version = false;
   int first_word = 0;  ///< where the words begin, when words follow the options

@@ -11,36 +11,41 @@
 #include <string>
 #include <string_view>
 
-#include "core/version.h"
+#include "core/program_messages.h"
+#include "core/program_options.h"
 #include "demo/board_simulator.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/sleeping_pause.h"
+#include "platform/posix/standard_streams.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kHelpHead =
     "Usage: tavsim --board DIR [--seed N] [--rate EVENTS_PER_SECOND] [--events N]\n"
     "\n"
     "Plays the BBS host on the demo board in DIR: callers log on and off at random\n"
     "nodes, change what they do and hang up, free nodes write their logs, and one\n"
     "free node shows a fake user. Watch it with: tavlix --system-dir DIR\n"
-    "\n"
-    "  --board DIR   the board directory; made when missing. A directory that holds\n"
-    "                files tavsim did not make is refused.\n"
-    "  --seed N      the seed of every choice (default: from the clock); one seed\n"
-    "                plays the same callers doing the same things\n"
-    "  --rate R      events per second, above 0 and up to 1000 (default 2)\n"
-    "  --events N    stop after N events; 0 only sets the board up (default: run\n"
-    "                until stopped)\n"
-    "  -h, --help    show this help and end\n"
-    "  --version     show the version and end\n"
+    "\n";
+
+constexpr const char* kHelpTail =
     "\n"
     "Ends on SIGTERM, SIGINT or SIGHUP and when the process that started it ends.\n"
     "Exit status: 0 when stopped or after its events, 1 when the board cannot be set\n"
     "up or written, 2 for a wrong option.\n";
 
-constexpr int kUsageError = 2;
+constexpr tav::ProgramDescription kSimulatorProgram{
+    "tavsim",
+    "tavsim",
+    tav::OptionSet{tav::HostOption::board, tav::HostOption::seed, tav::HostOption::rate,
+                   tav::HostOption::events, tav::HostOption::help, tav::HostOption::version},
+    false,
+    false,
+    kHelpHead,
+    kHelpTail,
+    2};
+constexpr tav::ProgramCall kProgram = tav::program_call(kSimulatorProgram, tav::OptionStyle::posix);
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -68,52 +73,39 @@ bool parse_count(const char* text, long& value) {
   return end != text && *end == '\0' && value >= 0;
 }
 
-/// Writes tavsim's message about a wrong call and the hint at its help to stderr.
-int wrong_call(const std::string& message) {
-  std::fprintf(stderr, "tavsim: %s\nTry 'tavsim --help' for more information.\n", message.c_str());
-  return kUsageError;
-}
-
 /// Reads the command line into `options`: -1 to go on, else the exit status after the
 /// help, the version or a message about a wrong call.
 int read_options(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--help" || option == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (option == "--version") {
-      std::printf("tavsim %s\n", tav::kSuiteVersion);
-      return 0;
-    }
-    if (option != "--board" && option != "--seed" && option != "--rate" && option != "--events") {
-      return wrong_call(
-          (option.size() > 1 && option[0] == '-' ? "unknown option \"" : "unexpected argument \"") +
-          std::string(option) + "\"");
-    }
-    if (i + 1 >= argc) {
-      return wrong_call(std::string(option) + " needs a value");
-    }
-    const char* value = argv[++i];
-    long count = 0;
-    if (option == "--board") {
-      options.board = value;
-    } else if (option == "--seed" && parse_count(value, count)) {
-      options.seed = std::uint32_t(count);
-      options.seeded = true;
-    } else if (option == "--rate" && parse_number(value, options.rate) && options.rate > 0 &&
-               options.rate <= 1000) {
-    } else if (option == "--events" && parse_count(value, options.events)) {
-    } else {
-      const char* wanted =
-          option == "--rate" ? "a number above 0 and up to 1000" : "a whole number from 0 up";
-      return wrong_call(std::string(option) + " wants " + wanted + ", not \"" + value + "\"");
-    }
+  tav::posix::StandardStreams output;
+  tav::HostOptions given;
+  const int status = tav::read_options(kProgram, argc, argv, output, given);
+  if (status != tav::kGoOn) {
+    return status;
   }
-  if (options.board.empty()) {
-    return wrong_call("--board DIR is needed");
+  const auto wrong_value = [&output](const char* option, const char* wanted, const char* value) {
+    const std::string message =
+        std::string(option) + " wants " + wanted + ", not \"" + value + "\"";
+    return tav::wrong_call(kProgram, output, message.c_str());
+  };
+  long count = 0;
+  if (given.seed != nullptr) {
+    if (!parse_count(given.seed, count)) {
+      return wrong_value("--seed", "a whole number from 0 up", given.seed);
+    }
+    options.seed = std::uint32_t(count);
+    options.seeded = true;
   }
+  if (given.rate != nullptr &&
+      !(parse_number(given.rate, options.rate) && options.rate > 0 && options.rate <= 1000)) {
+    return wrong_value("--rate", "a number above 0 and up to 1000", given.rate);
+  }
+  if (given.events != nullptr && !parse_count(given.events, options.events)) {
+    return wrong_value("--events", "a whole number from 0 up", given.events);
+  }
+  if (given.board == nullptr || given.board[0] == '\0') {
+    return tav::wrong_call(kProgram, output, "--board DIR is needed");
+  }
+  options.board = given.board;
   return -1;
 }
 
