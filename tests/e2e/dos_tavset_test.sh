@@ -36,6 +36,7 @@ cases=(
   'no such drop file|/D:C:\B16\NONE.SYS Chat|-|||1'
   'node and drop file|/N:3 /D:C:\B13\DOOR.SYS Chat|-|||1'
   "node 1000, whose name DOS would cut to node 100's|/N:1000 Chat|USERDOES.100|Alt\\r\\n|$long_node_give_up|2"
+  "a drop file's name that DOS would cut to another file's|/D:C:\\B19\\DOOR.SYSX Chat|-|||1"
 )
 
 for n in $(seq ${#cases[@]}); do
@@ -48,6 +49,7 @@ printf 'COM1:\r\n19200\r\n8\r\n7\r\nY\r\n' >"$dir/B13/DOOR.SYS"
 printf 'COM0:\n0\n8\n 12 \n' >"$dir/B14/DOOR.SYS"
 printf 'COM1:\r\n19200\r\n8\r\nx\r\n' >"$dir/B15/DOOR.SYS"
 printf 'Alt\r\n' >"$dir/B18/USERDOES.100"
+printf 'COM1:\r\n19200\r\n8\r\n7\r\nY\r\n' >"$dir/B19/DOOR.SYS"
 
 batch=$dir/TEST.BAT
 : >"$batch"
