@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
+#include <string_view>  // std::size
 
 #include "monitor/settings_check.h"
 
