@@ -98,6 +98,8 @@ tmux_wait_line 1 '^ {72}[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'
 tmux_wait_line 3 '^  1 '
 sleep 2
 screen=$(tmux_capture)
+# Characters, not bytes: a caller's name may hold an umlaut.
+export LC_ALL=C.UTF-8
 for row in 3 4 5 6 7 8 9 10; do
   line=$(sed -n "${row}p" <<<"$screen")
   node=$((row - 2))
