@@ -97,8 +97,10 @@ void answer_counts_on_signal(asio::io_context& io, int pipe, std::function<std::
   asio::io_context io;
   web::ServerBounds bounds;
   bounds.connections = 100000;
-  web::RefreshingServer service(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds,
-                                settings, files, board.dir(), "");
+  bounds.per_address = bounds.connections;  // every viewer comes from loopback
+  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+  web::RefreshingServer service(io, endpoint, bounds, web::ServedHosts(endpoint, ""), settings,
+                                files, board.dir(), "");
   answer_counts_on_signal(io, pipe, [&service, &files] {
     return std::to_string(service.refreshes()) + " " + std::to_string(files.opens);
   });
@@ -308,7 +310,7 @@ Figures measure(ServerProcess& server, const BenchBoard& board, int count, long 
   asio::io_context io;
   std::vector<std::shared_ptr<StreamClient>> clients;
   const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server.port);
-  static const std::string kRequest = "GET /events HTTP/1.1\r\nHost: bench\r\n\r\n";
+  static const std::string kRequest = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   for (int i = 0; i < count; ++i) {
     auto client = std::make_shared<StreamClient>(io);
     clients.push_back(client);

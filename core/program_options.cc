@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/node_number.h"
+#include "core/number.h"
 #include "core/program_messages.h"
 
 namespace tav {
@@ -50,6 +51,13 @@ constexpr OptionEntry kOptionTable[] = {
                   "problem and how to mend it"),
     hosted_option(HostOption::listen, "--listen", "ADDR:PORT",
                   "where to listen (IPv6 as [ADDR]:PORT)"),
+    hosted_option(HostOption::max_connections, "--max-connections", "N",
+                  "connections open at a time, 1-100000 (default: 1000)"),
+    hosted_option(HostOption::per_address, "--max-per-address", "N",
+                  "connections of one client address (default: a\ntenth of --max-connections)"),
+    hosted_option(HostOption::allow_host, "--allow-host", "NAME,...",
+                  "names the page is served under besides this\nmachine's loopback names and IP "
+                  "addresses"),
     hosted_option(HostOption::board, "--board", "DIR",
                   "the board directory; made when missing. A directory\nthat holds files "
                   "tavsim did not make is refused."),
@@ -179,6 +187,22 @@ bool take_node_number(const Match& match, std::uint16_t& node, TextSink error) {
   return true;
 }
 
+/// The most connections a count option takes.
+constexpr std::uint32_t kMostConnections = 100000;
+
+bool take_connection_count(const Match& match, std::uint32_t& count, TextSink error) {
+  const LeadingDecimal number = read_leading_decimal(match.value);
+  const bool whole = number.digits > 0 && match.value[number.digits] == '\0' && !number.negative;
+  if (!whole || number.beyond_32_bits || number.magnitude < 1 ||
+      number.magnitude > kMostConnections) {
+    format_text(error, "%s wants a number from 1 to %lu, not \"%s\"", match.form,
+                static_cast<unsigned long>(kMostConnections), match.value);
+    return false;
+  }
+  count = number.magnitude;
+  return true;
+}
+
 bool take_charset(const Match& match, Charset& charset, TextSink error) {
   const std::string_view value = match.value;
   if (equals_ignoring_case(value, "utf8") || equals_ignoring_case(value, "utf-8")) {
@@ -228,6 +252,13 @@ bool take(HostOption option, const Match& match, HostOptions& options, TextSink 
       return true;
     case HostOption::listen:
       options.listen = match.value;
+      return true;
+    case HostOption::max_connections:
+      return take_connection_count(match, options.max_connections, error);
+    case HostOption::per_address:
+      return take_connection_count(match, options.per_address, error);
+    case HostOption::allow_host:
+      options.allow_host = match.value;
       return true;
     case HostOption::board:
       options.board = match.value;

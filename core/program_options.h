@@ -47,6 +47,9 @@ enum class HostOption : std::uint8_t {
   json,
   check,
   listen,
+  max_connections,
+  per_address,
+  allow_host,
   board,
   seed,
   rate,
@@ -77,9 +80,11 @@ inline constexpr OptionSet kMonitorOptions{
     HostOption::system_dir, HostOption::config_dir, HostOption::nodes,
     HostOption::charset,    HostOption::once,       HostOption::json,
     HostOption::check,      HostOption::help,       HostOption::version};
-inline constexpr OptionSet kWebOptions{HostOption::system_dir, HostOption::config_dir,
-                                       HostOption::nodes,      HostOption::listen,
-                                       HostOption::help,       HostOption::version};
+inline constexpr OptionSet kWebOptions{HostOption::system_dir,      HostOption::config_dir,
+                                       HostOption::nodes,           HostOption::listen,
+                                       HostOption::max_connections, HostOption::per_address,
+                                       HostOption::allow_host,      HostOption::help,
+                                       HostOption::version};
 inline constexpr OptionSet kFakeToolOptions{HostOption::help, HostOption::version};
 inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
                                           HostOption::system_dir, HostOption::help,
@@ -110,10 +115,13 @@ struct HostOptions {
   bool has_charset = false;
   std::uint16_t node = 0;  ///< 0: not given
   const char* dropfile = nullptr;
-  bool once = false;             ///< print the board once (tavlix)
-  bool json = false;             ///< ... as JSON
-  bool check = false;            ///< check the settings and the board (tavlix)
-  const char* listen = nullptr;  ///< where to serve the page (tavweb)
+  bool once = false;                  ///< print the board once (tavlix)
+  bool json = false;                  ///< ... as JSON
+  bool check = false;                 ///< check the settings and the board (tavlix)
+  const char* listen = nullptr;       ///< where to serve the page (tavweb)
+  std::uint32_t max_connections = 0;  ///< 0: not given (tavweb)
+  std::uint32_t per_address = 0;      ///< 0: not given (tavweb)
+  const char* allow_host = nullptr;   ///< names served besides the built-in ones (tavweb)
   /// The demo board, the seed, the events per second and the events (tavsim), each
   /// as written: the program reads the numbers.
   const char* board = nullptr;

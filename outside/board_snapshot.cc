@@ -23,18 +23,24 @@ long local_time_of(std::time_t time, std::tm& local) {
 
 }  // namespace
 
-std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
-                                 std::string_view system_dir) {
+void visit_board(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
+                 const std::function<void(const LineView&)>& visit) {
   // Read as one refresh of the screen reads: the on-line list opened once for every
   // node, and each log tail read whole.
   std::vector<char> tail_room(kWidestLogTail);
   NodeStatus status(files, system_dir);
-  std::vector<LineView> views;
-  views.reserve(std::size_t(std::max(settings.LINES, 0)));
   for (int node = 1; node <= settings.LINES; ++node) {
-    views.push_back(
+    visit(
         view_line(settings, files, status, node, node, {tail_room.data(), int(tail_room.size())}));
   }
+}
+
+std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
+                                 std::string_view system_dir) {
+  std::vector<LineView> views;
+  views.reserve(std::size_t(std::max(settings.LINES, 0)));
+  visit_board(settings, files, system_dir,
+              [&views](const LineView& view) { views.push_back(view); });
   return views;
 }
 

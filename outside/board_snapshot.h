@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ namespace tav {
 /// first VISIBLE views are what the monitor shows before any scrolling.
 std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
                                  std::string_view system_dir);
+
+/// The same views given one at a time to `visit`, for a board too big to hold them all.
+void visit_board(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
+                 const std::function<void(const LineView&)>& visit);
 
 /// The glyphs of code page 437 `text` in UTF-8, as a UTF-8 terminal shows them.
 std::string utf8_of_cp437(std::string_view text);

@@ -7,45 +7,80 @@
 
 namespace tav::web {
 
-BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
-                           std::string system_dir, std::string font)
-    : board_(settings, files, std::move(system_dir)),
-      font_(std::move(font)),
-      layout_css_(layout_css(settings)) {}
+namespace {
 
-std::vector<std::string> BoardReplies::refresh(std::time_t now) {
+std::string json_of(const BoardTracker& board) {
+  std::string text = board_json(board);
+  text += '\n';
+  return text;
+}
+
+std::string first_event_of(const BoardTracker& board) {
+  return server_sent_event("board", board_json(board));
+}
+
+}  // namespace
+
+BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
+                           std::string system_dir, std::string font, std::size_t held_bytes)
+    : bodies_(held_bytes),
+      board_(settings, files, std::move(system_dir)),
+      page_{nullptr, page_html},
+      json_{nullptr, json_of},
+      first_event_{nullptr, first_event_of},
+      script_(bodies_.share(std::string(kPageScript))),
+      style_(bodies_.share(std::string(kPageStyle))),
+      layout_css_(bodies_.share(layout_css(settings))),
+      font_(font.empty() ? nullptr : bodies_.share(std::move(font))) {}
+
+std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
   const std::vector<int> changed = board_.refresh(now);
-  std::vector<std::string> events;
+  // Each body says when the board was read. Viewers who still read the old bodies
+  // keep them; the next request gets new ones.
+  page_.body = json_.body = first_event_.body = nullptr;
+  std::vector<SharedBody> events;
   if (!first) {
     for (int node : changed) {
-      events.push_back(server_sent_event("node", line_json(board_.line(node)).dump()));
+      events.push_back(
+          bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
     }
   }
   return events;
 }
 
+SharedBody BoardReplies::current(BoardBody& kind) {
+  if (kind.body == nullptr && bodies_.has_room()) {
+    kind.body = bodies_.share(kind.make(board_));
+  }
+  return kind.body;
+}
+
 std::optional<Reply> BoardReplies::reply(std::string_view path) {
+  const auto board_reply = [](const char* type, SharedBody body, bool stream) {
+    Reply reply{type, std::move(body), false, stream};
+    reply.busy = reply.body == nullptr;
+    return reply;
+  };
   if (path == "/") {
-    return Reply{"text/html; charset=utf-8", page_html(board_)};
+    return board_reply("text/html; charset=utf-8", current(page_), false);
   }
   if (path == "/nodes.json") {
-    return Reply{"application/json", board_json(board_).dump() + "\n"};
+    return board_reply("application/json", current(json_), false);
   }
   if (path == "/events") {
-    return Reply{"text/event-stream; charset=utf-8",
-                 server_sent_event("board", board_json(board_).dump()), false, true};
+    return board_reply("text/event-stream; charset=utf-8", current(first_event_), true);
   }
   if (path == "/page.js") {
-    return Reply{"text/javascript; charset=utf-8", std::string(kPageScript)};
+    return Reply{"text/javascript; charset=utf-8", script_};
   }
   if (path == "/page.css") {
-    return Reply{"text/css; charset=utf-8", std::string(kPageStyle)};
+    return Reply{"text/css; charset=utf-8", style_};
   }
   if (path == "/layout.css") {
     return Reply{"text/css; charset=utf-8", layout_css_};
   }
-  if (path == "/cp437.ttf" && !font_.empty()) {
+  if (path == "/cp437.ttf" && font_ != nullptr) {
     return Reply{"font/ttf", font_, true};
   }
   return std::nullopt;

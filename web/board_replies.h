@@ -1,5 +1,8 @@
 // What tavweb serves: the page, its script, style sheets and font, the board as JSON
-// and its event stream, all from one read of the board per refresh.
+// and its event stream, all from one read of the board per refresh. Each body is made
+// once and shared by every viewer: the files' at the start, the page, the JSON and a
+// stream's first event at the first request after each refresh, while what slow
+// viewers hold leaves room for them (web/shared_bodies.h).
 //
 //   /             the page (web/page.h)
 //   /page.js /page.css /layout.css /cp437.ttf   what the page loads
@@ -21,19 +24,39 @@ class BoardReplies : public ReplySource {
  public:
   /// The board in `system_dir` read through `files`; `font` is the TrueType font with
   /// the CP437 glyphs the page uses (empty: the page falls back to the viewer's fonts).
+  /// The bodies of the board may hold `held_bytes` before a request that needs a new
+  /// one is told to come back later.
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
-               std::string font);
+               std::string font, std::size_t held_bytes);
 
   /// Reads the board at `now`: one "node" event for each line that changed since the
   /// last refresh (none at the first, which only fills the board).
-  std::vector<std::string> refresh(std::time_t now);
+  std::vector<SharedBody> refresh(std::time_t now);
 
   std::optional<Reply> reply(std::string_view path) override;
 
+  /// The bytes the bodies hold now.
+  std::size_t held_bytes() const { return bodies_.held(); }
+
  private:
+  /// A body of the board, made at its first request after a refresh.
+  struct BoardBody {
+    SharedBody body;
+    std::string (*make)(const BoardTracker&);
+  };
+  /// `kind`'s body, made now when there is none since the refresh; null when there is
+  /// no room for it.
+  SharedBody current(BoardBody& kind);
+
+  SharedBodies bodies_;
   BoardTracker board_;
-  std::string font_;
-  std::string layout_css_;
+  BoardBody page_;
+  BoardBody json_;
+  BoardBody first_event_;
+  SharedBody script_;
+  SharedBody style_;
+  SharedBody layout_css_;
+  SharedBody font_;
 };
 
 }  // namespace tav::web

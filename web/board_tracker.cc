@@ -1,5 +1,7 @@
 #include "web/board_tracker.h"
 
+#include <algorithm>
+
 #include "outside/board_snapshot.h"
 
 namespace tav::web {
@@ -31,23 +33,26 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
   const bool first = lines_.empty();
   const std::time_t stale_after = std::time_t(settings_.STALE) * 60;
   std::vector<int> changed;
-  for (const LineView& view : view_board(settings_, files_, system_dir_)) {
+  if (first) {
+    lines_.reserve(std::size_t(std::max(settings_.LINES, 0)));
+  }
+  visit_board(settings_, files_, system_dir_, [&](const LineView& view) {
     const int node = view.node;
     WebLine line = web_line(view, now);
     if (first) {
-      lines_.push_back(line);
+      lines_.push_back(std::move(line));
       changed.push_back(node);
-      continue;
+      return;
     }
     WebLine& known = lines_[std::size_t(node - 1)];
     if (line.name != known.name || line.activity != known.activity) {
-      known = line;
+      known = std::move(line);
       changed.push_back(node);
     } else if (stale_after > 0 && !known.stale && now - known.since >= stale_after) {
       known.stale = true;
       changed.push_back(node);
     }
-  }
+  });
   return changed;
 }
 

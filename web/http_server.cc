@@ -1,6 +1,7 @@
 #include "web/http_server.h"
 
 #include <deque>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -23,17 +24,24 @@ using error_code = boost::system::error_code;
 class EventStream;
 
 struct HttpServer::State {
-  State(asio::io_context& io, const ServerBounds& bounds, ReplySource& source)
-      : io(io), bounds(bounds), source(source), acceptor(io), accept_pause(io), keep_alive(io) {}
+  State(asio::io_context& io, const ServerBounds& bounds, ServedHosts hosts, ReplySource& source);
 
   asio::io_context& io;
   ServerBounds bounds;
+  ServedHosts hosts;
   ReplySource& source;
   tcp::acceptor acceptor;
   asio::steady_timer accept_pause;
   asio::steady_timer keep_alive;
   std::size_t connections = 0;
+  /// The open connections of each client address that has one.
+  std::map<asio::ip::address, std::size_t> by_address;
+  /// Connections being answered 503 and let go.
+  std::size_t refusals = 0;
   std::set<std::shared_ptr<EventStream>> streams;
+  /// What every connection over a bound is sent, made once.
+  std::string busy_reply;
+  SharedBody keep_alive_comment = std::make_shared<const std::string>(kKeepAliveComment);
   bool stopped = false;
 };
 
@@ -45,16 +53,34 @@ using State = HttpServer::State;
 const boost::system::error_category& kHttpErrors =
     make_error_code(http::error::bad_method).category();
 
-/// Counts one open connection for as long as it lives.
+/// Connections over a bound that are answered and let go at the same time; beyond
+/// them one more is closed without a word, since each answer holds a descriptor.
+constexpr std::size_t kMostRefusals = 64;
+/// How long a refused client may take to end its side before it is closed.
+constexpr std::chrono::seconds kRefusalLinger{2};
+
+/// Counts one open connection, and one of its client's address, for as long as it
+/// lives.
 class ConnectionSlot {
  public:
-  explicit ConnectionSlot(State& state) : state_(state) { ++state_.connections; }
-  ~ConnectionSlot() { --state_.connections; }
+  ConnectionSlot(State& state, const asio::ip::address& address)
+      : state_(state), address_(address) {
+    ++state_.connections;
+    ++state_.by_address[address_];
+  }
+  ~ConnectionSlot() {
+    --state_.connections;
+    const auto count = state_.by_address.find(address_);
+    if (--count->second == 0) {
+      state_.by_address.erase(count);
+    }
+  }
   ConnectionSlot(const ConnectionSlot&) = delete;
   ConnectionSlot& operator=(const ConnectionSlot&) = delete;
 
  private:
   State& state_;
+  asio::ip::address address_;
 };
 
 template <class Message>
@@ -66,17 +92,48 @@ void set_common_headers(Message& message, bool lasting) {
   message.set(http::field::cache_control, lasting ? "max-age=86400" : "no-store");
 }
 
-/// A reply of the server's own, for an error: a short plain text.
-http::response<http::string_body> error_reply(http::status status, unsigned version) {
-  http::response<http::string_body> reply{status, version};
-  set_common_headers(reply, false);
-  reply.set(http::field::content_type, "text/plain; charset=utf-8");
-  reply.body() = std::string(http::obsolete_reason(status)) + "\n";
-  reply.prepare_payload();
-  return reply;
+/// The header of a reply of the server's own, for an error, whose body is `body`.
+http::response<http::empty_body> error_header(http::status status, unsigned version,
+                                              const std::string& body) {
+  http::response<http::empty_body> header{status, version};
+  set_common_headers(header, false);
+  header.set(http::field::content_type, "text/plain; charset=utf-8");
+  header.content_length(body.size());
+  return header;
+}
+
+/// The short plain text of an error reply.
+std::string error_text(http::status status) {
+  return std::string(http::obsolete_reason(status)) + "\n";
+}
+
+std::string text_of(const http::response<http::empty_body>& header) {
+  std::ostringstream text;
+  text << header.base();
+  return text.str();
+}
+
+/// The whole 503 reply: over a bound, come back later.
+std::string make_busy_reply(const ServerBounds& bounds) {
+  const std::string body = error_text(http::status::service_unavailable);
+  auto header = error_header(http::status::service_unavailable, 11, body);
+  header.set(http::field::retry_after, std::to_string(bounds.retry_after.count()));
+  header.keep_alive(false);
+  return text_of(header) + body;
 }
 
 }  // namespace
+
+HttpServer::State::State(asio::io_context& io, const ServerBounds& bounds, ServedHosts hosts,
+                         ReplySource& source)
+    : io(io),
+      bounds(bounds),
+      hosts(std::move(hosts)),
+      source(source),
+      acceptor(io),
+      accept_pause(io),
+      keep_alive(io),
+      busy_reply(make_busy_reply(bounds)) {}
 
 /// A connection that asked for the event stream: it gets the header, the first event
 /// and then every published event, and reads nothing more than an end.
@@ -87,15 +144,22 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
       : state_(std::move(state)),
         slot_(std::move(slot)),
         socket_(std::move(socket)),
-        deadline_(socket_.get_executor()) {}
+        deadline_(socket_.get_executor()) {
+    // The kernel's own buffer grows to megabytes, which would take every event of a
+    // viewer who reads nothing: the write bound and the queue bound would never come.
+    error_code ignored;
+    socket_.set_option(asio::socket_base::send_buffer_size(state_->bounds.stream_send_buffer),
+                       ignored);
+  }
 
-  void start(std::string header_and_first_event) {
+  void start(std::string header, SharedBody first_event) {
     state_->streams.insert(shared_from_this());
-    push(std::make_shared<const std::string>(std::move(header_and_first_event)));
+    push(std::make_shared<const std::string>(std::move(header)));
+    push(std::move(first_event));
     watch_for_end();
   }
 
-  void push(std::shared_ptr<const std::string> event) {
+  void push(SharedBody event) {
     if (closed_) {
       return;
     }
@@ -148,11 +212,13 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
     }
   }
 
-  /// A viewer sends nothing after its request; any read that ends is its going away.
+  /// A viewer sends nothing after its request; any read that ends is its going away,
+  /// and one that keeps sending is closed before it costs more than a few reads.
   void watch_for_end() {
     auto self = shared_from_this();
-    socket_.async_read_some(asio::buffer(discard_), [self](error_code error, std::size_t) {
-      if (error) {
+    socket_.async_read_some(asio::buffer(discard_), [self](error_code error, std::size_t got) {
+      self->received_ += got;
+      if (error || self->received_ > self->state_->bounds.stream_input) {
         self->close();
       } else {
         self->watch_for_end();
@@ -165,8 +231,9 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   std::unique_ptr<ConnectionSlot> slot_;
   tcp::socket socket_;
   asio::steady_timer deadline_;
-  std::deque<std::shared_ptr<const std::string>> queue_;
-  std::array<char, 64> discard_{};
+  std::deque<SharedBody> queue_;
+  std::array<char, 512> discard_{};
+  std::size_t received_ = 0;
   bool closed_ = false;
 };
 
@@ -175,9 +242,10 @@ namespace {
 /// One connection's requests and replies, until it closes or becomes a stream.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, std::shared_ptr<State> state)
+  HttpSession(tcp::socket socket, std::unique_ptr<ConnectionSlot> slot,
+              std::shared_ptr<State> state)
       : state_(std::move(state)),
-        slot_(std::make_unique<ConnectionSlot>(*state_)),
+        slot_(std::move(slot)),
         stream_(std::move(socket)),
         buffer_(state_->bounds.request_bytes) {}
 
@@ -194,12 +262,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void on_request(error_code error) {
     if (error == http::error::header_limit || error == asio::error::no_buffer_space ||
         error == http::error::buffer_overflow) {
-      send(error_reply(http::status::request_header_fields_too_large, 11), false);
+      send_error(http::status::request_header_fields_too_large, 11, false);
     } else if (error == http::error::unexpected_body || error == http::error::body_limit) {
-      send(error_reply(http::status::payload_too_large, 11), false);
+      send_error(http::status::payload_too_large, 11, false);
     } else if (error && error.category() == kHttpErrors && error != http::error::end_of_stream &&
                error != http::error::partial_message) {
-      send(error_reply(http::status::bad_request, 11), false);  // not HTTP
+      send_error(http::status::bad_request, 11, false);  // not HTTP
     } else if (error) {
       close();  // gone, or too slow: nobody to answer
     } else {
@@ -211,63 +279,91 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const unsigned version = request.version();
     const bool keep_alive = request.keep_alive();
     const bool head = request.method() == http::verb::head;
+    head_ = head;
     if (request.method() != http::verb::get && !head) {
-      auto reply = error_reply(http::status::method_not_allowed, version);
-      reply.set(http::field::allow, "GET, HEAD");
-      send(std::move(reply), keep_alive);
+      const std::string body = error_text(http::status::method_not_allowed);
+      auto header = error_header(http::status::method_not_allowed, version, body);
+      header.set(http::field::allow, "GET, HEAD");
+      send(std::move(header), std::make_shared<const std::string>(body), keep_alive);
       return;
     }
-    // A HEAD is told what a GET would be, its Content-Length too, but gets no body.
-    auto refusal = [version, head](http::status status) {
-      auto reply = error_reply(status, version);
-      if (head) {
-        reply.body().clear();
-      }
-      return reply;
-    };
-    const std::string_view target(request.target().data(), request.target().size());
-    if (target.empty() || target.front() != '/') {
-      send(refusal(http::status::bad_request), false);
+    const std::optional<RequestTarget> target =
+        split_target(std::string_view(request.target().data(), request.target().size()));
+    const std::size_t host_fields = request.count(http::field::host);
+    // HTTP/1.1 asks for one Host; an HTTP/1.0 client (a script, never a browser) may
+    // send none, and then the server it reached is the one it meant.
+    if (!target || host_fields > 1 || (host_fields == 0 && version >= 11)) {
+      send_error(http::status::bad_request, version, false);
       return;
     }
-    std::optional<Reply> found = state_->source.reply(target.substr(0, target.find('?')));
+    const auto host_field = request[http::field::host];
+    const std::string_view host =
+        target->host ? *target->host : std::string_view(host_field.data(), host_field.size());
+    if ((host_fields == 1 || target->host) && !state_->hosts.serves(host)) {
+      send_error(http::status::misdirected_request, version, false);  // no board data
+      return;
+    }
+    std::optional<Reply> found =
+        state_->source.reply(target->path.substr(0, target->path.find('?')));
     if (!found) {
-      send(refusal(http::status::not_found), keep_alive);
+      send_error(http::status::not_found, version, keep_alive);
+      return;
+    }
+    if (found->busy) {
+      send_busy();
       return;
     }
     if (found->event_stream && !head) {
       start_stream(*found, version);
       return;
     }
-    http::response<http::string_body> reply{http::status::ok, version};
-    set_common_headers(reply, found->lasting);
-    reply.set(http::field::content_type, found->content_type);
-    reply.content_length(found->event_stream ? 0 : found->body.size());
-    if (!head) {
-      reply.body() = std::move(found->body);
-    }
-    send(std::move(reply), keep_alive);
+    http::response<http::empty_body> header{http::status::ok, version};
+    set_common_headers(header, found->lasting);
+    header.set(http::field::content_type, found->content_type);
+    header.content_length(found->event_stream ? 0 : found->body->size());
+    send(std::move(header), std::move(found->body), keep_alive);
   }
 
-  void start_stream(const Reply& found, unsigned version) {
+  void start_stream(Reply& found, unsigned version) {
     http::response<http::empty_body> header{http::status::ok, version};
     set_common_headers(header, false);
     header.set(http::field::content_type, found.content_type);
     header.set(http::field::connection, "close");
-    std::ostringstream text;
-    text << header.base();
+    // How long a viewer waits before it connects again after the stream ends.
+    const std::string retry =
+        "retry: " + std::to_string(std::chrono::milliseconds(state_->bounds.retry_after).count()) +
+        "\n\n";
     stream_.expires_never();
     auto events = std::make_shared<EventStream>(stream_.release_socket(), std::move(slot_), state_);
-    events->start(text.str() + found.body);
+    events->start(text_of(header) + retry, std::move(found.body));
   }
 
-  void send(http::response<http::string_body> reply, bool keep_alive) {
-    reply.keep_alive(keep_alive);
-    auto message = std::make_shared<http::response<http::string_body>>(std::move(reply));
+  void send_error(http::status status, unsigned version, bool keep_alive) {
+    auto body = std::make_shared<const std::string>(error_text(status));
+    auto header = error_header(status, version, *body);
+    send(std::move(header), std::move(body), keep_alive);
+  }
+
+  void send_busy() {
     stream_.expires_after(state_->bounds.write_time);
-    http::async_write(
-        stream_, *message,
-        [self = shared_from_this(), message, keep_alive](error_code error, std::size_t) {
+    asio::async_write(stream_, asio::buffer(state_->busy_reply),
+                      [self = shared_from_this()](error_code, std::size_t) { self->close(); });
+  }
+
+  /// Sends `header` and `body`: the body is shared, not copied. A HEAD is told what a
+  /// GET would be, its Content-Length too, but gets no body.
+  void send(http::response<http::empty_body> header, SharedBody body, bool keep_alive) {
+    header.keep_alive(keep_alive);
+    if (head_) {
+      body = nullptr;
+    }
+    auto text = std::make_shared<const std::string>(text_of(header));
+    std::array<asio::const_buffer, 2> buffers{asio::buffer(*text),
+                                              body ? asio::buffer(*body) : asio::const_buffer()};
+    stream_.expires_after(state_->bounds.write_time);
+    asio::async_write(
+        stream_, buffers,
+        [self = shared_from_this(), text, body, keep_alive](error_code error, std::size_t) {
           if (error || !keep_alive) {
             self->close();
           } else {
@@ -288,13 +384,67 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
+  /// The request being answered is a HEAD.
+  bool head_ = false;
+};
+
+/// A connection over a bound: answered 503 with Retry-After at once, without waiting
+/// for its request, then let go. Its side is read to its end (for a moment at most),
+/// since closing on unread bytes would reset the connection before the answer is read.
+class Refusal : public std::enable_shared_from_this<Refusal> {
+ public:
+  Refusal(tcp::socket socket, std::shared_ptr<State> state)
+      : state_(std::move(state)), socket_(std::move(socket)), linger_(socket_.get_executor()) {
+    ++state_->refusals;
+  }
+  ~Refusal() { --state_->refusals; }
+  Refusal(const Refusal&) = delete;
+  Refusal& operator=(const Refusal&) = delete;
+
+  void start() {
+    auto self = shared_from_this();
+    linger_.expires_after(kRefusalLinger);
+    linger_.async_wait([self](error_code) {
+      error_code ignored;
+      self->socket_.close(ignored);
+    });
+    asio::async_write(socket_, asio::buffer(state_->busy_reply),
+                      [self](error_code error, std::size_t) {
+                        error_code ignored;
+                        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                        if (!error) {
+                          self->drain();
+                        }
+                      });
+  }
+
+ private:
+  void drain() {
+    socket_.async_read_some(asio::buffer(discard_),
+                            [self = shared_from_this()](error_code error, std::size_t) {
+                              if (error) {
+                                self->linger_.cancel();
+                              } else {
+                                self->drain();
+                              }
+                            });
+  }
+
+  std::shared_ptr<State> state_;
+  tcp::socket socket_;
+  asio::steady_timer linger_;
+  std::array<char, 512> discard_{};
 };
 
 void accept_next(const std::shared_ptr<State>& state);
 
-/// One connection over the bound: closed at once, without a word, so that it costs
-/// nothing and waits for nothing.
-void refuse(tcp::socket socket) {
+/// One connection over the bound: answered 503 while few are, else closed at once
+/// without a word, so that a flood costs nothing and waits for nothing.
+void refuse(const std::shared_ptr<State>& state, tcp::socket socket) {
+  if (state->refusals < kMostRefusals) {
+    std::make_shared<Refusal>(std::move(socket), state)->start();
+    return;
+  }
   error_code ignored;
   socket.set_option(asio::socket_base::linger(true, 0), ignored);
   socket.close(ignored);
@@ -314,10 +464,19 @@ void on_accept(const std::shared_ptr<State>& state, error_code error, tcp::socke
     });
     return;
   }
-  if (state->connections >= state->bounds.connections) {
-    refuse(std::move(socket));
+  error_code unknown;
+  const asio::ip::address address = socket.remote_endpoint(unknown).address();
+  const auto held = state->by_address.find(address);
+  const std::size_t of_address = held == state->by_address.end() ? 0 : held->second;
+  if (unknown) {
+    error_code ignored;
+    socket.close(ignored);  // gone already
+  } else if (state->connections >= state->bounds.connections ||
+             of_address >= state->bounds.per_address) {
+    refuse(state, std::move(socket));
   } else {
-    std::make_shared<HttpSession>(std::move(socket), state)->read_request();
+    auto slot = std::make_unique<ConnectionSlot>(*state, address);
+    std::make_shared<HttpSession>(std::move(socket), std::move(slot), state)->read_request();
   }
   accept_next(state);
 }
@@ -332,7 +491,7 @@ void keep_streams_alive(const std::shared_ptr<State>& state, HttpServer& server)
   state->keep_alive.expires_after(state->bounds.keep_alive);
   state->keep_alive.async_wait([state, &server](error_code error) {
     if (!error && !state->stopped) {
-      server.publish(std::string(kKeepAliveComment));
+      server.publish(state->keep_alive_comment);
       keep_streams_alive(state, server);
     }
   });
@@ -341,8 +500,8 @@ void keep_streams_alive(const std::shared_ptr<State>& state, HttpServer& server)
 }  // namespace
 
 HttpServer::HttpServer(asio::io_context& io, const tcp::endpoint& endpoint,
-                       const ServerBounds& bounds, ReplySource& source)
-    : state_(std::make_shared<State>(io, bounds, source)) {
+                       const ServerBounds& bounds, ServedHosts hosts, ReplySource& source)
+    : state_(std::make_shared<State>(io, bounds, std::move(hosts), source)) {
   tcp::acceptor& acceptor = state_->acceptor;
   acceptor.open(endpoint.protocol());
   acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -367,10 +526,9 @@ tcp::endpoint HttpServer::endpoint() const {
   return state_->acceptor.local_endpoint();
 }
 
-void HttpServer::publish(std::string event) {
-  const auto shared = std::make_shared<const std::string>(std::move(event));
+void HttpServer::publish(SharedBody event) {
   for (const auto& stream : std::set(state_->streams)) {  // a push may close a stream
-    stream->push(shared);
+    stream->push(event);
   }
 }
 

@@ -1,15 +1,22 @@
 // A small read-only HTTP/1.1 server on one Asio event loop (Boost.Beast): GET and HEAD
-// only, every reply with the page's security headers, and event streams (Server-Sent
-// Events) that get every published event. One thread holds any number of streams, up
-// to the bounds below, each documented in man/tavweb.1:
+// only, for the names it serves (web/served_hosts.h), every reply with the page's
+// security headers, and event streams (Server-Sent Events) that get every published
+// event. One thread holds any number of streams, up to the bounds below, each
+// documented in man/tavweb.1:
 //
-//   connections    open connections, streams included; one more is closed at once
+//   connections    open connections, streams included; over it, or over a client
+//   per_address    address's share, a connection is answered 503 with Retry-After
 //   request_bytes  the request line and headers; a request with a body is refused
 //   request_time   a request must arrive whole within this, counted from the connect
 //                  or the previous reply, so an idle or slow client is closed
-//   write_time     a reply, or an event a stream is sent, must be taken within this
+//   write_time     a reply, or an event a stream is sent, must be taken within this;
+//                  a stream's send buffer is kept small (stream_send_buffer), so
+//                  that a viewer who reads nothing meets this bound and the next
 //   queued_events  events waiting for a stream that does not read; one more closes it
+//   stream_input   bytes a stream's viewer may send after its request; more closes it
 //   keep_alive     a stream with nothing to say gets a comment this often
+//   held_bytes     the bytes of the bodies that slow viewers still read; over it a
+//                  request that needs a new one is answered 503 (web/shared_bodies.h)
 #pragma once
 
 #include <chrono>
@@ -22,27 +29,46 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "web/served_hosts.h"
+#include "web/shared_bodies.h"
+
 namespace tav::web {
 
 struct ServerBounds {
   std::size_t connections = 1000;
+  std::size_t per_address = 100;
   std::size_t request_bytes = 8192;
   std::chrono::milliseconds request_time{10000};
   std::chrono::milliseconds write_time{30000};
   std::size_t queued_events = 256;
+  int stream_send_buffer = 16384;
+  std::size_t stream_input = 1024;
   std::chrono::milliseconds keep_alive{15000};
+  std::size_t held_bytes = std::size_t(32) << 20;
+  /// What a 503 tells the client to wait, and an event stream's viewer before it
+  /// connects again after the stream ends.
+  std::chrono::seconds retry_after{10};
 };
+
+/// The default share of the connections one client address may hold: a tenth.
+inline std::size_t default_per_address(std::size_t connections) {
+  return connections >= 10 ? connections / 10 : 1;
+}
 
 /// What a GET of a path is answered with.
 struct Reply {
   std::string content_type;
-  std::string body;
+  /// Null only when `busy`.
+  SharedBody body;
   /// True for what never changes (a font), which browsers may keep for a day; all the
   /// rest may change with the board, tavlix.ini or a new version, and is not kept.
   bool lasting = false;
   /// True for an event stream: `body` is its first event, and the connection then
   /// gets every published event until it closes.
   bool event_stream = false;
+  /// True when the body cannot be made now without passing the bound on the bytes
+  /// that slow viewers hold (web/shared_bodies.h): answered 503 with Retry-After.
+  bool busy = false;
 };
 
 class ReplySource {
@@ -62,9 +88,10 @@ inline constexpr std::string_view kContentSecurityPolicy =
 class HttpServer {
  public:
   /// Listens on `endpoint` at once (port 0: one the system chooses); serves as the
-  /// loop `io` runs. Throws boost::system::system_error when it cannot listen.
+  /// loop `io` runs, for `hosts` only. Throws boost::system::system_error when it
+  /// cannot listen.
   HttpServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
-             const ServerBounds& bounds, ReplySource& source);
+             const ServerBounds& bounds, ServedHosts hosts, ReplySource& source);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -72,7 +99,7 @@ class HttpServer {
   /// Where it listens.
   boost::asio::ip::tcp::endpoint endpoint() const;
   /// Sends `event` (a whole Server-Sent Event) to every open stream.
-  void publish(std::string event);
+  void publish(SharedBody event);
 
   /// The listener's and the connections' shared state.
   struct State;

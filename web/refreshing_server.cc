@@ -6,10 +6,11 @@ namespace tav::web {
 
 RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
-                                   const ServerBounds& bounds, const MonitorSettings& settings,
-                                   FileService& files, std::string system_dir, std::string font)
-    : board_(settings, files, std::move(system_dir), std::move(font)),
-      server_(io, endpoint, bounds, board_),
+                                   const ServerBounds& bounds, ServedHosts hosts,
+                                   const MonitorSettings& settings, FileService& files,
+                                   std::string system_dir, std::string font)
+    : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
+      server_(io, endpoint, bounds, std::move(hosts), board_),
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)) {
   refresh();
@@ -19,7 +20,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
 
 void RefreshingServer::refresh() {
   ++refreshes_;
-  for (std::string& event : board_.refresh(std::time(nullptr))) {
+  for (SharedBody& event : board_.refresh(std::time(nullptr))) {
     server_.publish(std::move(event));
   }
 }

@@ -15,13 +15,14 @@ namespace tav::web {
 
 class RefreshingServer {
  public:
-  /// Reads the board once and listens on `endpoint` (see HttpServer); the loop `io`
-  /// then runs the refreshes and the server.
+  /// Reads the board once and listens on `endpoint` for `hosts` (see HttpServer); the
+  /// loop `io` then runs the refreshes and the server.
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
-                   const ServerBounds& bounds, const MonitorSettings& settings, FileService& files,
-                   std::string system_dir, std::string font);
+                   const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
+                   FileService& files, std::string system_dir, std::string font);
 
   const HttpServer& server() const { return server_; }
+  const BoardReplies& replies() const { return board_; }
   /// Board reads so far.
   long refreshes() const { return refreshes_; }
 

@@ -31,7 +31,8 @@ class RunningService {
  public:
   RunningService(FixtureBoard& board, const MonitorSettings& settings, const ServerBounds& bounds,
                  std::string font = "") {
-    service_.emplace(io_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0), bounds, settings,
+    const tcp::endpoint listen(asio::ip::make_address("127.0.0.1"), 0);
+    service_.emplace(io_, listen, bounds, ServedHosts(listen, "bbs.example.org"), settings,
                      board.files(), board.dir(), std::move(font));
     endpoint_ = service_->server().endpoint();
     thread_ = std::thread([this] { io_.run(); });
@@ -41,9 +42,24 @@ class RunningService {
     thread_.join();
   }
 
-  tcp::socket connect() {
+  /// A connection from `from`, one of this machine's loopback addresses, with a
+  /// receive buffer of `receive_buffer` bytes (0: the system's).
+  tcp::socket connect(const char* from = "127.0.0.1", int receive_buffer = 0) {
     tcp::socket socket(client_io_);
+    socket.open(tcp::v4());
+    if (receive_buffer > 0) {
+      socket.set_option(asio::socket_base::receive_buffer_size(receive_buffer));
+    }
+    socket.bind(tcp::endpoint(asio::ip::make_address(from), 0));
     socket.connect(endpoint_);
+    return socket;
+  }
+
+  /// A connection that asked for the event stream.
+  tcp::socket open_stream(const char* from = "127.0.0.1", int receive_buffer = 0) {
+    tcp::socket socket = connect(from, receive_buffer);
+    asio::write(socket,
+                asio::buffer(std::string("GET /events HTTP/1.1\r\nHost: localhost\r\n\r\n")));
     return socket;
   }
 
@@ -66,7 +82,7 @@ class RunningService {
   HeadReply head(const std::string& target) {
     tcp::socket socket = connect();
     asio::write(socket, asio::buffer("HEAD " + target +
-                                     " HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n"));
+                                     " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n"));
     std::string bytes;
     boost::system::error_code error;
     asio::read(socket, asio::dynamic_buffer(bytes), error);  // up to the close
@@ -84,7 +100,7 @@ class RunningService {
   }
 
   http::response<http::string_body> get(const std::string& target, const char* method = "GET") {
-    return exchange(std::string(method) + " " + target + " HTTP/1.1\r\nHost: board\r\n\r\n");
+    return exchange(std::string(method) + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   }
 
  private:
@@ -239,12 +255,13 @@ TEST_F(RefreshingServerTest, AnythingButGetAndHeadIsRefused) {
 TEST_F(RefreshingServerTest, OversizedAndMalformedRequestsAreRefused) {
   RunningService service(board_, settings_, bounds_);
   const std::string huge_header = "X-Fill: " + std::string(bounds_.request_bytes, 'x') + "\r\n";
-  EXPECT_EQ(service.exchange("GET / HTTP/1.1\r\nHost: b\r\n" + huge_header + "\r\n").result(),
-            http::status::request_header_fields_too_large);
   EXPECT_EQ(
-      service.exchange("GET / HTTP/1.1\r\nHost: b\r\nContent-Length: 5\r\n\r\nhello").result(),
-      http::status::payload_too_large);
-  EXPECT_EQ(service.exchange("GET http://elsewhere/ HTTP/1.1\r\nHost: b\r\n\r\n").result(),
+      service.exchange("GET / HTTP/1.1\r\nHost: localhost\r\n" + huge_header + "\r\n").result(),
+      http::status::request_header_fields_too_large);
+  EXPECT_EQ(service.exchange("GET / HTTP/1.1\r\nHost: localhost\r\nContent-Length: 5\r\n\r\nhello")
+                .result(),
+            http::status::payload_too_large);
+  EXPECT_EQ(service.exchange("GET * HTTP/1.1\r\nHost: localhost\r\n\r\n").result(),
             http::status::bad_request);
   EXPECT_EQ(service.exchange("\x01\x02 nonsense\r\n\r\n").result(), http::status::bad_request);
   EXPECT_EQ(service.get("/").result(), http::status::ok);
@@ -253,24 +270,36 @@ TEST_F(RefreshingServerTest, OversizedAndMalformedRequestsAreRefused) {
 TEST_F(RefreshingServerTest, ASlowClientIsClosedWithoutStallingOthers) {
   RunningService service(board_, settings_, bounds_);
   tcp::socket slow = service.connect();
-  asio::write(slow, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: b")));  // and no more
-  tcp::socket idle = service.connect();                                       // nothing at all
+  asio::write(slow, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost")));  // and no more
+  tcp::socket idle = service.connect();  // nothing at all
   EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok);
   EXPECT_TRUE(closes_within(slow, std::chrono::seconds(5)));
   EXPECT_TRUE(closes_within(idle, std::chrono::seconds(5)));
 }
 
-TEST_F(RefreshingServerTest, AConnectionOverTheBoundIsClosedAtOnce) {
+/// Reads a reply that `socket` gets without asking.
+http::response<http::string_body> read_reply(tcp::socket& socket) {
+  boost::beast::flat_buffer buffer;
+  http::response<http::string_body> reply;
+  http::read(socket, buffer, reply);
+  return reply;
+}
+
+TEST_F(RefreshingServerTest, AConnectionOverTheBoundIsAnsweredComeBackLater) {
   bounds_.connections = 2;
   bounds_.request_time = std::chrono::seconds(30);
   RunningService service(board_, settings_, bounds_);
   tcp::socket first = service.connect();
   tcp::socket second = service.connect();
   tcp::socket third = service.connect();
+  const auto busy = read_reply(third);
+  EXPECT_EQ(busy.result(), http::status::service_unavailable);
+  EXPECT_EQ(field(busy, http::field::retry_after), "10");
+  EXPECT_EQ(field(busy, "X-Content-Type-Options"), "nosniff");
   EXPECT_TRUE(closes_within(third, std::chrono::seconds(5)));
   // The connections within the bound are still served once the surplus one is gone.
   for (tcp::socket* kept : {&first, &second}) {
-    asio::write(*kept, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: b\r\n\r\n")));
+    asio::write(*kept, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")));
     boost::beast::flat_buffer buffer;
     http::response<http::string_body> reply;
     boost::system::error_code error;
@@ -282,13 +311,9 @@ TEST_F(RefreshingServerTest, AConnectionOverTheBoundIsClosedAtOnce) {
   second.close();
   for (int tries = 0; tries < 100; ++tries) {  // the closes reach the server in a moment
     tcp::socket probe = service.connect();
-    asio::write(probe, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: b\r\n\r\n")));
-    boost::beast::flat_buffer buffer;
-    http::response<http::string_body> reply;
-    boost::system::error_code error;
-    http::read(probe, buffer, reply, error);
-    if (!error) {
-      EXPECT_EQ(reply.result(), http::status::ok);
+    asio::write(probe, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")));
+    const auto reply = read_reply(probe);
+    if (reply.result() == http::status::ok) {
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -296,10 +321,79 @@ TEST_F(RefreshingServerTest, AConnectionOverTheBoundIsClosedAtOnce) {
   ADD_FAILURE() << "no connection taken after the others closed";
 }
 
+// The names a page on another site could reach the server under get nothing of the
+// board; the names the server is reached by get it, however written.
+TEST_F(RefreshingServerTest, OnlyTheNamesItServesGetTheBoard) {
+  RunningService service(board_, settings_, bounds_);
+  struct Case {
+    const char* target;
+    const char* fields;
+    http::status status;
+  };
+  const Case cases[] = {
+      {"/nodes.json", "Host: evil.example\r\n", http::status::misdirected_request},
+      {"/", "Host: evil.example:8437\r\n", http::status::misdirected_request},
+      {"/events", "Host: evil.example\r\n", http::status::misdirected_request},
+      {"/nodes.json", "Host: localhost.evil.example\r\n", http::status::misdirected_request},
+      {"/nodes.json", "Host: 127.0.0.1.evil.example\r\n", http::status::misdirected_request},
+      {"/nodes.json", "Host: \r\n", http::status::misdirected_request},
+      {"/nodes.json", "Host: localhost:80x\r\n", http::status::misdirected_request},
+      {"/nodes.json", "", http::status::bad_request},
+      {"/nodes.json", "Host: localhost\r\nHost: localhost\r\n", http::status::bad_request},
+      {"http://evil.example/nodes.json", "Host: localhost\r\n", http::status::misdirected_request},
+      {"http://user@localhost/nodes.json", "Host: localhost\r\n", http::status::bad_request},
+      {"ftp://localhost/nodes.json", "Host: localhost\r\n", http::status::bad_request},
+      {"/nodes.json", "Host: localhost:8437\r\n", http::status::ok},
+      {"/nodes.json", "Host: LocalHost.\r\n", http::status::ok},
+      {"/nodes.json", "Host: viewer.localhost\r\n", http::status::ok},
+      {"/nodes.json", "Host: 127.0.0.1:1\r\n", http::status::ok},
+      {"/nodes.json", "Host: [::1]:8437\r\n", http::status::ok},
+      {"/nodes.json", "Host: 10.1.2.3\r\n", http::status::ok},
+      {"/nodes.json", "Host: BBS.example.org\r\n", http::status::ok},
+      {"HTTP://127.0.0.1:8437/nodes.json?x", "Host: evil.example\r\n", http::status::ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.fields);
+    const auto reply =
+        service.exchange(std::string("GET ") + c.target + " HTTP/1.1\r\n" + c.fields + "\r\n");
+    EXPECT_EQ(reply.result(), c.status);
+    EXPECT_EQ(reply.body().find("Anna") != std::string::npos, c.status == http::status::ok);
+  }
+  // HTTP/1.0 knew no Host: a script's request without one is answered, and one with a
+  // name the server does not serve is not.
+  EXPECT_EQ(service.exchange("GET /nodes.json HTTP/1.0\r\n\r\n").result(), http::status::ok);
+  EXPECT_EQ(service.exchange("GET /nodes.json HTTP/1.0\r\nHost: evil.example\r\n\r\n").result(),
+            http::status::misdirected_request);
+}
+
+/// The header of a stream's reply, read from `buffer` filled from `stream`.
+std::string stream_header(tcp::socket& stream, asio::streambuf& buffer) {
+  const std::size_t header_end = asio::read_until(stream, buffer, "\r\n\r\n");
+  const std::string header(asio::buffers_begin(buffer.data()),
+                           asio::buffers_begin(buffer.data()) + std::ptrdiff_t(header_end));
+  buffer.consume(header_end);
+  return header;
+}
+
+/// Reads a stream's header and its retry line: its first event, the board.
+std::string read_to_the_board(tcp::socket& stream, asio::streambuf& buffer) {
+  EXPECT_EQ(stream_header(stream, buffer).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  next_event(stream, buffer);  // the retry line
+  return next_event(stream, buffer);
+}
+
+/// Waits for the board to change node 2 on `stream`.
+void expect_a_node_event(FixtureBoard& board, tcp::socket& stream, asio::streambuf& buffer,
+                         const std::string& activity) {
+  board.write_activity(2, {activity, "Fake Fred"});
+  const std::string node = next_event(stream, buffer);
+  ASSERT_EQ(node.rfind("event: node\ndata: {", 0), 0u) << node;
+  EXPECT_EQ(nlohmann::json::parse(node.substr(18))["activity"], activity);
+}
+
 TEST_F(RefreshingServerTest, TheStreamSendsTheBoardThenEachChangedLine) {
   RunningService service(board_, settings_, bounds_);
-  tcp::socket stream = service.connect();
-  asio::write(stream, asio::buffer(std::string("GET /events HTTP/1.1\r\nHost: b\r\n\r\n")));
+  tcp::socket stream = service.open_stream();
   asio::streambuf buffer;
   const std::size_t header_end = asio::read_until(stream, buffer, "\r\n\r\n");
   const std::string header(asio::buffers_begin(buffer.data()),
@@ -310,6 +404,7 @@ TEST_F(RefreshingServerTest, TheStreamSendsTheBoardThenEachChangedLine) {
   EXPECT_NE(header.find("Cache-Control: no-store\r\n"), std::string::npos);
   EXPECT_NE(header.find("X-Content-Type-Options: nosniff\r\n"), std::string::npos);
 
+  EXPECT_EQ(next_event(stream, buffer), "retry: 10000\n\n");  // as the 503's Retry-After
   const std::string board = next_event(stream, buffer);
   ASSERT_EQ(board.rfind("event: board\ndata: {", 0), 0u) << board;
   EXPECT_EQ(nlohmann::json::parse(board.substr(19))["nodes"].size(), 3u);
@@ -322,6 +417,63 @@ TEST_F(RefreshingServerTest, TheStreamSendsTheBoardThenEachChangedLine) {
   EXPECT_EQ(line["name"], "Fake Fred");
   EXPECT_EQ(line["activity"], "Chatting");
   EXPECT_EQ(line["stale"], false);
+}
+
+// A viewer that takes nothing meets the write bound even on a quiet board whose first
+// event the kernel's own buffers could have taken whole, and one that keeps sending
+// meets its bound on input; the viewer that reads keeps its events meanwhile.
+TEST_F(RefreshingServerTest, AStreamThatTakesNothingOrKeepsSendingIsClosed) {
+  settings_.LINES = 4000;  // a first event of half a megabyte
+  settings_.DELAY = 100;
+  bounds_.write_time = std::chrono::milliseconds(500);
+  RunningService service(board_, settings_, bounds_);
+  tcp::socket reader = service.open_stream();
+  asio::streambuf buffer;
+  read_to_the_board(reader, buffer);
+
+  tcp::socket taking_nothing = service.open_stream("127.0.0.1", 4096);
+  tcp::socket sending = service.open_stream();
+  const std::string chatter(600, 'x');
+  boost::system::error_code error;
+  for (int i = 0; i < 4 && !error; ++i) {
+    asio::write(sending, asio::buffer(chatter), error);
+  }
+  EXPECT_TRUE(closes_within(sending, std::chrono::seconds(10)));
+  std::this_thread::sleep_for(bounds_.write_time * 3);
+  EXPECT_TRUE(closes_within(taking_nothing, std::chrono::seconds(10)));
+  expect_a_node_event(board_, reader, buffer, "Still here");
+}
+
+// One client address cannot take the connections of everybody else: past its share
+// it is told to come back later, while a viewer from elsewhere is served and the
+// viewers that were there keep their events.
+TEST_F(RefreshingServerTest, OneAddressHoldsNoMoreThanItsShare) {
+  RunningService service(board_, settings_, bounds_);
+  tcp::socket viewer = service.open_stream();
+  asio::streambuf viewer_buffer;
+  read_to_the_board(viewer, viewer_buffer);
+
+  std::vector<tcp::socket> held;
+  int refused = 0;
+  for (int i = 0; i < 1000; ++i) {  // none of them reads its events
+    tcp::socket stream = service.open_stream("127.0.0.2", 4096);
+    asio::streambuf buffer;
+    const std::string header = stream_header(stream, buffer);
+    if (header.rfind("HTTP/1.1 200 OK\r\n", 0) == 0) {
+      held.push_back(std::move(stream));
+    } else {
+      ASSERT_EQ(header.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << header;
+      EXPECT_NE(header.find("\r\nRetry-After: 10\r\n"), std::string::npos) << header;
+      ++refused;
+    }
+  }
+  EXPECT_EQ(held.size(), bounds_.per_address);
+  EXPECT_EQ(refused, 1000 - int(bounds_.per_address));
+
+  tcp::socket newcomer = service.open_stream("127.0.0.3");
+  asio::streambuf newcomer_buffer;
+  EXPECT_EQ(read_to_the_board(newcomer, newcomer_buffer).rfind("event: board\n", 0), 0u);
+  expect_a_node_event(board_, viewer, viewer_buffer, "Still here");
 }
 
 }  // namespace

@@ -41,9 +41,12 @@ std::string help_tail() {
          std::string(tav::web::kDefaultListen) +
          " (this machine only)\nunless --listen says otherwise.\n"
          "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n"
-         "Bounds: 1000 connections, 8 KiB of request header and no body, 10 s for a whole\n"
+         "It answers only for this machine's loopback names and IP addresses and the\n"
+         "names of --allow-host (421 for any other Host).\n"
+         "Bounds: --max-connections, a tenth of them for one client address (over either\n"
+         "503 with Retry-After), 8 KiB of request header and no body, 10 s for a whole\n"
          "request, 30 s for a reply or an event to be taken, 256 events queued for a\n"
-         "viewer who reads nothing.\n"
+         "viewer who reads nothing, 32 MiB held for slow viewers.\n"
          "\n"
          "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n"
          "option or directory.\n";
@@ -60,13 +63,14 @@ std::string read_font() {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-/// Room for every connection the server takes, within what the system allows.
+/// Room for every connection the server takes and those it answers 503, within what
+/// the system allows.
 void allow_descriptors(std::size_t connections) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
     return;
   }
-  const rlim_t wanted = rlim_t(connections) + 64;
+  const rlim_t wanted = rlim_t(connections) + 128;
   if (limit.rlim_cur < wanted) {
     limit.rlim_cur = limit.rlim_max < wanted ? limit.rlim_max : wanted;
     ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -107,13 +111,21 @@ int main(int argc, char** argv) {
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
   tav::posix::TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
   const tav::MonitorSettings settings = tav::read_settings(host);
-  const tav::web::ServerBounds bounds;
+  tav::web::ServerBounds bounds;
+  if (options.max_connections != 0) {
+    bounds.connections = options.max_connections;
+    bounds.per_address = tav::web::default_per_address(bounds.connections);
+  }
+  if (options.per_address != 0) {
+    bounds.per_address = options.per_address;
+  }
   allow_descriptors(bounds.connections);
   std::signal(SIGPIPE, SIG_IGN);
 
   boost::asio::io_context io;
   try {
-    tav::web::RefreshingServer service(io, *endpoint, bounds, settings, files,
+    tav::web::ServedHosts hosts(*endpoint, options.allow_host != nullptr ? options.allow_host : "");
+    tav::web::RefreshingServer service(io, *endpoint, bounds, std::move(hosts), settings, files,
                                        std::string(setup.values.system_dir.view()), read_font());
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
     stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });

@@ -11,14 +11,25 @@ nlohmann::ordered_json line_json(const WebLine& line) {
   return json;
 }
 
-nlohmann::ordered_json board_json(const BoardTracker& board) {
-  nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
+std::string board_json(const BoardTracker& board) {
+  // Written line by line: a tree of a board of 65,535 nodes would take tens of
+  // megabytes for a moment at every refresh.
+  nlohmann::ordered_json head = {{"time", iso8601_local_time(board.read_time())},
+                                 {"stale_minutes", board.settings().STALE}};
+  std::string text = head.dump();
+  text.back() = ',';
+  text += "\"nodes\":[";
   for (const WebLine& line : board.lines()) {
-    nodes.push_back(line_json(line));
+    text += line_json(line).dump();
+    text += ',';
   }
-  return {{"time", iso8601_local_time(board.read_time())},
-          {"stale_minutes", board.settings().STALE},
-          {"nodes", nodes}};
+  if (text.back() == ',') {
+    text.back() = ']';
+  } else {
+    text += ']';
+  }
+  text += '}';
+  return text;
 }
 
 }  // namespace tav::web

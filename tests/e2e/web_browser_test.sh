@@ -2,7 +2,8 @@
 # tavweb's page in a real browser (Debian's chromium, headless): the DOM shows the
 # board's names with their CP437 glyphs at the places of the layout, a tavset write
 # and a tavfake write show on the live page at the next refresh (the changed field
-# flashing), and names holding markup show as text and make no element.
+# flashing), names holding markup show as text and make no element, and the page
+# works under localhost as under 127.0.0.1.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -69,4 +70,11 @@ PROBOARD="$board" "$TAV_BIN/tavfake" 2 '<script>document.title=2</script>' Idle 
 browser_page "wait=$(field l2-name) === '<script>docu'" \
   "wait=document.querySelector('#node-2 td:nth-child(2)').textContent === '<script>document.title=2</script>'" \
   "wait=$no_markup && document.querySelectorAll('script').length === 1"
+
+# The same page under this machine's loopback name, its stream included.
+browser_stop
+browser_start "${url/127.0.0.1/localhost}"
+browser_page "wait=document.readyState === 'complete'" \
+  "wait=$(field l1-activity) === 'Chatting with the sysop'" \
+  "wait=document.getElementById('status').textContent === ''"
 echo "web browser test passed"
