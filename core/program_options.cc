@@ -55,8 +55,9 @@ constexpr OptionEntry kOptionTable[] = {
                   "connections open at a time, 1-100000 (default: 1000)"),
     hosted_option(HostOption::per_address, "--max-per-address", "N",
                   "connections of one client address (default: a\ntenth of --max-connections)"),
-    hosted_option(HostOption::allow_host, "--allow-host", "NAME,...",
-                  "names the page is served under besides this\nmachine's loopback names and IP "
+    hosted_option(HostOption::allow_host, "--allow-host", "NAMES",
+                  "names (NAME,NAME...) the page is served under besides\nthis machine's loopback "
+                  "names and IP "
                   "addresses"),
     hosted_option(HostOption::board, "--board", "DIR",
                   "the board directory; made when missing. A directory\nthat holds files "
