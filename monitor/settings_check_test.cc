@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "clock cannot be seen"},
         Mistake{"LongText", "HIDEUSER=" + std::string(45, 'x'), "HIDEUSER", "45 characters",
                 "matches no longer name"},
+        Mistake{"LengthBeyondTheField", "ACTILENGTH1=150", "ACTILENGTH1", "no length", "cut to 99"},
+        Mistake{"NegativeLength", "NAMELENGTH1=-5", "NAMELENGTH1", "no length", "counts as -1"},
         Mistake{"LineBeyondVisible", "NODEX3=1", "NODEX3", "beyond VISIBLE", "not read"},
         Mistake{"NoDisplayLine", "VISIBLE=0", "VISIBLE", "no display line", "no node"},
         Mistake{"TooManyLines", "VISIBLE=30", "VISIBLE", "more lines", "shows 25"},

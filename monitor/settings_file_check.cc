@@ -241,7 +241,31 @@ class LineCheck {
       check_text(key, name, value);
     } else {
       check_number(key, name, value);
+      check_field_length(key, name, value);
     }
+  }
+
+  /// A NAMELENGTH or ACTILENGTH the field text has no room for, or below -1.
+  void check_field_length(const SettingKey& key, std::string_view name, std::string_view value) {
+    if (&key != &kNameLengthKey && &key != &kActiLengthKey) {
+      return;
+    }
+    const int length = read_int16(value.substr(0, key.chars_read));
+    if (length >= -1 && length <= kMaxFieldLength) {
+      return;
+    }
+    Finding finding = at_line(Severity::problem, name);
+    format_text(finding.what.sink(), "%d is no length from 0 to %d, nor -1", length,
+                kMaxFieldLength);
+    if (length > kMaxFieldLength) {
+      format_text(finding.instead.sink(), "the field is cut to %d characters", kMaxFieldLength);
+    } else {
+      finding.instead.assign(
+          "it counts as -1: the text is not fitted, so a shorter one leaves the tail of a "
+          "longer one");
+    }
+    finding.mend.assign("give the columns up to the next field");
+    context_.sink.add(finding);
   }
 
   void check_text(const SettingKey& key, std::string_view name, std::string_view value) {
