@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace tav {
 
@@ -14,6 +15,12 @@ inline constexpr FileHandle kNoFile = -1;
 /// A byte position in a file. 64 bits wide, so that a log of any size on POSIX is read
 /// from its tail; DOS files end below 2 GiB and its layer refuses positions beyond.
 using FilePosition = std::int64_t;
+
+/// What a service can tell of the last of its calls that failed.
+struct FileFailure {
+  bool not_found = false;   ///< the file, or a directory on its path, does not exist
+  std::string_view reason;  ///< in the platform's words; empty when it cannot say
+};
 
 class FileService {
  public:
@@ -53,6 +60,11 @@ class FileService {
 
   /// Ends a replacement without putting it in place.
   virtual void abandon_replacement(FileHandle file) = 0;
+
+  /// Why the last call that failed (an open, a write, a commit) did so, for a message
+  /// that names the reason; valid until the next call. A service that keeps no reason
+  /// gives an empty one.
+  virtual FileFailure last_failure() const { return {}; }
 };
 
 }  // namespace tav

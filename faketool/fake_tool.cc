@@ -7,6 +7,7 @@
 #include "core/number.h"
 #include "core/path_text.h"
 #include "core/program_messages.h"
+#include "core/writer_messages.h"
 
 namespace tav {
 namespace {
@@ -83,9 +84,11 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
   ActivityText activity;
   join_words(activity, arguments + 3, count - 3, services.encoding);
 
+  warn_unless_board(services.output, services.name, services.files, directory.view());
   if (write_activity_file(services.files, services.wait, path.c_str(), activity.view(),
                           fake_name.view()) == WriteResult::gave_up) {
     print(services.output, kGiveUpFormat, path.view(), services.encoding);
+    say_cannot_write(services.output, services.name, path.view(), services.files);
     return kFakeToolGaveUp;
   }
   return kFakeToolDone;

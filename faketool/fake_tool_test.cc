@@ -146,8 +146,34 @@ TEST_F(FakeToolTest, DataInAMessageNeverActsOnTheTerminal) {
   files.failing_opens = FlakyFileService::kAlways;
   const std::string odd_dir = board.dir() + "odd\x1b]0;x\x07";
   console.output.clear();
+  errors.output.clear();
   EXPECT_EQ(run({"3", "Guest", "Here"}, odd_dir.c_str()), 2);
-  EXPECT_EQ(console.output, kGiveUp + board.dir() + "odd?]0;x?/USERDOES.3" + kGiveUpEnd);
+  const std::string shown_dir = board.dir() + "odd?]0;x?/";
+  EXPECT_EQ(console.output, kGiveUp + shown_dir + "USERDOES.3" + kGiveUpEnd);
+  // (Before it, where the file system takes such a name, the warning about a
+  // directory without an on-line list, which quotes it likewise.)
+  const std::string reason =
+      "tavfake: cannot write \"" + shown_dir + "USERDOES.3\": held by another program\n";
+  ASSERT_GE(errors.output.size(), reason.size());
+  EXPECT_EQ(errors.output.substr(errors.output.size() - reason.size()), reason);
+  EXPECT_EQ(errors.output.find_first_of("\x1b\x07"), std::string::npos);
+}
+
+TEST_F(FakeToolTest, WarnsAboutADirectoryWithoutAnOnLineListAndWritesThere) {
+  for (const bool board_files : {false, true}) {
+    SCOPED_TRACE(board_files);
+    if (board_files) {
+      board.write_online({"Anna"});
+    }
+    errors.output.clear();
+    EXPECT_EQ(run({"3", "Guest", "Here"}, board.dir().c_str()), 0);
+    EXPECT_EQ(board.read_file("USERDOES.3"), "Here\r\nGuest\r\n");
+    EXPECT_EQ(errors.output, board_files ? ""
+                                         : "tavfake: warning: no ONLINE.PRO in \"" + board.dir() +
+                                               "\": is it the board's system directory? Written "
+                                               "all the same.\n");
+    EXPECT_EQ(console.output, "");
+  }
 }
 
 struct EncodingCase {

@@ -2,6 +2,7 @@
 
 #include "core/activity_file.h"
 #include "core/board_files.h"
+#include "core/writer_messages.h"
 #include "host/host_pause.h"
 
 namespace tav {
@@ -14,7 +15,7 @@ constexpr const char* kPathTooLongFormat =
 }  // namespace
 
 SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments,
-                          InputEncoding encoding) {
+                          InputEncoding encoding, ProgramOutput& messages, const char* name) {
   if (count < 2) {
     return SetterResult::no_words;
   }
@@ -27,11 +28,13 @@ SetterResult set_activity(Host& host, FileService& files, int count, const char*
     host.host_print(kPathTooLongFormat, unsigned(PathText::capacity));
     return SetterResult::path_too_long;
   }
+  warn_unless_board(messages, name, files, host.values().system_dir.view());
   HostPause pause(host);
   if (write_activity_file(files, pause, path.c_str(), activity.view()) == WriteResult::gave_up) {
     PathText shown;
     append_for_message(shown.sink(), path.view(), encoding);
     host.host_print(kGiveUpFormat, shown.c_str());
+    say_cannot_write(messages, name, path.view(), files);
     return SetterResult::gave_up;
   }
   return SetterResult::written;

@@ -7,6 +7,7 @@
 
 #include "core/file_service.h"
 #include "core/input_text.h"
+#include "core/program_output.h"
 #include "host/host.h"
 
 namespace tav {
@@ -22,12 +23,14 @@ enum class SetterResult {
 /// in `encoding` (made CP437 and cut to 127 characters when joined; the path in a
 /// message is shown in it too). The file is system_dir followed by
 /// USERDOES.<node_number>. When it cannot be written in seven attempts, half a second
-/// apart through host_pause, the give-up message is shown through host_print; a path
-/// that does not fit is shown a message of its own. Without words nothing is written
-/// and nothing shown: a menu entry without words is taken for a slip, not for a wish
-/// to blank the activity.
+/// apart through host_pause, the give-up message is shown through host_print, and the
+/// reason goes to standard error through `messages` as "`name`: cannot write ...";
+/// a path that does not fit is shown a message of its own. A system directory without
+/// an on-line list is warned about on standard error and written all the same.
+/// Without words nothing is written and nothing shown: a menu entry without words is
+/// taken for a slip, not for a wish to blank the activity.
 SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments,
-                          InputEncoding encoding);
+                          InputEncoding encoding, ProgramOutput& messages, const char* name);
 
 /// Exit statuses of tavset run as a program of its own, where the BBS starts it as a
 /// DOS or POSIX program instead of loading it as an add-on.

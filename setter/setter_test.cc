@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 #include "tests/flaky_file_service.h"
 #include "tests/test_host.h"
@@ -34,13 +35,23 @@ class SetterTest : public ::testing::Test {
   SetterResult run(std::vector<const char*> words) {
     words.insert(words.begin(), "TAVSET");
     words.push_back(nullptr);
-    return set_activity(host, files, int(words.size()) - 1, words.data(), InputEncoding::cp437);
+    return set_activity(host, files, int(words.size()) - 1, words.data(), InputEncoding::cp437,
+                        streams, "tavset");
   }
 
   FixtureBoard board;
   FlakyFileService files;
   ShowingHost host;
+  std::string output;  ///< standard output: nothing, the host shows the give-up message
+  std::string error;   ///< standard error
+  CapturedStreams streams{output, error};
 };
+
+/// The warning about a directory without an on-line list.
+std::string no_board_warning(const std::string& dir) {
+  return "tavset: warning: no ONLINE.PRO in \"" + dir +
+         "\": is it the board's system directory? Written all the same.\n";
+}
 
 TEST_F(SetterTest, WordsJoinedBySingleBlanksReplaceBothLines) {
   board.write_file("USERDOES.3", "Old activity\r\nFake Name\r\n");
@@ -86,9 +97,11 @@ TEST_F(SetterTest, RetriesThroughHostPauseThenShowsTheGiveUpMessage) {
     flaky.failing_opens = c.failing_opens;
     ShowingHost fresh;
     fresh.mutable_values() = host.values();
+    board.write_online({"Anna"});
+    error.clear();
 
     const char* words[] = {"TAVSET", "New", nullptr};
-    EXPECT_EQ(set_activity(fresh, flaky, 2, words, InputEncoding::cp437),
+    EXPECT_EQ(set_activity(fresh, flaky, 2, words, InputEncoding::cp437, streams, "tavset"),
               c.written ? SetterResult::written : SetterResult::gave_up);
 
     EXPECT_EQ(fresh.now_ms(), c.waited_ms);
@@ -96,7 +109,23 @@ TEST_F(SetterTest, RetriesThroughHostPauseThenShowsTheGiveUpMessage) {
     EXPECT_EQ(fresh.shown, c.written ? ""
                                      : "\xFEhler bei der Datei \"" + board.dir() +
                                            "USERDOES.3\"... \x07[ENTER]\t\n");
+    EXPECT_EQ(error, c.written ? ""
+                               : "tavset: cannot write \"" + board.dir() +
+                                     "USERDOES.3\": held by another program\n");
+    EXPECT_EQ(output, "");
   }
+}
+
+TEST_F(SetterTest, WarnsAboutADirectoryWithoutAnOnLineListAndWritesThere) {
+  EXPECT_EQ(run({"New"}), SetterResult::written);
+  EXPECT_EQ(board.read_file("USERDOES.3"), "New\r\n");
+  EXPECT_EQ(error, no_board_warning(board.dir()));
+  EXPECT_EQ(host.shown, "");
+
+  board.write_online({"Anna"});
+  error.clear();
+  EXPECT_EQ(run({"Newer"}), SetterResult::written);
+  EXPECT_EQ(error, "");
 }
 
 TEST_F(SetterTest, APathThatDoesNotFitIsNeverWritten) {

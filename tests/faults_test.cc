@@ -125,6 +125,7 @@ struct GiveUp {
   std::string shown;            ///< the message, up to its tab, where the writer shows it
   std::uint64_t waited_ms = 0;  ///< the pauses between its attempts
   std::string hook;             ///< tavfake's critical-error hook: "installed restored"
+  std::string error;            ///< what it wrote to standard error
 };
 
 GiveUp setter_on_a_board_that_refuses(MemoryFileService& files) {
@@ -132,9 +133,11 @@ GiveUp setter_on_a_board_that_refuses(MemoryFileService& files) {
   host.mutable_values().system_dir.assign("/board/");
   host.mutable_values().node_number = 3;
   const char* argv[] = {"tavset", "Lesen", nullptr};
+  std::string output;
   GiveUp result;
-  result.gave_up =
-      set_activity(host, files, 2, argv, InputEncoding::cp437) == SetterResult::gave_up;
+  CapturedStreams streams(output, result.error);
+  result.gave_up = set_activity(host, files, 2, argv, InputEncoding::cp437, streams, "tavset") ==
+                   SetterResult::gave_up;
   const std::string line = host.text_at(1, 1, 80);
   result.shown = line.substr(0, line.find('\t'));
   result.waited_ms = host.now_ms();
@@ -146,7 +149,8 @@ GiveUp fake_tool_on_a_board_that_refuses(MemoryFileService& files) {
   struct Captured {
     std::string text;
   } console;
-  CapturedStreams both(console.text, console.text);
+  GiveUp result;
+  CapturedStreams both(console.text, result.error);
   struct Hook : CriticalErrorHook {
     std::string log;
     void install() override { log += "installed "; }
@@ -155,7 +159,6 @@ GiveUp fake_tool_on_a_board_that_refuses(MemoryFileService& files) {
   VirtualPause pause;
   FakeToolServices services{both, files, pause, hook, '/'};
   const char* argv[] = {"tavfake", "3", "Gast", "Lesen", nullptr};
-  GiveUp result;
   result.gave_up = fake_tool_main(services, 4, argv, "/board") == kFakeToolGaveUp;
   result.shown = console.text.substr(0, console.text.find('\t'));
   result.waited_ms = pause.elapsed;
@@ -164,18 +167,28 @@ GiveUp fake_tool_on_a_board_that_refuses(MemoryFileService& files) {
 }
 
 // The documented outcome of each writer when every attempt fails: seven attempts half
-// a second apart, then the give-up message, and nothing written.
+// a second apart, then the give-up message, the reason on standard error, and nothing
+// written.
 TEST(WriterGiveUp, EachWriterShowsTheMessageAfterSevenAttempts) {
-  for (auto run : {setter_on_a_board_that_refuses, fake_tool_on_a_board_that_refuses}) {
+  struct Case {
+    GiveUp (*run)(MemoryFileService&);
+    const char* name;
+  };
+  for (const Case& c : {Case{setter_on_a_board_that_refuses, "tavset"},
+                        Case{fake_tool_on_a_board_that_refuses, "tavfake"}}) {
+    SCOPED_TRACE(c.name);
     MemoryFileService files;
+    files.files["/board/ONLINE.PRO"] = "";
     files.faults.failing_begins = -1;
-    const GiveUp result = run(files);
+    const GiveUp result = c.run(files);
     EXPECT_TRUE(result.gave_up);
     EXPECT_EQ(result.shown, "\xFEhler bei der Datei \"/board/USERDOES.3\"... \x07[ENTER]");
+    EXPECT_EQ(result.error,
+              std::string(c.name) + ": cannot write \"/board/USERDOES.3\": Permission denied\n");
     EXPECT_EQ(result.waited_ms, 7u * 500u);
     EXPECT_EQ(result.hook, "installed restored");
     EXPECT_EQ(files.begins, 7);
-    EXPECT_TRUE(files.files.empty());
+    EXPECT_EQ(files.files.size(), 1u) << "nothing but the on-line list";
   }
 }
 

@@ -24,6 +24,7 @@ class ForwardingFileService : public FileService {
   }
   bool commit_replacement(FileHandle file) override { return real_.commit_replacement(file); }
   void abandon_replacement(FileHandle file) override { real_.abandon_replacement(file); }
+  FileFailure last_failure() const override { return real_.last_failure(); }
 
  private:
   FileService& real_;

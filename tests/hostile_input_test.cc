@@ -20,6 +20,7 @@
 #include "monitor/node_status.h"
 #include "monitor/settings.h"
 #include "setter/setter.h"
+#include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 #include "tests/memory_files.h"
 #include "tests/terminal_safety.h"
@@ -570,7 +571,11 @@ TEST(HostileArguments, SetterCutsHundredKilobyteWords) {
   host.mutable_values().system_dir.assign("/board/");
   host.mutable_values().node_number = 3;
   const char* argv[] = {"tavset", kHundredKilobytes.c_str(), "", kNonUtf8.c_str(), nullptr};
-  EXPECT_EQ(set_activity(host, files, 4, argv, InputEncoding::cp437), SetterResult::written);
+  std::string output;
+  std::string error;
+  CapturedStreams streams(output, error);
+  EXPECT_EQ(set_activity(host, files, 4, argv, InputEncoding::cp437, streams, "tavset"),
+            SetterResult::written);
   EXPECT_EQ(files.files["/board/USERDOES.3"], std::string(127, 'w') + "\r\n");
 }
 

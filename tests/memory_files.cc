@@ -56,8 +56,11 @@ long MemoryFileService::bytes_pending() const {
 
 FileHandle MemoryFileService::open_read(const char* path) {
   const std::string name = existing_name(path);
-  if (faults.unreadable || name.empty() || directories.count(name) != 0) {
-    return kNoFile;
+  if (name.empty()) {
+    return fail(kNoFile, true, "No such file or directory");
+  }
+  if (faults.unreadable || directories.count(name) != 0) {
+    return fail(kNoFile, false, "Permission denied");
   }
   const FileHandle handle = next_handle_++;
   readers_[handle] = Reader{name, FilePosition(files[name].size())};
@@ -97,13 +100,13 @@ FileHandle MemoryFileService::begin_replacement(const char* path) {
     if (faults.failing_begins > 0) {
       --faults.failing_begins;
     }
-    return kNoFile;
+    return fail(kNoFile, false, "Permission denied");
   }
   std::string target = existing_name(path);
   if (target.empty()) {
     target = upper_case_name(path);
   } else if (directories.count(target) != 0) {
-    return kNoFile;
+    return fail(kNoFile, false, "Is a directory");
   }
   const FileHandle handle = next_handle_++;
   replacements_[handle] = Replacement{target, {}};
@@ -116,7 +119,7 @@ bool MemoryFileService::write(FileHandle file, const char* data, int size) {
     return false;
   }
   if (faults.disk_room >= 0 && bytes_pending() + size > faults.disk_room) {
-    return false;
+    return fail(false, false, "No space left on device");
   }
   replacement->second.content.append(data, std::size_t(size));
   return true;
@@ -130,7 +133,7 @@ bool MemoryFileService::commit_replacement(FileHandle file) {
   const Replacement done = replacement->second;
   replacements_.erase(replacement);
   if (faults.failing_commits) {
-    return false;
+    return fail(false, false, "Device or resource busy");
   }
   files[done.path] = done.content;
   return true;

@@ -48,6 +48,8 @@ class MemoryFileService : public FileService {
   bool write(FileHandle file, const char* data, int size) override;
   bool commit_replacement(FileHandle file) override;
   void abandon_replacement(FileHandle file) override;
+  /// Each fault with the reason POSIX gives for it.
+  FileFailure last_failure() const override { return failure_; }
 
  private:
   struct Reader {
@@ -64,6 +66,14 @@ class MemoryFileService : public FileService {
   std::string existing_name(const std::string& path) const;
   long bytes_pending() const;
 
+  /// Sets the last failure; the result of the failed call.
+  template <typename Result>
+  Result fail(Result result, bool not_found, std::string_view reason) {
+    failure_ = {not_found, reason};
+    return result;
+  }
+
+  FileFailure failure_;
   FileHandle next_handle_ = 3;
   std::map<FileHandle, Reader> readers_;  ///< the files open for reading
   std::map<FileHandle, Replacement> replacements_;

@@ -8,6 +8,38 @@ namespace {
 constexpr std::uint16_t kOpenForReading = 0x3d00;
 constexpr std::uint16_t kOpenForWriting = 0x3d01;
 constexpr std::uint16_t kFileNotFound = 2;
+constexpr std::uint16_t kPathNotFound = 3;
+constexpr std::uint16_t kAccessDenied = 5;
+constexpr std::uint16_t kGeneralFailure = 0x1f;
+constexpr std::uint16_t kDiskFull = 0x27;
+// Failures of this layer's own, beyond DOS's codes.
+constexpr std::uint16_t kNameCutByDos = 0x100;
+constexpr std::uint16_t kNotAFile = 0x101;
+constexpr std::uint16_t kTooLarge = 0x102;
+
+struct ErrorMeaning {
+  std::uint16_t code;
+  const char* meaning;
+};
+/// The DOS error codes a file call meets, in the words of the DOS manuals.
+constexpr ErrorMeaning kErrorMeanings[] = {
+    {kFileNotFound, "file not found"},
+    {kPathNotFound, "path not found"},
+    {4, "too many open files"},
+    {kAccessDenied, "access denied"},
+    {0x0f, "invalid drive"},
+    {0x13, "disk write-protected"},
+    {0x15, "drive not ready"},
+    {0x1d, "write fault"},
+    {kGeneralFailure, "general failure"},
+    {0x20, "sharing violation"},
+    {0x21, "lock violation"},
+    {kDiskFull, "disk full"},
+    {0x53, "the drive failed"},
+    {kNameCutByDos, "name longer than 8.3"},
+    {kNotAFile, "a device, not a file"},
+    {kTooLarge, "too large"},
+};
 /// The last position INT 21h 42h reaches: positions are 32-bit and signed here.
 constexpr FilePosition kLastPosition = 0x7fffffff;
 
@@ -39,11 +71,14 @@ bool cut_by_dos(const char* path) {
   return stem > 8 || extension > 3;
 }
 
-FileHandle open_file(const char* path, std::uint16_t function) {
+/// Opens `path` with INT 21h `function`: the handle, else the error code in `error`.
+FileHandle open_file(const char* path, std::uint16_t function, std::uint16_t& error) {
   if (cut_by_dos(path)) {
+    error = kNameCutByDos;
     return kNoFile;
   }
   CpuRegisters out = dos_call({.ax = function, .dx = near_address(path)});
+  error = out.ax;
   return out.carry ? kNoFile : FileHandle(out.ax);
 }
 
@@ -62,27 +97,30 @@ std::int32_t move_to(FileHandle file, std::int32_t offset, std::uint8_t origin) 
 }
 
 /// Writes `size` bytes at the file's position (0 bytes cut the file there); true when
-/// DOS took them all.
-bool write_at_position(FileHandle file, const char* data, int size) {
+/// DOS took them all, else the error code in `error` (a write taken in part met a full
+/// disk).
+bool write_at_position(FileHandle file, const char* data, int size, std::uint16_t& error) {
   CpuRegisters out = dos_call({.ax = 0x4000,
                                .bx = std::uint16_t(file),
                                .cx = std::uint16_t(size),
                                .dx = near_address(data)});
+  error = out.carry ? out.ax : kDiskFull;
   return !out.carry && out.ax == std::uint16_t(size);
 }
 
 }  // namespace
 
 FileHandle DosFileService::open_read(const char* path) {
-  const FileHandle file = open_file(path, kOpenForReading);
+  std::uint16_t error = 0;
+  const FileHandle file = open_file(path, kOpenForReading, error);
   if (file == kNoFile) {
-    return kNoFile;
+    return failed(kNoFile, error);
   }
   // INT 21h 4400h: the handle's device information; bit 7 set for a device.
   const CpuRegisters info = dos_call({.ax = 0x4400, .bx = std::uint16_t(file)});
   if (info.carry || (info.dx & 0x80) != 0) {
     close(file);
-    return kNoFile;
+    return failed(kNoFile, kNotAFile);
   }
   return file;
 }
@@ -113,20 +151,20 @@ void DosFileService::close(FileHandle file) {
 
 FileHandle DosFileService::begin_replacement(const char* path) {
   if (replacement_ != kNoFile) {
-    return kNoFile;
+    return failed(kNoFile, kAccessDenied);
   }
-  if (cut_by_dos(path)) {
-    return kNoFile;
-  }
-  CpuRegisters out = dos_call({.ax = kOpenForWriting, .dx = near_address(path)});
-  if (out.carry && out.ax == kFileNotFound) {
+  std::uint16_t error = 0;
+  FileHandle file = open_file(path, kOpenForWriting, error);
+  if (file == kNoFile && error == kFileNotFound) {
     // DOS makes the name upper case itself; CX 0 gives a plain file.
-    out = dos_call({.ax = 0x3c00, .cx = 0, .dx = near_address(path)});
+    const CpuRegisters out = dos_call({.ax = 0x3c00, .cx = 0, .dx = near_address(path)});
+    error = out.ax;
+    file = out.carry ? kNoFile : FileHandle(out.ax);
   }
-  if (out.carry) {
-    return kNoFile;
+  if (file == kNoFile) {
+    return failed(kNoFile, error);
   }
-  replacement_ = FileHandle(out.ax);
+  replacement_ = file;
   content_size_ = 0;
   overflowed_ = false;
   return replacement_;
@@ -135,7 +173,7 @@ FileHandle DosFileService::begin_replacement(const char* path) {
 bool DosFileService::write(FileHandle file, const char* data, int size) {
   if (file != replacement_ || size < 0 || size > kReplacementRoom - content_size_) {
     overflowed_ = true;
-    return false;
+    return failed(false, kTooLarge);
   }
   for (int i = 0; i < size; ++i) {
     content_[content_size_++] = data[i];
@@ -147,12 +185,16 @@ bool DosFileService::commit_replacement(FileHandle file) {
   if (file != replacement_) {
     return false;
   }
+  std::uint16_t error = overflowed_ ? kTooLarge : kGeneralFailure;
   const bool written = !overflowed_ && move_to(file, 0, 0) == 0 &&
-                       write_at_position(file, content_, content_size_) &&
-                       write_at_position(file, content_, 0);
+                       write_at_position(file, content_, content_size_, error) &&
+                       write_at_position(file, content_, 0, error);
   replacement_ = kNoFile;
   CpuRegisters out = dos_call({.ax = 0x3e00, .bx = std::uint16_t(file)});
-  return written && !out.carry;
+  if (!written) {
+    return failed(false, error);
+  }
+  return !out.carry || failed(false, out.ax);
 }
 
 void DosFileService::abandon_replacement(FileHandle file) {
@@ -160,6 +202,16 @@ void DosFileService::abandon_replacement(FileHandle file) {
     replacement_ = kNoFile;
     close(file);
   }
+}
+
+FileFailure DosFileService::last_failure() const {
+  const bool not_found = last_error_ == kFileNotFound || last_error_ == kPathNotFound;
+  for (const ErrorMeaning& known : kErrorMeanings) {
+    if (known.code == last_error_) {
+      return {not_found, known.meaning};
+    }
+  }
+  return {not_found, "DOS error"};
 }
 
 }  // namespace tav::dos

@@ -33,12 +33,23 @@ class DosFileService : public FileService {
   bool commit_replacement(FileHandle file) override;
   /// Closes the file unchanged (a file the replacement created stays empty).
   void abandon_replacement(FileHandle file) override;
+  /// The meaning of the DOS error code of the last failed call.
+  FileFailure last_failure() const override;
 
   /// Room for the content of one replacement: an activity file needs under 200 bytes.
   static constexpr int kReplacementRoom = 1024;
 
  private:
+  /// Keeps `code` (a DOS error code, or one of this layer's) as the last failure's;
+  /// `result` is what the failed call gives.
+  template <typename Result>
+  Result failed(Result result, std::uint16_t code) {
+    last_error_ = code;
+    return result;
+  }
+
   FileHandle replacement_ = kNoFile;
+  std::uint16_t last_error_ = 0;
   char content_[kReplacementRoom] = {};
   int content_size_ = 0;
   bool overflowed_ = false;

@@ -45,8 +45,9 @@ int program_main(int count, const char* const* arguments) {
     entry_arguments[entry_count++] = arguments[i];
   }
   DosHost host(values, TextControls::for_layout, files);
-  const SetterResult result =
-      set_activity(host, files, entry_count, entry_arguments, InputEncoding::cp437);
+  StandardStreams messages;
+  const SetterResult result = set_activity(host, files, entry_count, entry_arguments,
+                                           InputEncoding::cp437, messages, kProgram.name);
   host.finish();
   return setter_exit_status(result);
 }

@@ -244,7 +244,9 @@ bool FileReplacement::commit() {
   descriptor_ = -1;
   const bool renamed = written && closed && ::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!renamed) {
+    const int reason = errno;  // the caller names it, not the clean-up's
     ::unlink(temporary_.c_str());
+    errno = reason;
   }
   temporary_.clear();
   return renamed;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/posix/guarded_open.h"
 #include "platform/posix/path_names.h"
@@ -24,12 +25,14 @@ FileHandle PosixFileService::open_read(const char* path) {
   if (opened.error == ENOENT) {
     const std::string found = listings_.find_ignoring_case(path);
     if (found.empty()) {
-      return kNoFile;
+      errno = ENOENT;
+      return failed(kNoFile);
     }
     opened = open_guarded(found);
   }
   if (opened.descriptor < 0) {
-    return kNoFile;
+    errno = opened.error;
+    return failed(kNoFile);
   }
   sizes_[opened.descriptor] = opened.size;
   return opened.descriptor;
@@ -62,8 +65,9 @@ FileHandle PosixFileService::begin_replacement(const char* path) {
   const std::string directory = directory_of(path);
   const std::string name = found.empty() ? upper_case(name_of(path)) : name_of(found);
   auto replacement = std::make_unique<FileReplacement>();
+  errno = 0;
   if (!replacement->begin(directory, name)) {
-    return kNoFile;
+    return failed(kNoFile);
   }
   const FileHandle file = replacement->descriptor();
   replacements_[file] = std::move(replacement);
@@ -72,21 +76,32 @@ FileHandle PosixFileService::begin_replacement(const char* path) {
 
 bool PosixFileService::write(FileHandle file, const char* data, int size) {
   const auto replacement = replacements_.find(file);
-  return replacement != replacements_.end() && replacement->second->write(data, size);
+  errno = EBADF;
+  if (replacement == replacements_.end()) {
+    return failed(false);
+  }
+  errno = 0;
+  return replacement->second->write(data, size) || failed(false);
 }
 
 bool PosixFileService::commit_replacement(FileHandle file) {
   const auto replacement = replacements_.find(file);
+  errno = EBADF;
   if (replacement == replacements_.end()) {
-    return false;
+    return failed(false);
   }
-  const bool committed = replacement->second->commit();
+  errno = 0;
+  const bool committed = replacement->second->commit() || failed(false);
   replacements_.erase(replacement);
   return committed;
 }
 
 void PosixFileService::abandon_replacement(FileHandle file) {
   replacements_.erase(file);
+}
+
+FileFailure PosixFileService::last_failure() const {
+  return {last_error_ == ENOENT || last_error_ == ENOTDIR, std::strerror(last_error_)};
 }
 
 }  // namespace tav::posix

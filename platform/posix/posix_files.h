@@ -5,6 +5,7 @@
 // (see file_replacement.h for when it is atomic and when the file is rewritten in place).
 #pragma once
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,9 +29,19 @@ class PosixFileService : public FileService {
   bool write(FileHandle file, const char* data, int size) override;
   bool commit_replacement(FileHandle file) override;
   void abandon_replacement(FileHandle file) override;
+  /// The system's words for the errno of the last failed call.
+  FileFailure last_failure() const override;
 
  private:
+  /// Keeps errno as the reason of a failed call; `result` is what the call gives.
+  template <typename Result>
+  Result failed(Result result) {
+    last_error_ = errno != 0 ? errno : EIO;
+    return result;
+  }
+
   DirectoryListings listings_;
+  int last_error_ = 0;
   /// The size of each file open for reading, from the fstat that checked its kind.
   std::map<FileHandle, FilePosition> sizes_;
   /// The replacements begun and not yet ended; one left at the end is abandoned.

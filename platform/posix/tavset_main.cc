@@ -40,10 +40,16 @@ int main(int argc, char** argv) {
   entry_arguments.push_back(nullptr);
 
   setup.style.controls = tav::TextControls::for_layout;
+  if (!options.has_charset) {
+    // As tavfake's: a file or a pipe outside a UTF-8 locale gets the give-up
+    // message's code page 437 bytes, not their ASCII stand-ins.
+    setup.style.charset = tav::posix::message_charset(STDOUT_FILENO);
+  }
   tav::posix::TerminalHost host(setup.values, setup.style, files);
+  tav::posix::StandardStreams messages;
   const tav::SetterResult result =
       tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data(),
-                        tav::posix::locale_encoding());
+                        tav::posix::locale_encoding(), messages, kProgram.name);
   host.finish();
   return tav::setter_exit_status(result);
 }

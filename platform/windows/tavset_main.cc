@@ -44,9 +44,10 @@ int main() {
                          arguments.values() + arguments.count());
   entry_arguments.push_back(nullptr);
   tav::windows::ConsoleHost host(values, tav::TextControls::for_layout, files);
+  tav::windows::StandardStreams messages;
   const tav::SetterResult result =
       tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data(),
-                        tav::InputEncoding::utf8);
+                        tav::InputEncoding::utf8, messages, kProgram.name);
   host.finish();
   return tav::setter_exit_status(result);
 }

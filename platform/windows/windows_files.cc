@@ -15,19 +15,21 @@ WindowsFileService::~WindowsFileService() {
 FileHandle WindowsFileService::open_read(const char* path) {
   const std::wstring name = long_path(path);
   if (name.empty()) {
-    return kNoFile;
+    ::SetLastError(ERROR_INVALID_NAME);
+    return failed(kNoFile);
   }
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open.
   const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return kNoFile;
+    return failed(kNoFile);
   }
   LARGE_INTEGER size{};
   if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
     ::CloseHandle(handle);
-    return kNoFile;
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return failed(kNoFile);
   }
   const FileHandle file = next_handle_++;
   open_[file] = {handle, size.QuadPart};
@@ -65,7 +67,7 @@ void WindowsFileService::close(FileHandle file) {
 FileHandle WindowsFileService::begin_replacement(const char* path) {
   auto replacement = std::make_unique<FileReplacement>();
   if (!replacement->begin(path)) {
-    return kNoFile;
+    return failed(kNoFile);
   }
   const FileHandle file = next_handle_++;
   replacements_[file] = std::move(replacement);
@@ -74,7 +76,8 @@ FileHandle WindowsFileService::begin_replacement(const char* path) {
 
 bool WindowsFileService::write(FileHandle file, const char* data, int size) {
   const auto found = replacements_.find(file);
-  return found != replacements_.end() && size >= 0 && found->second->write(data, size);
+  return (found != replacements_.end() && size >= 0 && found->second->write(data, size)) ||
+         failed(false);
 }
 
 bool WindowsFileService::commit_replacement(FileHandle file) {
@@ -82,13 +85,26 @@ bool WindowsFileService::commit_replacement(FileHandle file) {
   if (found == replacements_.end()) {
     return false;
   }
-  const bool committed = found->second->commit();
+  const bool committed = found->second->commit() || failed(false);
   replacements_.erase(found);
   return committed;
 }
 
 void WindowsFileService::abandon_replacement(FileHandle file) {
   replacements_.erase(file);
+}
+
+FileFailure WindowsFileService::last_failure() const {
+  char text[256];
+  const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, last_error_, 0, text, sizeof text, nullptr);
+  reason_.assign(text, length);
+  while (!reason_.empty() && (reason_.back() == '\n' || reason_.back() == '\r' ||
+                              reason_.back() == '.' || reason_.back() == ' ')) {
+    reason_.pop_back();  // the system's message ends in a full stop and a line end
+  }
+  const bool not_found = last_error_ == ERROR_FILE_NOT_FOUND || last_error_ == ERROR_PATH_NOT_FOUND;
+  return {not_found, reason_};
 }
 
 }  // namespace tav::windows

@@ -8,8 +8,11 @@
 // case it has on disk (see file_replacement.h for how it is replaced).
 #pragma once
 
+#include <windows.h>
+
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/file_service.h"
 #include "platform/windows/file_replacement.h"
@@ -35,12 +38,23 @@ class WindowsFileService : public FileService {
   bool write(FileHandle file, const char* data, int size) override;
   bool commit_replacement(FileHandle file) override;
   void abandon_replacement(FileHandle file) override;
+  /// The system's message for the error code of the last failed call.
+  FileFailure last_failure() const override;
 
  private:
+  /// Keeps GetLastError() as the reason of a failed call; `result` is what it gives.
+  template <typename Result>
+  Result failed(Result result) {
+    last_error_ = ::GetLastError();
+    return result;
+  }
+
   struct OpenFile {
     void* handle;
     FilePosition size;
   };
+  unsigned long last_error_ = 0;
+  mutable std::string reason_;  ///< the text last_failure gave
   FileHandle next_handle_ = 1;
   std::map<FileHandle, OpenFile> open_;
   std::map<FileHandle, std::unique_ptr<FileReplacement>> replacements_;

@@ -7,7 +7,7 @@
 # nothing, one whose rename fails (EXDEV) and the temporaries of a killed writer. For every case the exit status, the file's bytes, owner, group, mode and
 # type are compared, and the way the write took is told by the file's inode: a new
 # one for the atomic rename, the old one for a rewrite in place (or for a refusal,
-# which leaves the old bytes).
+# which leaves the old bytes and names the system's reason on stderr).
 set -uo pipefail
 export LC_ALL=C
 export PATH="$TAV_BIN:$PATH"
@@ -111,6 +111,12 @@ run_case() {
     want_bytes=$old
   fi
   [ "$status" = "$want_status" ] || why+=" status $status, not $want_status ($(tr -d '\a' <"$case_dir/out"));"
+  # A refusal says why, in the system's words, beside the give-up message.
+  if [ "$way" = refused ] &&
+    ! grep -qE "^$program: cannot write \"$D/USERDOES.3\": (Permission denied|Invalid cross-device link)\$" \
+      "$case_dir/out"; then
+    why+=" no reason on stderr ($(tr -d '\a' <"$case_dir/out"));"
+  fi
   [ "$(od -An -tx1 "$D/USERDOES.3" 2>&1)" = "$(printf '%s' "$want_bytes" | od -An -tx1)" ] ||
     why+=" bytes [$(od -An -c "$D/USERDOES.3" 2>&1 | tr -s ' \n' ' ')];"
   local is

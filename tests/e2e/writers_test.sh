@@ -88,6 +88,10 @@ check "the file cannot be written: give-up after seven attempts" \
   'mkdir $B/USERDOES.3' \
   'PROBOARD=$B tavfake 3 Guest Here' 2 '\xfehler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''
 
+check "tavset: the file cannot be written: give-up after seven attempts" \
+  'mkdir $B/USERDOES.3' \
+  'tavset --system-dir $B --node 3 Here' 2 '\xfehler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''
+
 check "tavset replaces two lines by one" \
   'printf "Old\r\nFake Name\r\n" >$B/USERDOES.3' \
   'tavset --system-dir $B --node 3 Reading   the news' 0 '' USERDOES.3 'Reading the news\r\n'
@@ -104,8 +108,8 @@ long_dir() {
 }
 LONG247=$(long_dir 247 "$work/board") LONG248=$(long_dir 248 "$work/board")
 export LONG247 LONG248
-# (in the C locale the terminal gets ASCII: the o without its dots)
-setter_too_long='Systemverzeichnis zu lang: ein Dateiname darf hochstens 257 Zeichen haben!\n'
+# (a file gets the code page 437 bytes in the C locale too, as a terminal gets ASCII)
+setter_too_long='Systemverzeichnis zu lang: ein Dateiname darf h\x94chstens 257 Zeichen haben!\n'
 check "a file name of 257 characters: tavfake" 'mkdir -p $LONG247' \
   'PROBOARD=$LONG247 tavfake 3 Guest Here' 0 '' "${LONG247#"$work/board/"}USERDOES.3" 'Here\r\nGuest\r\n'
 check "a file name of 257 characters: tavset" 'mkdir -p $LONG247' \
