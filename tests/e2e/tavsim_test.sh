@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 tavsim=$TAV_BIN/tavsim
 
-"$tavsim" --help | grep -q -- "--rate" || { echo "--help does not describe --rate"; exit 1; }
+"$tavsim" --help | grep -- "--rate" >/dev/null || { echo "--help does not describe --rate"; exit 1; }
 while read -r expected arguments; do
   status=0
   # shellcheck disable=SC2086
