@@ -1,19 +1,37 @@
 // Reading tavlix.ini into MonitorSettings: every key of the key table is looked up
-// through the host, in a fixed order and with the most characters the table gives
-// it, and a missing key leaves its default.
+// through the host or a lookup of its own, in a fixed order and with the most characters the table
+// gives it, and a missing key leaves its default.
 #include "monitor/settings.h"
 
+#include "core/config_lookup.h"
 #include "core/number.h"
 #include "monitor/setting_keys.h"
 
 namespace tav {
 namespace {
 
-/// Looks the keys of the table up in one configuration file through the host.
+/// The host's own lookup, for a program that runs in a host.
+class HostConfigLookup : public ConfigLookup {
+ public:
+  explicit HostConfigLookup(Host& host) : host_(host) {}
+  bool config_value(const char* file, const char* key, TextSink value,
+                    std::size_t max_length) override {
+    return host_.host_config_value(file, key, value, max_length);
+  }
+  bool config_text(const char* file, const char* key, TextSink value,
+                   std::size_t max_length) override {
+    return host_.host_config_text(file, key, value, max_length);
+  }
+
+ private:
+  Host& host_;
+};
+
+/// Looks the keys of the table up in one configuration file.
 class SettingsLookup {
  public:
-  explicit SettingsLookup(Host& host) : host_(host) {
-    const std::string_view dir = host.values().config_dir.view();
+  SettingsLookup(ConfigLookup& config, const HostValues& values) : config_(config) {
+    const std::string_view dir = values.config_dir.view();
     path_.assign(dir);
     path_.append(kSettingsFileName);
     // A cut path could name another file: then the defaults stand.
@@ -32,8 +50,8 @@ class SettingsLookup {
     Text<256> found;
     const bool found_key =
         key.kind == SettingKind::text
-            ? host_.host_config_text(path_.c_str(), name.c_str(), found.sink(), key.chars_read)
-            : host_.host_config_value(path_.c_str(), name.c_str(), found.sink(), key.chars_read);
+            ? config_.config_text(path_.c_str(), name.c_str(), found.sink(), key.chars_read)
+            : config_.config_value(path_.c_str(), name.c_str(), found.sink(), key.chars_read);
     if (!found_key) {
       return false;
     }
@@ -76,7 +94,7 @@ class SettingsLookup {
   }
 
  private:
-  Host& host_;
+  ConfigLookup& config_;
   PathText path_;
   bool usable_ = false;
 };
@@ -125,9 +143,14 @@ int read_log_keys(SettingsLookup& lookup, MonitorSettings& settings) {
 }  // namespace
 
 MonitorSettings read_settings(Host& host) {
+  HostConfigLookup config(host);
+  return read_settings(config, host.values());
+}
+
+MonitorSettings read_settings(ConfigLookup& config, const HostValues& values) {
   MonitorSettings settings;
-  SettingsLookup lookup(host);
-  const std::int32_t node_count = host.values().node_count;
+  SettingsLookup lookup(config, values);
+  const std::int32_t node_count = values.node_count;
 
   settings.LINES = node_count;
   settings.VISIBLE = node_count;

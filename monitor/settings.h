@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/config_lookup.h"
 #include "core/text.h"
 #include "host/host.h"
 #include "monitor/node_status.h"
@@ -68,5 +69,9 @@ inline constexpr std::string_view kSettingsFileName = "tavlix.ini";
 
 /// Reads tavlix.ini from the host's config_dir into a MonitorSettings.
 MonitorSettings read_settings(Host& host);
+
+/// Reads tavlix.ini from values.config_dir through `config`, for values.node_count
+/// nodes: the same settings the host's lookup would give, without a host.
+MonitorSettings read_settings(ConfigLookup& config, const HostValues& values);
 
 }  // namespace tav

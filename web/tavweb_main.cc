@@ -19,7 +19,6 @@
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/read_once_files.h"
-#include "platform/posix/terminal_host.h"
 #include "web/listen_address.h"
 #include "web/refreshing_server.h"
 
@@ -109,8 +108,8 @@ int main(int argc, char** argv) {
     tav::posix::warn_about_board("tavweb", setup.values, messages);
   }
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
-  tav::posix::TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
-  const tav::MonitorSettings settings = tav::read_settings(host);
+  tav::FileConfigLookup config(settings_file, true);
+  const tav::MonitorSettings settings = tav::read_settings(config, setup.values);
   tav::web::ServerBounds bounds;
   if (options.max_connections != 0) {
     bounds.connections = options.max_connections;

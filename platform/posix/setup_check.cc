@@ -12,7 +12,6 @@
 #include "platform/posix/posix_file_probe.h"
 #include "platform/posix/read_once_files.h"
 #include "platform/posix/standard_streams.h"
-#include "platform/posix/terminal_host.h"
 
 namespace tav::posix {
 namespace {
@@ -126,8 +125,8 @@ void check_posix_setup(const HostSetup& setup, FindingSink& sink) {
 
 int check_setup(const HostSetup& setup, PosixFileService& files) {
   ReadOnceFiles settings_file(files, kConfigReadLimit);
-  TerminalHost host(setup.values, setup.style, settings_file);  // for the settings only
-  const MonitorSettings settings = read_settings(host);
+  FileConfigLookup config(settings_file, true);
+  const MonitorSettings settings = read_settings(config, setup.values);
   PosixFileProbe probe;
   const ScreenSize screen = screen_size();
   Report report;

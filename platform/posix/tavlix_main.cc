@@ -34,8 +34,8 @@ constexpr tav::ProgramCall kProgram =
 int print_snapshot(const tav::posix::HostSetup& setup, tav::posix::PosixFileService& files,
                    bool json) {
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
-  tav::posix::TerminalHost host(setup.values, setup.style, settings_file);
-  const tav::MonitorSettings settings = tav::read_settings(host);
+  tav::FileConfigLookup config(settings_file, true);
+  const tav::MonitorSettings settings = tav::read_settings(config, setup.values);
   const std::vector<tav::LineView> views =
       tav::view_board(settings, files, setup.values.system_dir.view());
   const std::string out = json ? tav::snapshot_json(views, std::time(nullptr)).dump() + "\n"

@@ -33,12 +33,12 @@ std::int64_t monotonic_ns() {
 TerminalHost::TerminalHost(const HostValues& values, const TerminalStyle& style, FileService& files,
                            int input, int output)
     : values_(values),
-      files_(files),
       input_fd_(input),
       output_fd_(output),
       output_(output),
       screen_(style, output_),
-      input_(input) {
+      input_(input),
+      config_(files, true) {
   update_screen_size();
 }
 
@@ -160,27 +160,12 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
 
 bool TerminalHost::host_config_value(const char* file, const char* key, TextSink value,
                                      std::size_t max_length) {
-  return find_config_value(files_, file, key, value, max_length);
+  return config_.config_value(file, key, value, max_length);
 }
 
 bool TerminalHost::host_config_text(const char* file, const char* key, TextSink value,
                                     std::size_t max_length) {
-  if (encoding_file_ != file) {
-    encoding_file_ = file;
-    file_encoding_ = read_config_encoding(files_, file).texts();
-  }
-  if (file_encoding_ != InputEncoding::utf8) {
-    return host_config_value(file, key, value, max_length);
-  }
-  // A character of code page 437 takes at most three bytes in UTF-8.
-  Text<kPathRoom * 3> bytes;
-  if (!host_config_value(file, key, bytes.sink(), max_length * 3)) {
-    return false;
-  }
-  value.clear();
-  append_as_cp437(value, bytes.view(), InputEncoding::utf8);
-  value.cut_to(max_length);
-  return true;
+  return config_.config_text(file, key, value, max_length);
 }
 
 void TerminalHost::host_announce(int, const char*) {}

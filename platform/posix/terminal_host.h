@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/config_lookup.h"
 #include "core/file_service.h"
 #include "core/input_text.h"
 #include "core/terminal_output.h"
@@ -29,7 +30,8 @@ namespace tav::posix {
 
 class TerminalHost : public Host {
  public:
-  /// Keys come from `input`, the screen goes to `output` (descriptors it does not own).
+  /// Keys come from `input`, the screen goes to `output` (descriptors it does not own);
+  /// the settings are read through `files`.
   TerminalHost(const HostValues& values, const TerminalStyle& style, FileService& files,
                int input = 0, int output = 1);
   /// Calls finish().
@@ -65,10 +67,7 @@ class TerminalHost : public Host {
   /// configuration directory followed by "tavlix.ini"; syntax of core/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
-  /// Takes the texts of a file that begins with a byte-order mark, or that is
-  /// well-formed UTF-8 holding a character of more than one byte (an editor on this
-  /// system wrote it), as UTF-8 and makes them code page 437 as typed arguments are;
-  /// any other file is code page 437 already.
+  /// Takes the texts of a file written in UTF-8 as UTF-8 (see FileConfigLookup).
   bool host_config_text(const char* file, const char* key, TextSink value,
                         std::size_t max_length) override;
   /// Does nothing: the only place a terminal could show the name is its title, and
@@ -88,7 +87,6 @@ class TerminalHost : public Host {
   void flush_before_wait();
 
   HostValues values_;
-  FileService& files_;
   int input_fd_;
   int output_fd_;
   BufferedOutput output_;
@@ -99,9 +97,7 @@ class TerminalHost : public Host {
   bool finished_ = false;
   bool redraw_key_due_ = false;
   std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet
-  /// The settings file whose encoding was read last, and that encoding.
-  std::string encoding_file_;
-  InputEncoding file_encoding_ = InputEncoding::cp437;
+  FileConfigLookup config_;
 };
 
 }  // namespace tav::posix

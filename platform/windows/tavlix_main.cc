@@ -38,8 +38,8 @@ constexpr tav::ProgramCall kProgram = monitor_call();
 int print_snapshot(const tav::HostOptions& options, const tav::HostValues& values,
                    tav::windows::WindowsFileService& files) {
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
-  tav::windows::ConsoleHost host(values, tav::TextControls::as_glyphs, settings_file);
-  const tav::MonitorSettings settings = tav::read_settings(host);
+  tav::FileConfigLookup config(settings_file, false);  // the texts as ConsoleHost takes them
+  const tav::MonitorSettings settings = tav::read_settings(config, values);
   const std::vector<tav::LineView> views =
       tav::view_board(settings, files, values.system_dir.view());
   if (options.json) {
