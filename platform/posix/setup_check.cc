@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "core/config_file.h"
@@ -12,6 +11,7 @@
 #include "platform/posix/posix_file_probe.h"
 #include "platform/posix/read_once_files.h"
 #include "platform/posix/standard_streams.h"
+#include "platform/posix/terminal_host.h"
 
 namespace tav::posix {
 namespace {
@@ -103,8 +103,7 @@ ScreenSize screen_size() {
 
 void check_posix_setup(const HostSetup& setup, FindingSink& sink) {
   const char* term = std::getenv("TERM");
-  if (::isatty(STDOUT_FILENO) &&
-      (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0)) {
+  if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
     Finding finding;
     finding.what.assign("the terminal (TERM=");
     append_for_message(finding.what.sink(), term != nullptr ? term : "", locale_encoding());

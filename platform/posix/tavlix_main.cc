@@ -44,12 +44,6 @@ int print_snapshot(const tav::posix::HostSetup& setup, tav::posix::PosixFileServ
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-/// False when the terminal cannot place the cursor, which every field needs: TERM
-/// unset or empty (no terminal description to go by) or "dumb".
-bool terminal_can_place_cursor(const char* term) {
-  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
 /// True when `output` is the terminal the monitor draws on (standard output).
 bool shows_on_the_monitors_terminal(int output) {
   struct stat drawn_on {};
@@ -78,7 +72,7 @@ int main(int argc, char** argv) {
     return print_snapshot(setup, files, options.json);
   }
   const char* term = std::getenv("TERM");
-  if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
+  if (::isatty(STDOUT_FILENO) && !tav::posix::terminal_can_place_cursor(term)) {
     std::fprintf(stderr, "tavlix: the terminal (TERM=%s) cannot place the cursor\n",
                  term != nullptr ? term : "");
     return 1;

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "core/config_file.h"
@@ -161,6 +162,10 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
 bool TerminalHost::host_config_value(const char* file, const char* key, TextSink value,
                                      std::size_t max_length) {
   return config_.config_value(file, key, value, max_length);
+}
+
+bool terminal_can_place_cursor(const char* term) {
+  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 bool TerminalHost::host_config_text(const char* file, const char* key, TextSink value,

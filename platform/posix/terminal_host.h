@@ -28,6 +28,11 @@
 
 namespace tav::posix {
 
+/// False when the terminal `term` (the value of TERM) cannot place the cursor, which
+/// every field needs: TERM unset or empty (no terminal description to go by) or
+/// "dumb".
+bool terminal_can_place_cursor(const char* term);
+
 class TerminalHost : public Host {
  public:
   /// Keys come from `input`, the screen goes to `output` (descriptors it does not own);
