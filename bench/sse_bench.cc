@@ -1,13 +1,16 @@
 // What tavweb's event stream costs with many viewers, set against a floor: N clients
-// on loopback hold /events open, one activity file is written, and every client must
-// have the change within one refresh plus 1 s. The server runs in a process of its
-// own (forked), so that its memory (VmRSS) and CPU time (utime + stime) can be read
-// from /proc and set per client; the bench process is only the clients.
+// on loopback hold /events open, the real tavset writes one activity file, and every
+// client must have the change within one refresh plus 1 s. tavweb watches the board
+// as it does by default (inotify, with the monitor's settle and gap). The server runs
+// in a process of its own (forked), so that its memory (VmRSS) and CPU time (utime +
+// stime) can be read from /proc and set per client; the bench process is only the
+// clients.
 //
 // The floor is the least a server can do for the same job, on the same Asio loop: it
 // reads the request up to its blank line and answers with a fixed header and event,
-// reads one activity file every DELAY ms and writes the same event to every socket
-// when it changed; no HTTP parser, no JSON, no page, no board rules.
+// reads one activity file every DELAY ms and as soon as inotify tells of a file
+// renamed into the directory, and writes the same event to every socket when it
+// changed; no HTTP parser, no JSON, no page, no board rules, no settle.
 //
 // tavweb's board reads are counted by a file service that counts opens: the opens per
 // refresh with no client and with N clients show that the board is read once per
@@ -15,6 +18,8 @@
 //
 //   sse_bench [--clients N] [--delay MS]     (defaults 1000 and 500)
 #include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +45,8 @@
 #include "platform/posix/posix_files.h"
 #include "tests/forwarding_file_service.h"
 #include "web/refreshing_server.h"
+
+extern char** environ;
 
 namespace tav::bench {
 namespace {
@@ -99,8 +106,9 @@ void answer_counts_on_signal(asio::io_context& io, int pipe, std::function<std::
   bounds.connections = 100000;
   bounds.per_address = bounds.connections;  // every viewer comes from loopback
   const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+  posix::InotifyWatch watch(settings, board.dir(), real_files.listings());
   web::RefreshingServer service(io, endpoint, bounds, web::ServedHosts(endpoint, ""), settings,
-                                files, board.dir(), "");
+                                files, board.dir(), "", &watch);
   answer_counts_on_signal(io, pipe, [&service, &files] {
     return std::to_string(service.refreshes()) + " " + std::to_string(files.opens);
   });
@@ -148,29 +156,49 @@ std::string read_whole(const std::string& path) {
   long refreshes = 0;
   const std::string watched = board.dir() + "USERDOES.1";
   std::string last = read_whole(watched);
+  const auto refresh = [&] {
+    ++refreshes;
+    const std::string now = read_whole(watched);
+    if (now != last) {
+      last = now;
+      auto event = std::make_shared<std::string>("event: node\ndata: {}\n\n");
+      for (auto& client : clients) {
+        if (client->streaming) {
+          asio::async_write(client->socket, asio::buffer(*event),
+                            [event](boost::system::error_code, std::size_t) {});
+        }
+      }
+    }
+  };
   asio::steady_timer timer(io);
   std::function<void()> tick = [&] {
     timer.expires_after(std::chrono::milliseconds(delay));
     timer.async_wait([&](boost::system::error_code error) {
-      if (error) {
-        return;
+      if (!error) {
+        refresh();
+        tick();
       }
-      ++refreshes;
-      const std::string now = read_whole(watched);
-      if (now != last) {
-        last = now;
-        auto event = std::make_shared<std::string>("event: node\ndata: {}\n\n");
-        for (auto& client : clients) {
-          if (client->streaming) {
-            asio::async_write(client->socket, asio::buffer(*event),
-                              [event](boost::system::error_code, std::size_t) {});
-          }
-        }
-      }
-      tick();
     });
   };
   tick();
+  // A bare inotify wake: the file is read again as soon as a file is renamed into the
+  // directory.
+  asio::posix::stream_descriptor changes(io, ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ::inotify_add_watch(changes.native_handle(), board.dir().c_str(), IN_MOVED_TO);
+  std::function<void()> wait_for_change = [&] {
+    changes.async_wait(asio::posix::stream_descriptor::wait_read,
+                       [&](boost::system::error_code error) {
+                         if (error) {
+                           return;
+                         }
+                         alignas(inotify_event) char events[4096];
+                         while (::read(changes.native_handle(), events, sizeof events) > 0) {
+                         }
+                         refresh();
+                         wait_for_change();
+                       });
+  };
+  wait_for_change();
   answer_counts_on_signal(io, pipe, [&refreshes] { return std::to_string(refreshes) + " 0"; });
   tell(pipe, std::to_string(acceptor.local_endpoint().port()));
   io.run();
@@ -287,10 +315,25 @@ struct Figures {
   double opens_per_refresh_busy = 0;
 };
 
-/// Puts `content` in place of `path` at once, as tavset does.
-void replace_file(const std::string& path, const std::string& content) {
-  std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << content;
-  std::rename((path + ".new").c_str(), path.c_str());
+/// Starts the real tavset (beside this program) on node 1 of `board`; its process.
+pid_t start_tavset(const BenchBoard& board) {
+  char self[4096] = {};
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string tavset(self, length > 0 ? std::size_t(length) : 0);
+  tavset = tavset.substr(0, tavset.rfind('/') + 1) + "tavset";
+  std::vector<std::string> words = {tavset,     "--system-dir", board.dir(), "--node", "1",
+                                    "Chatting", "with",         "the",       "sysop"};
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "sse_bench: cannot start %s\n", tavset.c_str());
+    std::exit(1);
+  }
+  return pid;
 }
 
 double opens_per_refresh(std::pair<long, long> from, std::pair<long, long> to) {
@@ -330,12 +373,13 @@ Figures measure(ServerProcess& server, const BenchBoard& board, int count, long 
   const auto busy_start = server.counts();
 
   const auto written = Clock::now();
-  replace_file(board.dir() + "USERDOES.1", "Chatting with the sysop\r\n");
+  const pid_t writer = start_tavset(board);
   const auto deadline = written + std::chrono::milliseconds(delay + 1000);
   while (!all([](const auto& c) { return c->change_seen != Clock::time_point{}; }) &&
          Clock::now() < deadline + std::chrono::seconds(5)) {
     io.run_for(std::chrono::milliseconds(5));
   }
+  ::waitpid(writer, nullptr, 0);
   figures.cpu_seconds = server.cpu_seconds() - cpu_before;
   figures.rss_after_kib = server.rss_kib();
   std::this_thread::sleep_for(std::chrono::milliseconds(delay * 4));

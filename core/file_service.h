@@ -45,6 +45,11 @@ class FileService {
 
   virtual void close(FileHandle file) = 0;
 
+  /// A new read of the board begins (one refresh). A service that remembers what it
+  /// found in a directory (the names to look a letter case up in) looks at each
+  /// directory again at most once in a read, however many files of it are missing.
+  virtual void begin_board_read() {}
+
   /// Starts replacing the file `path` whole. An existing file of that name in any
   /// letter case is the one replaced; otherwise the name is made in upper case. Where
   /// the platform can, nobody sees the new content before commit_replacement, and a

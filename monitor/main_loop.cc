@@ -56,9 +56,17 @@ void poll_keys(KeyReader& keys, const MonitorSettings& settings, MonitorState& s
   }
 }
 
-}  // namespace
+/// The pacing of a monitor without a change watch: DELAY alone. Its calls compile to
+/// nothing, so a program that has no watch (DOS) carries no pacing code.
+struct DelayAlone {
+  static bool due(std::uint32_t) { return false; }
+  static void refreshed(std::uint32_t, bool, bool) {}
+  static std::uint32_t wait(std::uint32_t, std::uint32_t longest) { return longest; }
+  static void waited(std::uint32_t) {}
+};
 
-int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arguments*/) {
+template <class Pacing>
+int run_monitor(MonitorServices& services, Pacing& pacing) {
   Host& host = services.host;
   IdleRelease idle(services.interrupts);
   idle.detect_multitasker();
@@ -69,22 +77,40 @@ int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arg
   Screen screen(services, settings);
   host.host_announce(kAnnounceAddOnName, "tavlix");
   redraw_now(settings, state, screen);  // the first pass refreshes at once
+  std::uint32_t now_ms = 0;             // the passes' milliseconds, for the pacing
 
   while (!state.quit_requested) {
     poll_keys(keys, settings, state, screen);
     idle.release_time_slice();
-    if (state.pass_counter >= settings.DELAY) {
-      screen.refresh_screen(state.scroll_offset);
+    const bool delay_due = state.pass_counter >= settings.DELAY;
+    if (delay_due || pacing.due(now_ms)) {
+      const bool flashed = screen.refresh_screen(state.scroll_offset);
+      pacing.refreshed(now_ms, delay_due, flashed);
       state.pass_counter = 0;
     }
     // The passes count milliseconds: the host waits for many at once, up to the next
     // refresh, and counts the time since its last wait, so the refresh's own drawing
     // and flashes are in the count and a busy board keeps the period of DELAY ms. A
-    // key ends the wait early.
-    state.pass_counter += static_cast<std::int32_t>(host.host_wait_key(pass_wait(settings, state)));
+    // key ends the wait early, and so does news of a change while the pacing wants it.
+    const std::uint32_t passed =
+        host.host_wait_key(pacing.wait(now_ms, pass_wait(settings, state)));
+    state.pass_counter += static_cast<std::int32_t>(passed);
+    now_ms += passed;
+    pacing.waited(now_ms);
   }
   keys.remove_key_hook();
   return 0;
+}
+
+}  // namespace
+
+int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arguments*/) {
+  DelayAlone pacing;
+  return run_monitor(services, pacing);
+}
+
+int monitor_main(MonitorServices& services, ChangeRefresh& pacing) {
+  return run_monitor(services, pacing);
 }
 
 }  // namespace tav

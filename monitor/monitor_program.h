@@ -12,8 +12,9 @@ inline constexpr int kMonitorWrongCall = 2;
 inline constexpr const char* kMonitorHelpHead =
     "Usage: " TAV_FORMS("tavlix [OPTION]", "TAVLIX [option]") "...\n"
     "Shows who is on line at each node of the board and what they are doing, at the\n"
-    "places and in the colours of " TAV_FORMS("tavlix.ini", "TAVLIX.INI") ", and refreshes it every DELAY "
-    "passes.\n"
+    "places and in the colours of " TAV_FORMS("tavlix.ini", "TAVLIX.INI") ", and refreshes it "
+    TAV_FORMS("soon after\nthe board changes and at least every DELAY passes.\n",
+              "every DELAY passes.\n")
     "The screen is not cleared: the fields are drawn over what it shows." TAV_FORMS(
         "", " When output\n"
             "is redirected, the screen goes there as ANSI sequences (code page 437).") "\n"

@@ -31,9 +31,12 @@ inline constexpr FilePosition kActivityReadLimit = 4096;
 
 class NodeStatus {
  public:
-  /// Reads the board files in `system_dir` (ending in a separator) through `files`.
+  /// Reads the board files in `system_dir` (ending in a separator) through `files`,
+  /// telling it that a new read of the board begins.
   NodeStatus(FileService& files, std::string_view system_dir)
-      : files_(files), system_dir_(system_dir) {}
+      : files_(files), system_dir_(system_dir) {
+    files_.begin_board_read();
+  }
   /// Closes the on-line list.
   ~NodeStatus();
 

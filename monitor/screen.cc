@@ -64,10 +64,10 @@ void Screen::show_changed_fields(int colour) {
   }
 }
 
-void Screen::flash_text() {
+bool Screen::flash_text() {
   if (std::none_of(drawn_.begin(), drawn_.end(),
                    [](const DrawnField& field) { return field.changed; })) {
-    return;
+    return false;
   }
   for (std::uint8_t colour : kFlashColours) {
     show_changed_fields(colour);
@@ -77,6 +77,7 @@ void Screen::flash_text() {
   for (DrawnField& field : drawn_) {
     field.changed = false;
   }
+  return true;
 }
 
 void Screen::refresh_line(NodeStatus& status, int line, std::int32_t scroll_offset) {
@@ -96,7 +97,7 @@ void Screen::refresh_line(NodeStatus& status, int line, std::int32_t scroll_offs
                   layout.ACTICOLOR);
 }
 
-void Screen::refresh_screen(std::int32_t scroll_offset) {
+bool Screen::refresh_screen(std::int32_t scroll_offset) {
   draw_clock(services_, settings_);
   {
     NodeStatus status(services_.files, services_.host.values().system_dir.view());
@@ -104,8 +105,9 @@ void Screen::refresh_screen(std::int32_t scroll_offset) {
       refresh_line(status, line, scroll_offset);
     }
   }  // the board's files are closed before the flash holds the loop
-  flash_text();
+  const bool flashed = flash_text();
   last_drawn_offset_ = scroll_offset;
+  return flashed;
 }
 
 }  // namespace tav

@@ -27,7 +27,8 @@ class Screen {
   /// node i + `scroll_offset`; node numbers too when the offset differs from the one
   /// of the last refresh. A field never drawn since the start or the last
   /// forget_field_texts is drawn plainly.
-  void refresh_screen(std::int32_t scroll_offset);
+  /// True when a changed field flashed.
+  bool refresh_screen(std::int32_t scroll_offset);
 
   /// Forgets what every display line's name and activity showed, so that the next
   /// refresh draws them all plainly.
@@ -57,8 +58,8 @@ class Screen {
   void draw_if_changed(DrawnField& last, const FieldText& text, int column, int row,
                        std::uint8_t colour);
   /// Shows the fields changed in this refresh in blue, light blue, cyan and light cyan
-  /// together, 75 ms each, then each in its own colour.
-  void flash_text();
+  /// together, 75 ms each, then each in its own colour; false when none changed.
+  bool flash_text();
   /// Shows every field marked changed in `colour`, or in its own with kOwnColour.
   void show_changed_fields(int colour);
   static constexpr int kOwnColour = -1;

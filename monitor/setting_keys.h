@@ -49,6 +49,7 @@ inline constexpr SettingKey kLogDefaultKey{"LOGDEFAULT", SettingKind::text, 79, 
 inline constexpr SettingKey kLogKeyKey{"LOGKEY", SettingKind::text, 79, KeyNumbering::log_pair};
 inline constexpr SettingKey kLogMsgKey{"LOGMSG", SettingKind::text, 79, KeyNumbering::log_pair};
 inline constexpr SettingKey kStaleKey{"STALE", SettingKind::number, 5, KeyNumbering::none};
+inline constexpr SettingKey kWatchKey{"WATCH", SettingKind::number, 3, KeyNumbering::none};
 
 inline constexpr SettingKey kNodeXKey{"NODEX", SettingKind::number, 3, KeyNumbering::display_line};
 inline constexpr SettingKey kNodeYKey{"NODEY", SettingKind::number, 3, KeyNumbering::display_line};
@@ -74,7 +75,7 @@ inline constexpr const SettingKey* kSettingKeys[] = {
     &kLogFileKey,   &kLogSizeKey,    &kLogDefaultKey, &kLogKeyKey,    &kLogMsgKey,
     &kStaleKey,     &kNodeXKey,      &kNodeYKey,      &kNodeColorKey, &kNameXKey,
     &kNameYKey,     &kNameColorKey,  &kNameLengthKey, &kActiXKey,     &kActiYKey,
-    &kActiColorKey, &kActiLengthKey,
+    &kActiColorKey, &kActiLengthKey, &kWatchKey,
 };
 
 /// Room of a key's name: the longest word and a five-digit number.

@@ -187,6 +187,7 @@ MonitorSettings read_settings(ConfigLookup& config, const HostValues& values) {
   if (settings.STALE < 0) {
     settings.STALE = 0;
   }
+  lookup.number(kWatchKey, settings.WATCH);
 
   settings.log_key_count = read_log_keys(lookup, settings);
   return settings;

@@ -60,6 +60,10 @@ struct MonitorSettings {
   /// Minutes without a change after which a line counts as stale (a node left on line
   /// by a crash); 0 turns it off. The web page marks such lines; the screen does not.
   std::int16_t STALE = 0;
+  /// 0 turns the watch off: the screen and the web then change only at the DELAY
+  /// refreshes. Any other value lets a change the platform reports be shown soon
+  /// after it happens (where there is no such report, as on DOS, it does nothing).
+  std::int16_t WATCH = 1;
   int log_key_count = 0;                            ///< pairs of LOGKEY and LOGMSG read
   std::array<LineLayout, kMaxDisplayLines> layout;  ///< layout[line - 1]
 };

@@ -18,6 +18,7 @@ class ForwardingFileService : public FileService {
     return real_.read_at(file, position, buffer, size);
   }
   void close(FileHandle file) override { real_.close(file); }
+  void begin_board_read() override { real_.begin_board_read(); }
   FileHandle begin_replacement(const char* path) override { return real_.begin_replacement(path); }
   bool write(FileHandle file, const char* data, int size) override {
     return real_.write(file, data, size);

@@ -48,6 +48,29 @@ void TestHost::run_at(std::uint32_t at_ms, std::function<void()> action) {
   actions_.push_back({at_ms, std::move(action)});
 }
 
+void TestHost::news_at(std::uint32_t at_ms, bool writing) {
+  news_.push_back({at_ms, writing, false});
+}
+
+void TestHost::watch_lost_at(std::uint32_t at_ms) {
+  news_.push_back({at_ms, false, true});
+}
+
+ChangeWatch::News TestHost::take_news() {
+  News taken;
+  for (ScriptedNews& news : news_) {
+    if (!news.taken && news.at_ms <= now_ms_) {
+      news.taken = true;
+      if (watching_) {
+        taken.changed = true;
+        taken.writing = news.writing;
+        watching_ = !news.lost;
+      }
+    }
+  }
+  return taken;
+}
+
 void TestHost::set_config(const std::string& key, const std::string& value) {
   config_[upper(key)] = value;
 }
@@ -218,11 +241,17 @@ void TestHost::host_pause(std::uint32_t milliseconds) {
 }
 
 std::uint32_t TestHost::host_wait_key(std::uint32_t milliseconds) {
+  ++waits_;
   const std::uint32_t since = last_wait_end_ms_.value_or(now_ms_);
   std::uint32_t until = std::max(now_ms_, since + milliseconds);
   for (const ScriptedKey& key : script_) {
     if (!key.done && key.at_ms < until) {
       until = std::max(key.at_ms, now_ms_);
+    }
+  }
+  for (const ScriptedNews& news : news_) {
+    if (wake_on_news_ && watching_ && !news.taken && news.at_ms < until) {
+      until = std::max(news.at_ms, now_ms_);
     }
   }
   advance_to(until);

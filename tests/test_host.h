@@ -1,9 +1,10 @@
 // A host for tests: a virtual 80x25 screen of character and attribute cells, a
 // virtual clock in milliseconds that only host_pause, host_wait_key and a waiting
 // host_get_key move on, a script of keys that arrive at virtual times, local keys
-// offered to the installed kind-6 handler first, and configuration values from a table
-// or from real files. Like a fake disk that keeps public logs, it records every write
-// to every cell so that tests can see a field flash or stay untouched.
+// offered to the installed kind-6 handler first, configuration values from a table
+// or from real files, and a change watch whose news arrives at scripted times. Like a fake disk
+// that keeps public logs, it records every write to every cell so that tests can see a field flash
+// or stay untouched.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "core/change_watch.h"
 #include "core/clock.h"
 #include "core/file_service.h"
 #include "host/host.h"
 
 namespace tav {
 
-class TestHost : public Host, public Clock {
+class TestHost : public Host, public Clock, public ChangeWatch {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
@@ -58,6 +60,21 @@ class TestHost : public Host, public Clock {
   /// True once the time limit was needed, or host_get_key found no key left to wait for.
   bool ran_out() const { return ran_out_; }
 
+  // --- Change watch --------------------------------------------------------------
+  /// News of a change arriving at `at_ms`; `writing`: a writer's replacement is then
+  /// under way. Only news that arrives while the watch is set is taken.
+  void news_at(std::uint32_t at_ms, bool writing = false);
+  /// The watch is lost at `at_ms` (the directory renamed): news of that, then none
+  /// until set_up_again.
+  void watch_lost_at(std::uint32_t at_ms);
+  /// The waits host_wait_key made so far.
+  int waits() const { return waits_; }
+  /// False until the first set_up_again, and after a loss until the next.
+  bool watching() const override { return watching_; }
+  void set_up_again() override { watching_ = true; }
+  void wake_on_news(bool wake) override { wake_on_news_ = wake; }
+  News take_news() override;
+
   // --- Configuration -------------------------------------------------------------
   /// Answers host_config_value from this table (keys ignoring case), for any file.
   void set_config(const std::string& key, const std::string& value);
@@ -95,8 +112,9 @@ class TestHost : public Host, public Clock {
   std::uint16_t host_get_key() override;
   void host_pause(std::uint32_t milliseconds) override;
   /// Moves the clock on to the time the next key arrives (a local one too: the hook
-  /// may take it) or to `milliseconds` after the previous wait ended, whichever comes
-  /// first, as a host that sleeps until a key arrives would.
+  /// may take it), news arrives while the watch is asked to wake it, or to
+  /// `milliseconds` after the previous wait ended, whichever comes first, as a host
+  /// that sleeps until a key arrives would.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
@@ -111,6 +129,12 @@ class TestHost : public Host, public Clock {
     std::uint16_t code;
     bool local;
     bool done = false;
+  };
+  struct ScriptedNews {
+    std::uint32_t at_ms;
+    bool writing;
+    bool lost;
+    bool taken = false;
   };
   struct ScriptedAction {
     std::uint32_t at_ms;
@@ -133,6 +157,10 @@ class TestHost : public Host, public Clock {
   int start_seconds_ = 12 * 3600;
   std::vector<ScriptedKey> script_;
   std::vector<ScriptedAction> actions_;
+  std::vector<ScriptedNews> news_;
+  bool watching_ = false;
+  bool wake_on_news_ = false;
+  int waits_ = 0;
   std::optional<std::uint32_t> last_wait_end_ms_;
   bool ran_out_ = false;
   bool announced_ = false;

@@ -8,27 +8,53 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
-                                   std::string system_dir, std::string font)
+                                   std::string system_dir, std::string font,
+                                   posix::InotifyWatch* watch)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
       server_(io, endpoint, bounds, std::move(hosts), board_),
       timer_(io),
-      period_(std::max<std::int32_t>(settings.DELAY, 1)) {
+      period_(std::max<std::int32_t>(settings.DELAY, 1)),
+      watch_(watch),
+      change_timer_(io),
+      news_(io) {
+  if (watch_ != nullptr) {
+    watch_->set_up_again();  // before the first read, whose listings it keeps
+  }
   refresh();
   timer_.expires_after(period_);
   schedule_refresh();
 }
 
+RefreshingServer::~RefreshingServer() {
+  if (news_.is_open()) {
+    news_.release();  // the watch owns the descriptor
+  }
+}
+
+std::uint32_t RefreshingServer::now_ms() const {
+  return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start_)
+                           .count());
+}
+
 void RefreshingServer::refresh() {
   ++refreshes_;
-  for (SharedBody& event : board_.refresh(std::time(nullptr))) {
+  const std::uint32_t began = now_ms();
+  std::vector<SharedBody> events = board_.refresh(std::time(nullptr));
+  change_timing_.refreshed(began, !events.empty());
+  for (SharedBody& event : events) {
     server_.publish(std::move(event));
   }
+  wait_for_news();
 }
 
 void RefreshingServer::schedule_refresh() {
   timer_.async_wait([this](boost::system::error_code error) {
     if (error) {
       return;
+    }
+    if (watch_ != nullptr) {
+      watch_->set_up_again();  // a watch lost or never set is tried at the DELAY pace
     }
     refresh();
     // The next refresh is one period after the last was due, so that reading does not
@@ -37,6 +63,52 @@ void RefreshingServer::schedule_refresh() {
     const auto next = timer_.expiry() + period_;
     timer_.expires_at(next > now ? next : now + period_);
     schedule_refresh();
+  });
+}
+
+void RefreshingServer::wait_for_news() {
+  if (watch_ == nullptr || waiting_for_news_ || !watch_->watching() ||
+      !change_timing_.wants_news(now_ms())) {
+    return;
+  }
+  if (!news_.is_open()) {
+    news_.assign(watch_->descriptor());
+  }
+  waiting_for_news_ = true;
+  news_.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                   [this](boost::system::error_code error) {
+                     waiting_for_news_ = false;
+                     if (!error) {
+                       take_news();
+                     }
+                   });
+}
+
+void RefreshingServer::take_news() {
+  change_timing_.take(now_ms(), watch_->take_news());
+  schedule_change_refresh();
+  wait_for_news();
+}
+
+void RefreshingServer::schedule_change_refresh() {
+  const std::uint32_t until = change_timing_.until_refresh(now_ms());
+  if (until == ChangeTiming::kNever || !watch_->watching()) {
+    change_timer_.cancel();
+    return;
+  }
+  change_timer_.expires_after(std::chrono::milliseconds(until));
+  change_timer_.async_wait([this](boost::system::error_code error) {
+    if (error) {
+      return;
+    }
+    // The news that came while nobody waited for it (the minimum gap) counts from now.
+    change_timing_.take(now_ms(), watch_->take_news());
+    if (change_timing_.until_refresh(now_ms()) == 0) {
+      refresh();
+    } else {
+      schedule_change_refresh();
+      wait_for_news();
+    }
   });
 }
 

@@ -1,13 +1,19 @@
 // tavweb's work on one event loop: the board read every DELAY milliseconds (each
-// millisecond for a DELAY of 0 or less, as the monitor refreshes at every pass), the
-// changes published to every event stream, and the HTTP server that serves the rest.
+// millisecond for a DELAY of 0 or less, as the monitor refreshes at every pass), and
+// with a change watch also soon after a change, timed as the monitor times it
+// (monitor/change_timing.h); the changes published to every event stream, and the
+// HTTP server that serves the rest.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "monitor/change_timing.h"
+#include "platform/posix/inotify_watch.h"
 #include "web/board_replies.h"
 #include "web/http_server.h"
 
@@ -16,10 +22,15 @@ namespace tav::web {
 class RefreshingServer {
  public:
   /// Reads the board once and listens on `endpoint` for `hosts` (see HttpServer); the
-  /// loop `io` then runs the refreshes and the server.
+  /// loop `io` then runs the refreshes and the server. With `watch` (null: DELAY
+  /// alone), which must outlive the server, a change is read soon after it happens.
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
-                   FileService& files, std::string system_dir, std::string font);
+                   FileService& files, std::string system_dir, std::string font,
+                   posix::InotifyWatch* watch = nullptr);
+  ~RefreshingServer();
+  RefreshingServer(const RefreshingServer&) = delete;
+  RefreshingServer& operator=(const RefreshingServer&) = delete;
 
   const HttpServer& server() const { return server_; }
   const BoardReplies& replies() const { return board_; }
@@ -29,12 +40,26 @@ class RefreshingServer {
  private:
   void refresh();
   void schedule_refresh();
+  /// The milliseconds since the server started, for the change timing.
+  std::uint32_t now_ms() const;
+  /// Waits for the watch's news while the change timing wants it.
+  void wait_for_news();
+  /// Takes the watch's news and times the refresh it asks for.
+  void take_news();
+  /// Sets the change timer to the refresh the changes taken ask for.
+  void schedule_change_refresh();
 
   BoardReplies board_;
   HttpServer server_;
   boost::asio::steady_timer timer_;
   std::chrono::milliseconds period_;
   long refreshes_ = 0;
+  posix::InotifyWatch* watch_;
+  ChangeTiming change_timing_;
+  boost::asio::steady_timer change_timer_;
+  boost::asio::posix::stream_descriptor news_;
+  bool waiting_for_news_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace tav::web

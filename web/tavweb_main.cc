@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,8 +18,10 @@
 #include "monitor/settings.h"
 #include "platform/posix/board_warnings.h"
 #include "platform/posix/host_options.h"
+#include "platform/posix/inotify_watch.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/read_once_files.h"
+#include "platform/posix/remote_file_system.h"
 #include "web/listen_address.h"
 #include "web/refreshing_server.h"
 
@@ -121,14 +124,23 @@ int main(int argc, char** argv) {
   allow_descriptors(bounds.connections);
   std::signal(SIGPIPE, SIG_IGN);
 
+  const std::string system_dir(setup.values.system_dir.view());
+  std::optional<tav::posix::InotifyWatch> watch;
+  if (settings.WATCH != 0) {
+    watch.emplace(settings, system_dir, files.listings());
+  }
   boost::asio::io_context io;
   try {
     tav::web::ServedHosts hosts(*endpoint, options.allow_host != nullptr ? options.allow_host : "");
     tav::web::RefreshingServer service(io, *endpoint, bounds, std::move(hosts), settings, files,
-                                       std::string(setup.values.system_dir.view()), read_font());
+                                       system_dir, read_font(), watch ? &*watch : nullptr);
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
     stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     std::printf("tavweb: serving the board at %s\n", url_of(service.server().endpoint()).c_str());
+    const std::string remote = tav::posix::remote_board_notice(system_dir, settings.DELAY);
+    if (watch && !remote.empty()) {
+      std::printf("tavweb: %s\n", remote.c_str());
+    }
     std::fflush(stdout);
     io.run();
   } catch (const boost::system::system_error& failure) {

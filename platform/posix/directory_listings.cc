@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/posix/path_names.h"
 
 namespace tav::posix {
@@ -23,16 +25,60 @@ bool settled(const timespec& modified) {
 
 }  // namespace
 
+void DirectoryListings::begin_read() {
+  read_ = read_ + 1 != 0 ? read_ + 1 : 1;
+}
+
+void DirectoryListings::set_watched(const std::string& directory, bool watched) {
+  listings_.erase(directory);
+  if (watched) {
+    watched_.insert(directory);
+  } else {
+    watched_.erase(directory);
+  }
+}
+
+DirectoryListings::Listing* DirectoryListings::watched_listing(const std::string& directory) {
+  const auto known = listings_.find(directory);
+  return known != listings_.end() && watched_.count(directory) != 0 ? &known->second : nullptr;
+}
+
+void DirectoryListings::entry_added(const std::string& directory, const std::string& name) {
+  if (Listing* listing = watched_listing(directory)) {
+    std::vector<std::string>& names = listing->by_upper_case[upper_case(name)];
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+    }
+  }
+}
+
+void DirectoryListings::entry_removed(const std::string& directory, const std::string& name) {
+  if (Listing* listing = watched_listing(directory)) {
+    const auto entry = listing->by_upper_case.find(upper_case(name));
+    if (entry != listing->by_upper_case.end()) {
+      std::erase(entry->second, name);
+      if (entry->second.empty()) {
+        listing->by_upper_case.erase(entry);
+      }
+    }
+  }
+}
+
 const DirectoryListings::Listing* DirectoryListings::listing_of(const std::string& directory) {
+  auto known = listings_.find(directory);
+  if (known != listings_.end() &&
+      (watched_.count(directory) != 0 || (read_ != 0 && known->second.made_in_read == read_))) {
+    return &known->second;
+  }
   const char* name = directory.empty() ? "." : directory.c_str();
   struct stat status;
   if (::stat(name, &status) != 0) {
     listings_.erase(directory);
     return nullptr;
   }
-  auto known = listings_.find(directory);
   if (known != listings_.end() && same_time(known->second.modified, status.st_mtim) &&
       settled(status.st_mtim)) {
+    known->second.made_in_read = read_;
     return &known->second;
   }
   DIR* entries = ::opendir(name);
@@ -42,9 +88,11 @@ const DirectoryListings::Listing* DirectoryListings::listing_of(const std::strin
   }
   Listing& listing = listings_[directory];
   listing.modified = status.st_mtim;
+  listing.made_in_read = read_;
   listing.by_upper_case.clear();
   while (const dirent* entry = ::readdir(entries)) {
-    listing.by_upper_case.emplace(upper_case(entry->d_name), entry->d_name);
+    std::vector<std::string>& names = listing.by_upper_case[upper_case(entry->d_name)];
+    names.emplace_back(entry->d_name);
   }
   ::closedir(entries);
   return &listing;
@@ -58,7 +106,7 @@ std::string DirectoryListings::find_ignoring_case(const std::string& path) {
     return {};
   }
   const auto entry = listing->by_upper_case.find(upper_case(name));
-  return entry == listing->by_upper_case.end() ? std::string() : directory + entry->second;
+  return entry == listing->by_upper_case.end() ? std::string() : directory + entry->second.front();
 }
 
 }  // namespace tav::posix

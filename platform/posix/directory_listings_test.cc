@@ -60,5 +60,46 @@ TEST(DirectoryListings, ARecentlyChangedDirectoryIsReadAgain) {
   EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), board.path("USERDOES.4"));
 }
 
+
+// However many names are looked up and however recently the directory changed, it is
+// listed once in a read of the board: a file made during the read is found in the next.
+TEST(DirectoryListings, ADirectoryIsListedOnceInARead) {
+  FixtureBoard board;
+  set_directory_time(board, 0);
+  DirectoryListings listings;
+  listings.begin_read();
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), "");
+  board.write_file("USERDOES.3", "x");
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), "");
+  listings.begin_read();
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+}
+
+// A watched directory's listing is kept, whatever its time says, and changes only as
+// the watch tells; when the watch ends, the directory is listed again.
+TEST(DirectoryListings, AWatchedListingChangesOnlyByTheWatchsNews) {
+  FixtureBoard board;
+  board.write_file("USERDOES.3", "x");
+  set_directory_time(board, 0);
+  DirectoryListings listings;
+  listings.set_watched(board.dir(), true);
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), "");
+  board.write_file("USERDOES.4", "x");
+  listings.begin_read();
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), "") << "kept";
+  listings.entry_added(board.dir(), "USERDOES.4");
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), board.path("USERDOES.4"));
+  listings.entry_removed(board.dir(), "USERDOES.3");
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), "");
+
+  // Two spellings of one name: the other is found once the first is gone.
+  listings.entry_added(board.dir(), "userdoes.4");
+  listings.entry_removed(board.dir(), "USERDOES.4");
+  EXPECT_EQ(listings.find_ignoring_case(board.path("USERDOES.4")), board.path("userdoes.4"));
+
+  listings.set_watched(board.dir(), false);
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+}
+
 }  // namespace
 }  // namespace tav::posix

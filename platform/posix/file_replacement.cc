@@ -35,9 +35,12 @@ std::string machine_name() {
   return part.empty() ? "host" : part;
 }
 
+/// What follows the file's name in the name of a temporary.
+constexpr std::string_view kTemporaryMark = ".tav-";
+
 /// Where the names of the temporaries for the file `name` begin.
 std::string temporary_prefix(const std::string& name) {
-  return "." + name + ".tav-";
+  return "." + name + std::string(kTemporaryMark);
 }
 
 /// Gives the new file at `file` the owner, group and permission bits of `old`; false
@@ -99,6 +102,14 @@ bool write_all_at(int file, const char* data, std::size_t size, off_t offset) {
 }
 
 }  // namespace
+
+std::string_view file_of_temporary(std::string_view entry) {
+  const std::size_t mark = entry.rfind(kTemporaryMark);
+  if (entry.size() < 2 || entry[0] != '.' || mark == std::string_view::npos || mark < 2) {
+    return {};
+  }
+  return entry.substr(1, mark - 1);
+}
 
 FileReplacement::~FileReplacement() {
   abandon();

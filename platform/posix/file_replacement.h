@@ -29,8 +29,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tav::posix {
+
+/// The name of the file whose replacement the directory entry `entry` is the
+/// temporary of (".USERDOES.3.tav-..." gives "USERDOES.3"); empty when it is none.
+std::string_view file_of_temporary(std::string_view entry);
 
 class FileReplacement {
  public:

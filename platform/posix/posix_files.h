@@ -24,6 +24,7 @@ class PosixFileService : public FileService {
   FilePosition size(FileHandle file) override;
   int read_at(FileHandle file, FilePosition position, char* buffer, int size) override;
   void close(FileHandle file) override;
+  void begin_board_read() override { listings_.begin_read(); }
 
   FileHandle begin_replacement(const char* path) override;
   bool write(FileHandle file, const char* data, int size) override;
@@ -31,6 +32,9 @@ class PosixFileService : public FileService {
   void abandon_replacement(FileHandle file) override;
   /// The system's words for the errno of the last failed call.
   FileFailure last_failure() const override;
+
+  /// The directory listings its case-insensitive lookups use, for a watch to keep.
+  DirectoryListings& listings() { return listings_; }
 
  private:
   /// Keeps errno as the reason of a failed call; `result` is what the call gives.

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "core/config_file.h"
+#include "core/format.h"
 #include "monitor/settings_check.h"
 #include "platform/posix/posix_file_probe.h"
 #include "platform/posix/read_once_files.h"
+#include "platform/posix/remote_file_system.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_host.h"
 
@@ -101,7 +103,7 @@ ScreenSize screen_size() {
 
 }  // namespace
 
-void check_posix_setup(const HostSetup& setup, FindingSink& sink) {
+void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, FindingSink& sink) {
   const char* term = std::getenv("TERM");
   if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
     Finding finding;
@@ -120,6 +122,19 @@ void check_posix_setup(const HostSetup& setup, FindingSink& sink) {
     finding.mend.assign("a UTF-8 locale, or --charset utf8, shows every CP437 glyph");
     sink.add(finding);
   }
+  const std::string_view remote = remote_file_system(std::string(setup.values.system_dir.view()));
+  if (settings.WATCH != 0 && !remote.empty()) {
+    Finding finding;
+    finding.severity = Severity::note;
+    format_text(finding.what.sink(),
+                "the board is on %.*s, where a change made on another machine raises no event",
+                int(remote.size()), remote.data());
+    format_text(finding.instead.sink(),
+                "it shows such a change at the refresh every DELAY (%ld ms), and this "
+                "machine's own at once",
+                long(settings.DELAY));
+    sink.add(finding);
+  }
 }
 
 int check_setup(const HostSetup& setup, PosixFileService& files) {
@@ -135,7 +150,7 @@ int check_setup(const HostSetup& setup, PosixFileService& files) {
                      std::to_string(screen.columns) + "x" + std::to_string(screen.rows),
                  "    ");
   check_monitor_setup({setup.values, settings, files, probe, screen, true}, report);
-  check_posix_setup(setup, report);
+  check_posix_setup(setup, settings, report);
   report.text() += report.problems() == 0 ? "No problem found.\n"
                    : report.problems() == 1
                        ? "1 problem found.\n"

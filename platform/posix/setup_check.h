@@ -4,15 +4,17 @@
 #pragma once
 
 #include "monitor/finding.h"
+#include "monitor/settings.h"
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
 
 namespace tav::posix {
 
-/// The findings only a POSIX system has, about the setup `setup`: the terminal the
-/// monitor would run on, and the ways of this system's files. A new POSIX-only
-/// finding goes here, beside the others.
-void check_posix_setup(const HostSetup& setup, FindingSink& sink);
+/// The findings only a POSIX system has, about the setup `setup` with `settings`: the
+/// terminal the monitor would run on, and the ways of this system's files (a board
+/// where writes from other machines raise no change event). A new POSIX-only finding
+/// goes here, beside the others.
+void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, FindingSink& sink);
 
 /// Checks the settings and the board of `setup`, read through `files`, and prints
 /// the report: 0 when it found no problem, 1 when it found one.

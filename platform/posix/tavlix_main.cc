@@ -18,6 +18,7 @@
 #include "outside/board_snapshot.h"
 #include "platform/posix/board_warnings.h"
 #include "platform/posix/host_options.h"
+#include "platform/posix/inotify_watch.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/read_once_files.h"
@@ -86,8 +87,18 @@ int main(int argc, char** argv) {
   }
   static char tail_room[tav::kWidestLogTail];
   tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
-  char* no_arguments[] = {argv[0], nullptr};
-  const int monitor_status = tav::monitor_main(services, 1, no_arguments);
+  const tav::MonitorSettings settings = tav::read_settings(host);
+  int monitor_status = 0;
+  if (settings.WATCH != 0) {
+    tav::posix::InotifyWatch watch(settings, setup.values.system_dir.view(), files.listings());
+    tav::WatchedRefresh paced_by_changes(watch);
+    host.set_change_watch(&watch);
+    monitor_status = tav::monitor_main(services, paced_by_changes);
+    host.set_change_watch(nullptr);
+  } else {
+    char* no_arguments[] = {argv[0], nullptr};
+    monitor_status = tav::monitor_main(services, 1, no_arguments);
+  }
   host.finish();
   if (shows_on_the_monitors_terminal(STDERR_FILENO)) {
     // The fields were drawn over them: again, now that the prompt comes under the board.

@@ -145,7 +145,7 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
   const std::int64_t since = last_wait_end_ns_ != 0 ? last_wait_end_ns_ : now;
   const std::int64_t deadline = since + std::int64_t(milliseconds) * kOneMillisecondNs;
   if (!redraw_key_due_ && deadline > now) {
-    input_.wait_readable(deadline - now);
+    input_.wait_readable(deadline - now, watch_ != nullptr ? watch_->wake_descriptor() : -1);
   }
   const std::int64_t end = monotonic_ns();
   // A wait that ran to its deadline counts from there, so that the moment the process

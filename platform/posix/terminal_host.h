@@ -23,6 +23,7 @@
 #include "core/terminal_output.h"
 #include "host/host.h"
 #include "platform/posix/buffered_output.h"
+#include "platform/posix/inotify_watch.h"
 #include "platform/posix/sleeping_pause.h"
 #include "platform/posix/terminal_input.h"
 
@@ -49,6 +50,10 @@ class TerminalHost : public Host {
   /// in raw mode; the host then works on the terminal as it is.
   bool enter_raw_mode();
 
+  /// Lets host_wait_key end when `watch` (null: none) has news it is asked to wake
+  /// for; the watch must outlive the host or be unset first.
+  void set_change_watch(const InotifyWatch* watch) { watch_ = watch; }
+
   /// Ends the run: sends the cursor to the start of the row under the lowest text
   /// drawn (the shell's prompt comes there), resets the colour if one was sent, writes what is
   /// buffered and gives the terminal back as it was found. Later calls only write what was buffered
@@ -65,8 +70,9 @@ class TerminalHost : public Host {
   std::uint16_t host_get_key() override;
   /// Sleeps at least `milliseconds` from the call. Writes the buffered output first.
   void host_pause(std::uint32_t milliseconds) override;
-  /// One wait on the terminal, until a byte arrives, a signal comes or the time is up.
-  /// Writes the buffered output first.
+  /// One wait on the terminal, until a byte arrives, a signal comes, the change
+  /// watch has news it was asked to wake for, or the time is up. Writes the buffered
+  /// output first.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
   /// Looks `key` up in the configuration file named `file` (a path, such as the
   /// configuration directory followed by "tavlix.ini"; syntax of core/config_file.h).
@@ -103,6 +109,7 @@ class TerminalHost : public Host {
   bool redraw_key_due_ = false;
   std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet
   FileConfigLookup config_;
+  const InotifyWatch* watch_ = nullptr;
 };
 
 }  // namespace tav::posix

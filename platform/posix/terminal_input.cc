@@ -45,21 +45,22 @@ std::uint16_t TerminalInput::wait_byte() {
   }
 }
 
-void TerminalInput::wait_readable(std::int64_t nanoseconds) {
+void TerminalInput::wait_readable(std::int64_t nanoseconds, int also) {
   if (!holds_bytes()) {
-    read_input(nanoseconds);
+    read_input(nanoseconds, also);
   }
 }
 
-void TerminalInput::read_input(std::int64_t timeout_ns) {
-  pollfd readable{input_, POLLIN, 0};
+void TerminalInput::read_input(std::int64_t timeout_ns, int also) {
+  pollfd waits[2] = {{input_, POLLIN, 0}, {also, POLLIN, 0}};
+  const pollfd& readable = waits[0];
   const timespec timeout{static_cast<time_t>(timeout_ns / 1'000'000'000),
                          static_cast<long>(timeout_ns % 1'000'000'000)};
   // The raw terminal's signals are open only here, so that none is noticed late.
-  const int ready =
-      ::ppoll(&readable, 1, timeout_ns < 0 ? nullptr : &timeout, raw_terminal_wait_mask());
-  if (ready <= 0) {
-    return;  // nothing yet, or a signal came first
+  const int ready = ::ppoll(waits, also >= 0 ? 2 : 1, timeout_ns < 0 ? nullptr : &timeout,
+                            raw_terminal_wait_mask());
+  if (ready <= 0 || readable.revents == 0) {
+    return;  // nothing yet, a signal came first, or only the other descriptor is ready
   }
   if (readable.revents & POLLIN) {
     const ssize_t count = ::read(input_, buffer_.data(), kReadSize);

@@ -22,13 +22,14 @@ class TerminalInput {
   std::uint16_t poll_byte();
   /// The next byte, waiting as long as it takes.
   std::uint16_t wait_byte();
-  /// Waits until a byte waits or `nanoseconds` passed (a signal may end it sooner);
-  /// nothing is taken.
-  void wait_readable(std::int64_t nanoseconds);
+  /// Waits until a byte waits, `also` (a descriptor, -1 for none) is readable or
+  /// `nanoseconds` passed (a signal may end it sooner); nothing is taken from either.
+  void wait_readable(std::int64_t nanoseconds, int also = -1);
 
  private:
-  /// Reads what the terminal has sent, waiting up to `timeout_ns` (-1: no limit).
-  void read_input(std::int64_t timeout_ns);
+  /// Reads what the terminal has sent, waiting up to `timeout_ns` (-1: no limit) or
+  /// until `also` is readable.
+  void read_input(std::int64_t timeout_ns, int also = -1);
   /// The next byte read and not yet handed out, 0 when none.
   std::uint16_t take_byte();
   bool holds_bytes() const { return start_ < end_ || ended_; }

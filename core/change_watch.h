@@ -1,0 +1,41 @@
+// News of changes to the board's files, from the platform, so that the monitor can
+// refresh soon after a change instead of waiting for its next DELAY refresh. A
+// platform that can watch a directory (inotify on Linux, a change notification on
+// Windows) implements it; one that cannot (DOS) has none, and the monitor keeps the
+// plain DELAY timing. The host's wait for a key is the one wait of the monitor's
+// loop: while the watch is asked to wake it, that wait also ends when news arrives.
+#pragma once
+
+namespace tav {
+
+class ChangeWatch {
+ public:
+  virtual ~ChangeWatch() = default;
+
+  /// What was seen since the last take_news.
+  struct News {
+    /// A watched file changed, or the watch lost track of the board and every file
+    /// may have changed.
+    bool changed = false;
+    /// A writer's replacement of a watched file is under way (its temporary file is
+    /// there): a refresh now would catch the board between two writes.
+    bool writing = false;
+  };
+
+  /// True while the board's system directory is watched: news then comes for every
+  /// change made on this machine. False when the watch could not be set up or was lost
+  /// (the directory removed, renamed, or more changes than the platform could queue).
+  virtual bool watching() const = 0;
+
+  /// Sets up again each watch that could not be set up or was lost, where its
+  /// directory is there again. Cheap when every watch is set.
+  virtual void set_up_again() = 0;
+
+  /// Whether the host's next waits end when news arrives.
+  virtual void wake_on_news(bool wake) = 0;
+
+  /// Takes the news that arrived since the last call. Never waits.
+  virtual News take_news() = 0;
+};
+
+}  // namespace tav

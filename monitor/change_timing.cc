@@ -1,0 +1,66 @@
+#include "monitor/change_timing.h"
+
+#include <algorithm>
+
+namespace tav {
+
+void ChangeTiming::take(std::uint32_t now, const ChangeWatch::News& news) {
+  if (news.changed) {
+    if (!waiting_) {
+      waiting_ = true;
+      first_ms_ = now;
+    }
+    last_ms_ = now;
+  }
+  if (waiting_) {
+    writing_ = news.writing;
+  }
+}
+
+void ChangeTiming::refreshed(std::uint32_t now, bool flashed) {
+  waiting_ = false;
+  writing_ = false;
+  if (flashed) {
+    flashed_ = true;
+    flash_ms_ = now;
+  }
+}
+
+std::uint32_t ChangeTiming::until_gap_ends(std::uint32_t now) const {
+  if (!flashed_) {
+    return 0;
+  }
+  const std::uint32_t passed = after(flash_ms_, now);
+  return passed < times_.minimum_gap_ms ? times_.minimum_gap_ms - passed : 0;
+}
+
+std::uint32_t ChangeTiming::settling_for(std::uint32_t now) const {
+  const std::uint32_t since_first = after(first_ms_, now);
+  return flashed_ ? std::min(since_first, after(flash_ms_, now) - times_.minimum_gap_ms)
+                    : since_first;
+}
+
+std::uint32_t ChangeTiming::until_refresh(std::uint32_t now) const {
+  if (!waiting_) {
+    return kNever;
+  }
+  // The board is looked at again when the gap ends: changes made during it are taken
+  // then, as changes of that moment.
+  if (const std::uint32_t gap_left = until_gap_ends(now)) {
+    return gap_left;
+  }
+  const std::uint32_t settling = settling_for(now);
+  const std::uint32_t cap_left =
+      settling < times_.settle_cap_ms ? times_.settle_cap_ms - settling : 0;
+  if (writing_) {
+    return cap_left;
+  }
+  const std::uint32_t quiet = after(last_ms_, now);
+  return std::min(cap_left, quiet < times_.settle_ms ? times_.settle_ms - quiet : 0);
+}
+
+bool ChangeTiming::wants_news(std::uint32_t now) const {
+  return !waiting_ || (until_gap_ends(now) == 0 && settling_for(now) < times_.settle_cap_ms);
+}
+
+}  // namespace tav

@@ -1,0 +1,180 @@
+#include "platform/posix/inotify_watch.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "core/board_files.h"
+#include "platform/posix/file_replacement.h"
+#include "platform/posix/path_names.h"
+
+namespace tav::posix {
+namespace {
+
+/// Entries made, removed, renamed or written, and the end of the directory itself.
+constexpr std::uint32_t kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                  IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+                                  IN_EXCL_UNLINK;
+constexpr std::uint32_t kAdded = IN_CREATE | IN_MOVED_TO;
+constexpr std::uint32_t kRemoved = IN_DELETE | IN_MOVED_FROM;
+constexpr std::uint32_t kDirectoryGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+constexpr std::string_view kActivityFilePrefix = "USERDOES.";
+
+}  // namespace
+
+InotifyWatch::InotifyWatch(const MonitorSettings& settings, std::string_view system_dir,
+                           DirectoryListings& listings)
+    : listings_(listings) {
+  watched_directory(std::string(system_dir)).board_files = true;
+  const int log_nodes = std::min<std::int32_t>(settings.LINES, kMaxLogNodes);
+  for (int node = 1; node <= log_nodes; ++node) {
+    const std::string file(settings.LOGFILE[std::size_t(node - 1)].view());
+    if (!file.empty()) {
+      watched_directory(file).names.insert(upper_case(name_of(file)));
+    }
+  }
+}
+
+InotifyWatch::~InotifyWatch() {
+  for (Directory& directory : directories_) {
+    lose(directory, false);
+  }
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
+}
+
+InotifyWatch::Directory& InotifyWatch::watched_directory(const std::string& path) {
+  const std::string key = directory_of(path);
+  for (Directory& directory : directories_) {
+    if (directory.key == key) {
+      return directory;
+    }
+  }
+  Directory& added = directories_.emplace_back();
+  added.key = key;
+  return added;
+}
+
+bool InotifyWatch::watching() const {
+  return descriptor_ >= 0 && directories_.front().watch >= 0;
+}
+
+void InotifyWatch::set_up_again() {
+  if (descriptor_ < 0) {
+    descriptor_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (descriptor_ < 0) {
+      return;
+    }
+  }
+  for (Directory& directory : directories_) {
+    if (directory.watch < 0) {
+      const char* path = directory.key.empty() ? "." : directory.key.c_str();
+      directory.watch = ::inotify_add_watch(descriptor_, path, kEvents);
+      if (directory.watch >= 0) {
+        directory.temporaries.clear();
+        listings_.set_watched(directory.key, true);
+      }
+    }
+  }
+}
+
+bool InotifyWatch::is_watched(const Directory& directory, std::string_view name) {
+  const std::string upper = upper_case(std::string(name));
+  return (directory.board_files &&
+          (upper == kOnlineListName || upper.starts_with(kActivityFilePrefix))) ||
+         directory.names.count(upper) != 0;
+}
+
+void InotifyWatch::take_event(Directory& directory, std::uint32_t mask, const std::string& name,
+                              News& news) {
+  if (mask & kDirectoryGone) {
+    lose(directory, (mask & IN_IGNORED) == 0);
+    news.changed = true;
+    return;
+  }
+  if (name.empty()) {
+    return;
+  }
+  if (mask & kAdded) {
+    listings_.entry_added(directory.key, name);
+  } else if (mask & kRemoved) {
+    listings_.entry_removed(directory.key, name);
+  }
+  if (is_watched(directory, name)) {
+    news.changed = true;
+    return;
+  }
+  const std::string_view replaced = file_of_temporary(name);
+  if (!replaced.empty() && is_watched(directory, replaced)) {
+    news.changed = true;
+    if (mask & kAdded) {
+      directory.temporaries.insert(name);
+    } else if (mask & kRemoved) {
+      directory.temporaries.erase(name);
+    }
+  }
+}
+
+ChangeWatch::News InotifyWatch::take_news() {
+  News news;
+  // Room for many events at once, aligned as the kernel writes them.
+  alignas(inotify_event) static std::array<char, 64 * 1024> buffer;
+  while (descriptor_ >= 0) {
+    const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
+    if (count <= 0) {
+      if (count < 0 && errno == EINTR) {
+        continue;
+      }
+      break;  // EAGAIN: nothing more
+    }
+    for (ssize_t at = 0; at < count;) {
+      inotify_event event;
+      std::memcpy(&event, buffer.data() + at, sizeof event);
+      const char* name = buffer.data() + at + sizeof event;
+      at += ssize_t(sizeof event + event.len);
+      if (event.mask & IN_Q_OVERFLOW) {
+        lose_every_watch();
+        news.changed = true;
+        continue;
+      }
+      // Two keys for one directory ("./" and "") share one watch.
+      for (Directory& directory : directories_) {
+        if (directory.watch == event.wd) {
+          take_event(directory, event.mask, event.len > 0 ? std::string(name) : std::string(),
+                     news);
+        }
+      }
+    }
+  }
+  for (const Directory& directory : directories_) {
+    news.writing = news.writing || !directory.temporaries.empty();
+  }
+  return news;
+}
+
+void InotifyWatch::lose(Directory& directory, bool remove) {
+  if (directory.watch >= 0) {
+    if (remove && descriptor_ >= 0) {
+      ::inotify_rm_watch(descriptor_, directory.watch);
+    }
+    directory.watch = -1;
+    directory.temporaries.clear();
+    listings_.set_watched(directory.key, false);
+  }
+}
+
+void InotifyWatch::lose_every_watch() {
+  // The instance stays, so that its descriptor is the same for the watch's life; the
+  // events still queued for the old watches match none of the new ones.
+  for (Directory& directory : directories_) {
+    lose(directory, true);
+  }
+}
+
+}  // namespace tav::posix

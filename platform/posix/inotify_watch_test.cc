@@ -1,0 +1,117 @@
+#include "platform/posix/inotify_watch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/fixture_board.h"
+
+namespace tav::posix {
+namespace {
+
+using News = ChangeWatch::News;
+
+// The watch on a fixture board whose node 1 takes its activity from a log file in a
+// directory of its own.
+struct WatchedBoard {
+  WatchedBoard() { watch.set_up_again(); }
+
+  static MonitorSettings with_log(const FixtureBoard& board) {
+    std::filesystem::create_directory(board.path("logs"));
+    MonitorSettings settings;
+    settings.LINES = 1;
+    settings.LOGFILE[0].assign(board.path("logs/node1.log"));
+    return settings;
+  }
+
+  /// Replaces `name` as the writers do; news taken between begin and commit goes to
+  /// `during`.
+  void replace(const std::string& name, News* during = nullptr) {
+    PosixFileService& files = board.files();
+    const FileHandle file = files.begin_replacement(board.path(name).c_str());
+    ASSERT_NE(file, kNoFile);
+    ASSERT_TRUE(files.write(file, "x\r\n", 3));
+    if (during != nullptr) {
+      *during = watch.take_news();
+    }
+    ASSERT_TRUE(files.commit_replacement(file));
+  }
+
+  FixtureBoard board;
+  MonitorSettings settings = with_log(board);
+  DirectoryListings listings;
+  InotifyWatch watch{settings, board.dir(), listings};
+};
+
+TEST(InotifyWatch, TellsOfTheBoardFilesInAnyCaseAndOfAWriteUnderWay) {
+  struct Case {
+    const char* name;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"USERDOES.1", true}, {"userdoes.12", true},    {"ONLINE.PRO", true},
+      {"online.pro", true}, {"logs/NODE1.LOG", true}, {"logs/node2.log", false},
+      {"USERDOES", false},  {"FILES.BBS", false},
+  };
+  for (const Case& c : cases) {
+    WatchedBoard watched;
+    ASSERT_TRUE(watched.watch.watching());
+    News during;
+    watched.replace(c.name, &during);
+    const News after = watched.watch.take_news();
+    EXPECT_EQ(during.changed, c.changed) << c.name;
+    EXPECT_EQ(during.writing, c.changed) << c.name << ": the temporary is there";
+    EXPECT_EQ(after.changed, c.changed) << c.name;
+    EXPECT_FALSE(after.writing) << c.name;
+    EXPECT_FALSE(watched.watch.take_news().changed) << c.name << ": told once";
+  }
+}
+
+// The listings the case-insensitive lookup keeps follow the watch: a file added or
+// renamed away is found or missed at once, however many other entries change.
+TEST(InotifyWatch, KeepsTheListingsUpToDate) {
+  WatchedBoard watched;
+  DirectoryListings& listings = watched.listings;
+  const std::string& dir = watched.board.dir();
+  EXPECT_EQ(listings.find_ignoring_case(dir + "USERDOES.2"), "");
+  watched.board.write_file("userdoes.2", "x");
+  watched.watch.take_news();
+  EXPECT_EQ(listings.find_ignoring_case(dir + "USERDOES.2"), dir + "userdoes.2");
+  ASSERT_EQ(std::rename((dir + "userdoes.2").c_str(), (dir + "OTHER").c_str()), 0);
+  watched.watch.take_news();
+  EXPECT_EQ(listings.find_ignoring_case(dir + "USERDOES.2"), "");
+  EXPECT_EQ(listings.find_ignoring_case(dir + "other"), dir + "OTHER");
+}
+
+// The system directory renamed away: the watch is lost (with news, so that the board
+// is read again) until the directory is back and the watch is set up again.
+TEST(InotifyWatch, ALostDirectoryIsWatchedAgainOnceItIsBack) {
+  WatchedBoard watched;
+  const std::string dir = watched.board.dir();
+  const std::string away = dir.substr(0, dir.size() - 1) + ".away";
+  ASSERT_EQ(std::rename(dir.c_str(), away.c_str()), 0);
+  EXPECT_TRUE(watched.watch.take_news().changed);
+  EXPECT_FALSE(watched.watch.watching());
+  watched.watch.set_up_again();
+  EXPECT_FALSE(watched.watch.watching()) << "nothing there yet";
+
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  watched.watch.set_up_again();
+  EXPECT_TRUE(watched.watch.watching());
+  watched.replace("USERDOES.1");
+  EXPECT_TRUE(watched.watch.take_news().changed);
+  std::filesystem::remove_all(away);
+}
+
+TEST(InotifyWatch, WakesAWaitOnlyWhenAsked) {
+  WatchedBoard watched;
+  EXPECT_EQ(watched.watch.wake_descriptor(), -1);
+  watched.watch.wake_on_news(true);
+  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.descriptor());
+  EXPECT_GE(watched.watch.descriptor(), 0);
+}
+
+}  // namespace
+}  // namespace tav::posix

@@ -1,0 +1,45 @@
+#include "platform/posix/remote_file_system.h"
+
+#include <sys/vfs.h>
+
+#include <cstdint>
+
+namespace tav::posix {
+namespace {
+
+struct Kind {
+  std::uint32_t magic;  ///< statfs's f_type
+  std::string_view name;
+};
+
+constexpr Kind kRemoteKinds[] = {
+    {0x6969, "nfs"},      {0x517B, "smb"},    {0xFF534D42, "smb"},    {0xFE534D42, "smb"},
+    {0x65735546, "fuse"}, {0x01021997, "9p"}, {0x786F4256, "vboxsf"},
+};
+
+}  // namespace
+
+std::string_view remote_file_system(const std::string& directory) {
+  struct statfs status;
+  if (::statfs(directory.empty() ? "." : directory.c_str(), &status) != 0) {
+    return {};
+  }
+  for (const Kind& kind : kRemoteKinds) {
+    if (std::uint32_t(status.f_type) == kind.magic) {
+      return kind.name;
+    }
+  }
+  return {};
+}
+
+std::string remote_board_notice(const std::string& directory, long delay_ms) {
+  const std::string_view kind = remote_file_system(directory);
+  if (kind.empty()) {
+    return {};
+  }
+  return "the board's directory is on " + std::string(kind) +
+         ": a change made on another machine shows only at the refresh every DELAY (" +
+         std::to_string(delay_ms) + " ms)";
+}
+
+}  // namespace tav::posix
