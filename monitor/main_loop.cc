@@ -109,8 +109,10 @@ int monitor_main(MonitorServices& services, int /*argument_count*/, char** /*arg
   return run_monitor(services, pacing);
 }
 
+#if __STDC_HOSTED__  // DOS has no change watch
 int monitor_main(MonitorServices& services, ChangeRefresh& pacing) {
   return run_monitor(services, pacing);
 }
+#endif
 
 }  // namespace tav

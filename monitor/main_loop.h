@@ -24,8 +24,7 @@ struct MonitorState {
 int monitor_main(MonitorServices& services, int argument_count, char** arguments);
 
 /// The same run, refreshed also as `pacing` says when the board changes (a platform
-/// with a change watch). A program that calls only the other entry carries none of
-/// this one's code.
+/// with a change watch; not on DOS).
 int monitor_main(MonitorServices& services, ChangeRefresh& pacing);
 
 }  // namespace tav

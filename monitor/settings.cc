@@ -187,7 +187,9 @@ MonitorSettings read_settings(ConfigLookup& config, const HostValues& values) {
   if (settings.STALE < 0) {
     settings.STALE = 0;
   }
+#if __STDC_HOSTED__  // DOS has no watch: TAVLIX.COM does not look WATCH up
   lookup.number(kWatchKey, settings.WATCH);
+#endif
 
   settings.log_key_count = read_log_keys(lookup, settings);
   return settings;
