@@ -1,7 +1,8 @@
 // Where a program looks its settings up: a key of a configuration file by the file's
-// name. The BBS host offers such a lookup to its add-ons (host/host.h); a program that
-// reads the settings without a terminal to draw on (a snapshot, the web page) uses the
-// board's own file through FileConfigLookup, so it builds no host it has no use for.
+// name. Every BBS host is such a lookup for its add-ons (host/host.h: the operations
+// keep the host interface's names); a program that reads the settings without a
+// terminal to draw on (a snapshot, the check, the web page) uses the board's own file
+// through FileConfigLookup, so it builds no host it has no use for.
 #pragma once
 
 #include <cstddef>
@@ -18,14 +19,15 @@ class ConfigLookup {
   virtual ~ConfigLookup() = default;
   /// Looks `key` up in the configuration file `file`: true when found, with at most
   /// `max_length` characters of its value in `value`.
-  virtual bool config_value(const char* file, const char* key, TextSink value,
-                            std::size_t max_length) = 0;
-  /// As config_value, for a value that is a text (a name, an activity) rather than a
-  /// path: the text comes in code page 437, the board's own character set. This one
-  /// takes the file's bytes as they are.
-  virtual bool config_text(const char* file, const char* key, TextSink value,
-                           std::size_t max_length) {
-    return config_value(file, key, value, max_length);
+  virtual bool host_config_value(const char* file, const char* key, TextSink value,
+                                 std::size_t max_length) = 0;
+  /// As host_config_value, for a value that is a text (a name, an activity) rather
+  /// than a path: the text comes in code page 437, the board's own character set. This
+  /// one takes the file's bytes as they are; a lookup whose system writes its files in
+  /// another character set converts them.
+  virtual bool host_config_text(const char* file, const char* key, TextSink value,
+                                std::size_t max_length) {
+    return host_config_value(file, key, value, max_length);
   }
 };
 
@@ -39,10 +41,10 @@ class FileConfigLookup : public ConfigLookup {
   FileConfigLookup(FileService& files, bool texts_may_be_utf8)
       : files_(files), texts_may_be_utf8_(texts_may_be_utf8) {}
 
-  bool config_value(const char* file, const char* key, TextSink value,
-                    std::size_t max_length) override;
-  bool config_text(const char* file, const char* key, TextSink value,
-                   std::size_t max_length) override;
+  bool host_config_value(const char* file, const char* key, TextSink value,
+                         std::size_t max_length) override;
+  bool host_config_text(const char* file, const char* key, TextSink value,
+                        std::size_t max_length) override;
 
  private:
   FileService& files_;

@@ -21,7 +21,8 @@ void format_wrong_call(TextSink out, const char* name, const char* message);
 /// Writes `program`'s message about a wrong call (format_wrong_call) to standard
 /// error: `message` may quote what the user typed, in the output's typed encoding, and
 /// is made code page 437 with no control byte first, so that it cannot act on the
-/// terminal. The exit status of a wrong call.
+/// terminal (on DOS, where it is code page 437 already, it is shown as typed). The
+/// exit status of a wrong call.
 int wrong_call(const ProgramCall& program, ProgramOutput& output, const char* message);
 
 }  // namespace tav

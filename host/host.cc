@@ -18,11 +18,6 @@ std::uint32_t Host::host_wait_key(std::uint32_t /*milliseconds*/) {
   return 1;
 }
 
-bool Host::host_config_text(const char* file, const char* key, TextSink value,
-                            std::size_t max_length) {
-  return host_config_value(file, key, value, max_length);
-}
-
 void Host::host_install_handler(int kind, KeyHandler* handler) {
   if (kind == kLocalKeyHandler) {
     local_key_handler_ = handler;

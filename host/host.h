@@ -1,13 +1,15 @@
 // What an add-on of the suite gets from the BBS host it runs in: four values set
 // before the entry runs, and the host's operations (screen, keys, pauses, the
-// configuration lookup, key handlers). The monitor and the setter see the host only
-// through this interface; each platform (POSIX terminal, DOS) implements it, and the
-// tests implement it with a virtual screen and a virtual clock.
+// configuration lookup of core/config_lookup.h, key handlers). The monitor and the
+// setter see the host only through this interface; each platform (POSIX terminal,
+// DOS, Windows console) implements it, and the tests implement it with a virtual
+// screen and a virtual clock.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "core/config_lookup.h"
 #include "core/host_values.h"
 #include "core/text.h"
 
@@ -30,10 +32,8 @@ inline constexpr std::uint16_t kRedrawKey = 12;
 /// The announcement kind that tells the host the add-on's name.
 inline constexpr int kAnnounceAddOnName = 5;
 
-class Host {
+class Host : public ConfigLookup {
  public:
-  virtual ~Host() = default;
-
   virtual const HostValues& values() const = 0;
 
   /// Moves the cursor: the next output starts at `column`, `row`, both from 1.
@@ -56,16 +56,6 @@ class Host {
   /// included. This one is the plain pass of a host that keeps no time: a 1 ms pause,
   /// counted as 1; a host that can sleep until a key arrives does better.
   virtual std::uint32_t host_wait_key(std::uint32_t milliseconds);
-  /// Looks `key` up in the configuration file `file`: true when found, with at most
-  /// `max_length` characters of its value in `value`.
-  virtual bool host_config_value(const char* file, const char* key, TextSink value,
-                                 std::size_t max_length) = 0;
-  /// Looks up `key` as host_config_value does, for a value that is a text (a name, an
-  /// activity) rather than a path: the text comes in code page 437, the board's own
-  /// character set. This one takes the file's bytes as they are; a host whose system
-  /// writes its files in another character set converts them.
-  virtual bool host_config_text(const char* file, const char* key, TextSink value,
-                                std::size_t max_length);
   /// Offers each local key to `handler` first from now on (kind 6, the only kind of
   /// handler the suite's hosts offer keys to); one handler at a time.
   void host_install_handler(int kind, KeyHandler* handler);

@@ -10,23 +10,6 @@
 namespace tav {
 namespace {
 
-/// The host's own lookup, for a program that runs in a host.
-class HostConfigLookup : public ConfigLookup {
- public:
-  explicit HostConfigLookup(Host& host) : host_(host) {}
-  bool config_value(const char* file, const char* key, TextSink value,
-                    std::size_t max_length) override {
-    return host_.host_config_value(file, key, value, max_length);
-  }
-  bool config_text(const char* file, const char* key, TextSink value,
-                   std::size_t max_length) override {
-    return host_.host_config_text(file, key, value, max_length);
-  }
-
- private:
-  Host& host_;
-};
-
 /// Looks the keys of the table up in one configuration file.
 class SettingsLookup {
  public:
@@ -50,8 +33,8 @@ class SettingsLookup {
     Text<256> found;
     const bool found_key =
         key.kind == SettingKind::text
-            ? config_.config_text(path_.c_str(), name.c_str(), found.sink(), key.chars_read)
-            : config_.config_value(path_.c_str(), name.c_str(), found.sink(), key.chars_read);
+            ? config_.host_config_text(path_.c_str(), name.c_str(), found.sink(), key.chars_read)
+            : config_.host_config_value(path_.c_str(), name.c_str(), found.sink(), key.chars_read);
     if (!found_key) {
       return false;
     }
@@ -143,8 +126,7 @@ int read_log_keys(SettingsLookup& lookup, MonitorSettings& settings) {
 }  // namespace
 
 MonitorSettings read_settings(Host& host) {
-  HostConfigLookup config(host);
-  return read_settings(config, host.values());
+  return read_settings(host, host.values());
 }
 
 MonitorSettings read_settings(ConfigLookup& config, const HostValues& values) {

@@ -161,7 +161,7 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
 
 bool TerminalHost::host_config_value(const char* file, const char* key, TextSink value,
                                      std::size_t max_length) {
-  return config_.config_value(file, key, value, max_length);
+  return config_.host_config_value(file, key, value, max_length);
 }
 
 bool terminal_can_place_cursor(const char* term) {
@@ -170,7 +170,7 @@ bool terminal_can_place_cursor(const char* term) {
 
 bool TerminalHost::host_config_text(const char* file, const char* key, TextSink value,
                                     std::size_t max_length) {
-  return config_.config_text(file, key, value, max_length);
+  return config_.host_config_text(file, key, value, max_length);
 }
 
 void TerminalHost::host_announce(int, const char*) {}
