@@ -107,12 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(LineView, ALineBeyondTheLayoutTablesIsUnfitted) {
+TEST(LineView, TheLastLineOfTheLayoutTablesIsFittedAndALineBeyondThemIsNot) {
   MemoryFileService files;
   MonitorSettings settings;
   for (LineLayout& layout : settings.layout) {
     layout.NAMELENGTH = 3;
   }
+  EXPECT_EQ(view_line(settings, files, "/b/", kMaxDisplayLines, 29).fitted_name.view(), "No ");
   const LineView view = view_line(settings, files, "/b/", kMaxDisplayLines + 1, 30);
   EXPECT_EQ(view.node, 30);
   EXPECT_EQ(view.fitted_name.view(), "No User OnLine");

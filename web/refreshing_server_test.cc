@@ -196,6 +196,9 @@ TEST_F(RefreshingServerTest, EveryPathWithItsTypeAndTheSecurityHeaders) {
         << target;
     EXPECT_EQ(after_header, "") << "a HEAD reply carries no body: " << target;
   }
+  const auto [stream_head, after_stream_head] = service.head("/events");
+  EXPECT_EQ(stream_head.result(), http::status::ok);
+  EXPECT_EQ(after_stream_head, "") << "nor does the event stream's, which starts no stream";
   const auto [missing_head, after_missing] = service.head("/missing");
   EXPECT_EQ(missing_head.result(), http::status::not_found);
   EXPECT_EQ(after_missing, "") << "nor does a refusal";

@@ -9,7 +9,11 @@ cmake --install "$(dirname "$TAV_BIN")" --strip --prefix "$prefix" >/dev/null
 
 for program in tavlix tavset tavfake tavsim tavweb; do
   [ -x "$prefix/bin/$program" ] || { echo "$program is not installed"; exit 1; }
-  ! readelf -S "$prefix/bin/$program" | grep -q '\.debug_' || {
+  # Outputs are read whole before grep -q looks at them: a grep that stops at the
+  # first match would end the writer by SIGPIPE, and pipefail would take that for a
+  # failure.
+  sections=$(readelf -S "$prefix/bin/$program")
+  ! grep -q '\.debug_' <<<"$sections" || {
     echo "$program is installed with debug information"
     exit 1
   }
@@ -20,8 +24,9 @@ for program in tavlix tavset tavfake tavsim tavweb; do
   [ -f "$page" ] || { echo "no manual page for $program"; exit 1; }
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$program.1: $warnings"; exit 1; }
-  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || { echo "$program.1 renders no NAME"; exit 1; }
-  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -Eq "^ +$program +- " || {
+  rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+  grep -q "^NAME" <<<"$rendered" || { echo "$program.1 renders no NAME"; exit 1; }
+  grep -Eq "^ +$program +- " <<<"$rendered" || {
     echo "$program.1 does not name $program"
     exit 1
   }

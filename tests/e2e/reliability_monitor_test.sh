@@ -102,7 +102,7 @@ grep -q '←]52;c;cm0gLXJmIH4=•☺•◘⌂¢2J' <<<"$screen" ||
 [ "$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_title}')" = "$title_before" ] ||
   fail "data changed the terminal's title"
 [ -z "$(tmux_cmd list-buffers 2>/dev/null)" ] || fail "data reached the clipboard (OSC 52)"
-tmux_capture -e | grep -q $'\x1b\[31mRot' && fail "data set a colour"
+grep -q $'\x1b\[31mRot' <<<"$(tmux_capture -e)" && fail "data set a colour"
 
 # --- Files vanish and come back; the system directory goes ---------------------------
 rm "$board/ONLINE.PRO" "$board/USERDOES.1" "$board/USERDOES.2"
@@ -148,7 +148,7 @@ changer=""
 tmux_type "clear; ./monitor | true; echo \"pipe \${PIPESTATUS[0]}\"; stty -a >after-pipe"
 tmux_send Enter
 tmux_wait_for 'pipe [0-9]+' 5 || fail "the monitor did not end on a closed pipe"
-tmux_capture | grep -q 'pipe 141' || fail "the monitor did not end by SIGPIPE (141) on a closed pipe"
+grep -q 'pipe 141' <<<"$(tmux_capture)" || fail "the monitor did not end by SIGPIPE (141) on a closed pipe"
 wait_for_settings after-pipe
 diff "$work/before" "$work/after-pipe" >&2 || fail "terminal settings differ after a closed pipe"
 

@@ -43,7 +43,8 @@ said "iconv -f UTF-8 -t CP437"
 printf 'Heinz Kr\x84mer' | dd of="$work/board/ONLINE.PRO" bs=1 seek=128 conv=notrunc status=none
 printf '\0' | dd of="$work/board/ONLINE.PRO" bs=1 seek=140 conv=notrunc status=none
 printf 'HIDENAME=Guest\r\n' >>"$work/utf8/tavlix.ini"
-"$tavlix" --once --system-dir "$work/board" --config-dir "$work/utf8" | grep -q $'^3\tGuest\t' ||
+snapshot=$("$tavlix" --once --system-dir "$work/board" --config-dir "$work/utf8")
+grep -q $'^3\tGuest\t' <<<"$snapshot" ||
   { echo "the UTF-8 settings file does not disguise its user"; exit 1; }
 
 # Each mistake on its own line; each line is named with its key.

@@ -17,7 +17,9 @@ cleanup() {
 trap cleanup EXIT
 tavsim=$TAV_BIN/tavsim
 
-"$tavsim" --help | grep -- "--rate" >/dev/null || { echo "--help does not describe --rate"; exit 1; }
+# Read whole first: a grep -q that stops early would end tavsim by SIGPIPE.
+help=$("$tavsim" --help)
+grep -q -- "--rate" <<<"$help" || { echo "--help does not describe --rate"; exit 1; }
 while read -r expected arguments; do
   status=0
   # shellcheck disable=SC2086

@@ -69,7 +69,7 @@ tmux_wait_line 25 "$clock" 3 || fail "no clock on the last row"
 [ "$(tmux_capture | sed -n 5p | cut -c75-)" = "Spielt" ] || fail "the field is not cut at column 80"
 [ "$(pane_flag cursor_flag)" = 0 ] || fail "the cursor shows while the monitor runs"
 [ "$(pane_flag keypad_cursor_flag)" = 1 ] || fail "the monitor changed the cursor-key mode"
-tmux_capture -e | grep -q $'\e]' && fail "an OSC reached the screen"
+grep -q $'\e]' <<<"$(tmux_capture -e)" && fail "an OSC reached the screen"
 
 # Cursor keys in application form scroll as in normal form.
 tmux_send Down
@@ -109,7 +109,7 @@ tmux_wait_line 25 "$clock" 3 || fail "the clock is not on row 25"
 # refresh, tells that refreshes came and left the screen clear without it.
 printf '\033[H\033[2J' >"$(pane_tty)"
 tmux_wait_line 25 "$clock" 3 || fail "the clock is not drawn again after a clear"
-tmux_capture | grep -q 'Bert' && fail "a refresh drew the fields again without Ctrl-L"
+grep -q 'Bert' <<<"$(tmux_capture)" && fail "a refresh drew the fields again without Ctrl-L"
 tmux_send C-l
 tmux_wait_line 4 '^ 2  Bert Berger +Liest Nachrichten' 3 || fail "Ctrl-L did not redraw"
 
@@ -136,7 +136,7 @@ tmux_wait_line 3 '^ 2  Bert Berger' 3 || fail "a key after an ignored Ctrl-C was
 [ "$(pane_modes)" = "isig-icanon-echo" ] || fail "not raw after an ignored Ctrl-C: $(pane_modes)"
 tmux_send x Enter
 tmux_wait_for 'status 0$' 5 || fail "Enter did not end the monitor after an ignored Ctrl-C"
-tmux_capture | grep -q '^x' && fail "the key was echoed"
+grep -q '^x' <<<"$(tmux_capture)" && fail "the key was echoed"
 
 # Under a shell that does not put the terminal right itself (an interactive bash
 # restores its settings after a job a signal ended).

@@ -48,7 +48,8 @@ status=0
 status=0
 "$TAV_BIN/tavweb" --listen 'nowhere' 2>/dev/null || status=$?
 [ "$status" -eq 2 ]
-"$TAV_BIN/tavweb" --help | grep -q 'default 127.0.0.1:8437'
+help=$("$TAV_BIN/tavweb" --help)  # whole: a grep -q stopping early would end it by SIGPIPE
+grep -q 'default 127.0.0.1:8437' <<<"$help"
 
 # Without --listen it serves this machine only; SIGTERM ends it with 0.
 "$TAV_BIN/tavweb" --system-dir "$board" >"$board/web.out" 2>&1 &

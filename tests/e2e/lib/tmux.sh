@@ -30,6 +30,8 @@
 # evidence. tmux_start adds tmux_stop to the script's EXIT trap, keeping a trap set
 # before it (set your own EXIT trap before calling tmux_start). The pane runs with
 # LANG=C.UTF-8 and TERM=xterm-256color unless the caller's environment sets LANG.
+# Match a screen with grep -q <<<"$(tmux_capture)", not through a pipe: a grep -q that
+# stops at the first match may end tmux by SIGPIPE, which pipefail takes for a failure.
 # When COMMAND has ended, tmux writes a "Pane is dead" line at the bottom, which may
 # scroll the screen up by one line: read the screen for checks before that.
 

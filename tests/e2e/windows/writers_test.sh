@@ -116,7 +116,7 @@ hold USERDOES.2 none 8000
 tmux_start "PROBOARD=$(printf %q "$PROBOARD") $(wine_command) $(printf %q "$TAV_WINDOWS_BIN/tavset.exe") /N:2 Lost </dev/null; echo \"status \$?\"; sleep 600"
 tmux_wait_for '^status ' 60 || fail "tavset does not end"
 tmux_wait_for '^status 2$' 1 || fail "tavset does not give up with 2"
-tmux_capture | grep -qF '■' || fail "the give-up message lacks its glyph: $(tmux_capture)"
+grep -qF '■' <<<"$(tmux_capture)" || fail "the give-up message lacks its glyph: $(tmux_capture)"
 [ "$(cat "$board/USERDOES.2")" = $'Kept\r' ] || fail "the held file was changed"
 wait
 
