@@ -154,15 +154,25 @@ std::uint32_t ConsoleHost::host_wait_key(std::uint32_t milliseconds) {
   const std::uint64_t deadline = since + milliseconds;
   for (std::uint64_t at = now; !redraw_key_due_ && at < deadline; at = monotonic_milliseconds()) {
     const DWORD left = DWORD(deadline - at);
+    const HANDLE news = watch_ != nullptr ? watch_->wake_handle() : nullptr;
     if (!from_console_) {
       if (redirected_.key_waits()) {
         break;
       }
-      ::Sleep(left < kRedirectedPollMs ? left : kRedirectedPollMs);
+      const DWORD slice = left < kRedirectedPollMs ? left : kRedirectedPollMs;
+      if (news == nullptr) {
+        ::Sleep(slice);
+      } else if (::WaitForSingleObject(news, slice) == WAIT_OBJECT_0) {
+        break;
+      }
       continue;
     }
-    if (key_waits() || ::WaitForSingleObject(input_, left) != WAIT_OBJECT_0) {
+    if (key_waits()) {
       break;
+    }
+    const HANDLE handles[] = {input_, news};
+    if (::WaitForMultipleObjects(news != nullptr ? 2 : 1, handles, FALSE, left) != WAIT_OBJECT_0) {
+      break;  // the time is up, or news came
     }
     catch_up_with_console();
   }

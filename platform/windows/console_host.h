@@ -16,6 +16,7 @@
 #include "core/file_service.h"
 #include "core/terminal_output.h"
 #include "host/host.h"
+#include "platform/windows/change_notification.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/redirected_input.h"
 
@@ -28,6 +29,10 @@ class ConsoleHost : public Host, private ByteWriter {
   ConsoleHost(const HostValues& values, TextControls controls, FileService& files);
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
+
+  /// Lets host_wait_key end when `watch` (null: none) has news it is asked to wake
+  /// for; the watch must outlive the host or be unset first.
+  void set_change_watch(const ChangeNotification* watch) { watch_ = watch; }
 
   /// Ends the run: the cursor goes to the start of the row under the lowest field
   /// drawn; on redirected output the colour is reset and what is buffered written.
@@ -43,9 +48,10 @@ class ConsoleHost : public Host, private ByteWriter {
   std::uint16_t host_get_key() override;
   /// Writes buffered output first.
   void host_pause(std::uint32_t milliseconds) override;
-  /// One wait on the console's input until a key arrives, the window changes size or
-  /// the time is up; on redirected input a sleep to the deadline. Writes buffered
-  /// output first.
+  /// One wait on the console's input (and the change watch's notification, when it
+  /// asks to wake the wait) until a key arrives, the window changes size, news comes
+  /// or the time is up; on redirected input a wait on the watch in slices in which the
+  /// input is looked at. Writes buffered output first.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
   /// Looks `key` up in the file `file` (syntax of core/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
@@ -78,6 +84,7 @@ class ConsoleHost : public Host, private ByteWriter {
   TerminalOutput stream_;
   RedirectedInput redirected_;
   std::string buffered_;
+  const ChangeNotification* watch_ = nullptr;
   bool redraw_key_due_ = false;
   std::uint64_t last_wait_end_ = 0;  ///< 0: no wait yet
 };

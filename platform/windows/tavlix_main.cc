@@ -11,6 +11,7 @@
 #include "monitor/monitor_program.h"
 #include "outside/board_snapshot.h"
 #include "platform/posix/read_once_files.h"
+#include "platform/windows/change_notification.h"
 #include "platform/windows/console_host.h"
 #include "platform/windows/console_session.h"
 #include "platform/windows/host_options.h"
@@ -76,8 +77,18 @@ int main() {
   tav::windows::ConsoleHost host(values, tav::TextControls::as_glyphs, settings_file);
   static char tail_room[tav::kWidestLogTail];
   tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
-  char* no_arguments[] = {arguments.values()[0], nullptr};
-  const int monitor_status = tav::monitor_main(services, 1, no_arguments);
+  const tav::MonitorSettings settings = tav::read_settings(host);
+  int monitor_status = 0;
+  if (settings.WATCH != 0) {
+    tav::windows::ChangeNotification watch(values.system_dir.view());
+    tav::WatchedRefresh paced_by_changes(watch);
+    host.set_change_watch(&watch);
+    monitor_status = tav::monitor_main(services, paced_by_changes);
+    host.set_change_watch(nullptr);
+  } else {
+    char* no_arguments[] = {arguments.values()[0], nullptr};
+    monitor_status = tav::monitor_main(services, 1, no_arguments);
+  }
   host.finish();
   tav::windows::stop_console_session();
   return monitor_status;
