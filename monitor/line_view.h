@@ -34,6 +34,17 @@ struct LineView {
   bool activity_is_log_file_error = false;
 };
 
+/// What a line's activity shows on an output that leaves the machine.
+struct OutsideActivity {
+  FieldText activity;         ///< LOGDEFAULT in place of a log's file-error text
+  FieldText fitted_activity;  ///< `activity` padded and cut to ACTILENGTH
+};
+
+/// The activity `view` (of display line `line`) shows outside the machine: the log
+/// rule's "cannot open"/"error seeking" text names a path on this machine, so LOGDEFAULT
+/// stands in its place, fitted to the line's length as the screen fits its own.
+OutsideActivity outside_activity(const MonitorSettings& settings, const LineView& view, int line);
+
 /// `text` padded with blanks and cut to `length`; -1 (or any negative length) leaves
 /// it as it is.
 FieldText fit_to_length(std::string_view text, int length);
@@ -44,21 +55,16 @@ const LineLayout& layout_of_line(const MonitorSettings& settings, int line);
 
 /// The view of display line `line` (1 to VISIBLE: its lengths apply; a line beyond
 /// the layout tables leaves the texts unfitted) showing node `node` (the screen's line
-/// + scroll offset), read now from the board files in `system_dir` (ending in a
-/// separator) through `files`. Every file is closed again before it returns; every
-/// failure is a fallback text, as on the screen. A log tail that fits `tail_room` is
-/// read at once (see monitor/log_activity.h).
+/// + scroll offset), read now through `status`, which reads the board's files for a
+/// whole refresh of many lines (keeping the on-line list open meanwhile); `files`
+/// reads the logs. Every failure is a fallback text, as on the screen. A log tail that
+/// fits `tail_room` is read at once (see monitor/log_activity.h).
 ///
 /// The rules, in order: the name is the on-line user's, or a free node's fake name, or
 /// "No User OnLine". A name equal to LOGNAME (ignoring case) takes its activity from
 /// the node's log. A name equal to HIDEUSER shows HIDENAME, and HIDEACTI as its
 /// activity; this wins over the log rule, and an empty HIDEACTI leaves the activity
 /// file's line. Otherwise the activity is line 1 of the node's activity file.
-LineView view_line(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
-                   int line, int node, TailRoom tail_room = {});
-
-/// The same through `status`, which reads the board's files for a whole refresh of
-/// many lines (keeping the on-line list open meanwhile); `files` reads the logs.
 LineView view_line(const MonitorSettings& settings, FileService& files, NodeStatus& status,
                    int line, int node, TailRoom tail_room = {});
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/line_views.h"
 #include "tests/memory_files.h"
 
 namespace tav {

@@ -38,10 +38,9 @@ class Screen {
   /// plainly, as on a screen that may show anything by now.
   void forget_screen();
 
-  /// The scroll offset of the last refresh; -1 before the first.
-  std::int32_t last_drawn_offset() const { return last_drawn_offset_; }
-
  private:
+  friend struct ScreenProbe;  // tests/screen_probe.h: what a test may read of the memory
+
   /// The text a field showed when it was last drawn, and where.
   struct DrawnField {
     bool drawn = false;
@@ -66,7 +65,7 @@ class Screen {
 
   MonitorServices& services_;
   const MonitorSettings& settings_;
-  std::int32_t last_drawn_offset_ = -1;
+  std::int32_t last_drawn_offset_ = -1;  ///< the scroll offset of the last refresh; -1 before
   /// Display line n's name at [2 (n - 1)], its activity at [2 (n - 1) + 1].
   std::array<DrawnField, 2 * kMaxDisplayLines> drawn_;
 };

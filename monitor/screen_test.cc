@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/fixture_board.h"
+#include "tests/screen_probe.h"
 #include "tests/test_host.h"
 
 namespace tav {
@@ -270,7 +271,7 @@ TEST_F(ScreenTest, AfterAScrollEverythingIsDrawnPlainlyAgain) {
   EXPECT_EQ(host.text_at(40, 3, 6), "Spielt");
   EXPECT_EQ(host.attribute_history(5, 1), Attributes{15});
   EXPECT_EQ(host.attribute_history(2, 3), Attributes{15});
-  EXPECT_EQ(screen.last_drawn_offset(), 1);
+  EXPECT_EQ(ScreenProbe::last_drawn_offset(screen), 1);
   // Node numbers are drawn only when the offset changed.
   host.clear_write_logs();
   refresh();
