@@ -50,7 +50,7 @@ constexpr OptionEntry kOptionTable[] = {
                   "check tavlix.ini and the board as the monitor would\nread them, name each "
                   "problem and how to mend it"),
     hosted_option(HostOption::listen, "--listen", "ADDR:PORT",
-                  "where to listen (IPv6 as [ADDR]:PORT)"),
+                  "where to listen (IPv6 as [ADDR]:PORT, or localhost:PORT)"),
     hosted_option(HostOption::max_connections, "--max-connections", "N",
                   "connections open at a time, 1-100000 (default: 1000)"),
     hosted_option(HostOption::per_address, "--max-per-address", "N",

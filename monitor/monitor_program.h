@@ -15,9 +15,11 @@ inline constexpr const char* kMonitorHelpHead =
     "places and in the colours of " TAV_FORMS("tavlix.ini", "TAVLIX.INI") ", and refreshes it "
     TAV_FORMS("soon after\nthe board changes and at least every DELAY passes.\n",
               "every DELAY passes.\n")
-    "The screen is not cleared: the fields are drawn over what it shows." TAV_FORMS(
-        "", " When output\n"
-            "is redirected, the screen goes there as ANSI sequences (code page 437).") "\n"
+    "The screen is not cleared: the fields are drawn over what it shows" TAV_FORMS(
+        " (a new\n"
+        "window size clears it).",
+        ". When output\n"
+        "is redirected, the screen goes there as ANSI sequences (code page 437).") "\n"
     "\n"
     "Options:\n";
 
@@ -28,6 +30,8 @@ inline constexpr const char* kMonitorHelpTail = "\n" TAV_FORMS(
     "  2, cursor down        scroll one node down\n"
     "  8, cursor up          scroll one node up\n"
     "  Ctrl-L                draw every field again\n"
+    "Input that is no terminal gives its keys; once it has ended, tavlix goes on\n"
+    "showing the board until a signal ends it (a wall display started by a script).\n"
     "\n"
     "Environment:\n"
     "  PROBOARD              the system directory when --system-dir is not given\n"
@@ -35,6 +39,7 @@ inline constexpr const char* kMonitorHelpTail = "\n" TAV_FORMS(
     "  LANG, LC_ALL, LC_CTYPE  the locale; a UTF-8 one makes utf8 the default\n"
     "                        charset, any other ascii\n"
     "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n"
+    "                        (--once prints the board there)\n"
     "\n"
     "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
     "directory, 1 when the terminal cannot place the cursor or be set up, or the\n"

@@ -25,7 +25,11 @@ std::optional<boost::asio::ip::tcp::endpoint> parse_listen_address(std::string_v
     return std::nullopt;
   }
   boost::system::error_code bad_address;
-  const auto address = boost::asio::ip::make_address(std::string(host), bad_address);
+  // The one name taken, loopback's, means this machine as in the default; any other
+  // name would need a lookup whose answer could change under the server.
+  const auto address = host == "localhost"
+                           ? boost::asio::ip::address(boost::asio::ip::address_v4::loopback())
+                           : boost::asio::ip::make_address(std::string(host), bad_address);
   if (bad_address) {
     return std::nullopt;
   }

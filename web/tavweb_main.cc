@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
   const auto endpoint = tav::web::parse_listen_address(listen);
   if (!endpoint) {
     tav::posix::StandardStreams output;
-    return tav::wrong_call(program, output, ("--listen wants ADDR:PORT, not " + listen).c_str());
+    return tav::wrong_call(
+        program, output,
+        ("--listen wants " + std::string(tav::web::kListenForms) + ", not " + listen).c_str());
   }
 
   {

@@ -41,8 +41,15 @@ int print_snapshot(const tav::posix::HostSetup& setup, tav::posix::PosixFileServ
       tav::view_board(settings, files, setup.values.system_dir.view());
   const std::string out = json ? tav::snapshot_json(views, std::time(nullptr)).dump() + "\n"
                                : tav::snapshot_text(views, setup.style.charset);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  errno = 0;
+  const bool written =
+      std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
+  if (!written) {
+    std::fprintf(stderr, "tavlix: cannot write the board to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+  }
+  return 0;
 }
 
 /// True when `output` is the terminal the monitor draws on (standard output).
@@ -74,7 +81,7 @@ int main(int argc, char** argv) {
   }
   const char* term = std::getenv("TERM");
   if (::isatty(STDOUT_FILENO) && !tav::posix::terminal_can_place_cursor(term)) {
-    std::fprintf(stderr, "tavlix: the terminal (TERM=%s) cannot place the cursor\n",
+    std::fprintf(stderr, "tavlix: the terminal (TERM=%s) cannot place the cursor; try --once\n",
                  term != nullptr ? term : "");
     return 1;
   }

@@ -148,8 +148,10 @@ TEST_F(TerminalHostTest, InputThatIsNoTerminalIsLeftAsItIs) {
   ASSERT_EQ(::write(pipe_ends[1], "q", 1), 1);
   ::close(pipe_ends[1]);
   EXPECT_EQ(host.host_get_key(), 'q');
-  EXPECT_EQ(host.host_poll_key(), 13) << "the end of input reads as Enter";
-  EXPECT_EQ(host.host_get_key(), 13);
+  // Its end is no key: a monitor fed from a script goes on showing the board.
+  EXPECT_EQ(host.host_poll_key(), 0);
+  EXPECT_EQ(host.host_poll_key(), 0);
+  EXPECT_EQ(host.host_wait_key(20), 20u) << "a wait on the ended input lasts its time";
   ::close(pipe_ends[0]);
 }
 

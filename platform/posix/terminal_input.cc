@@ -27,6 +27,8 @@ void normalise_cursor_keys(unsigned char* bytes, std::size_t count, bool escape_
 
 }  // namespace
 
+TerminalInput::TerminalInput(int input) : input_(input), from_terminal_(::isatty(input) == 1) {}
+
 std::uint16_t TerminalInput::poll_byte() {
   if (!holds_bytes()) {
     read_input(0);
@@ -56,6 +58,9 @@ void TerminalInput::read_input(std::int64_t timeout_ns, int also) {
   const pollfd& readable = waits[0];
   const timespec timeout{static_cast<time_t>(timeout_ns / 1'000'000'000),
                          static_cast<long>(timeout_ns % 1'000'000'000)};
+  if (ended_) {
+    waits[0].fd = -1;  // input that has ended is not watched any more (ppoll skips it)
+  }
   // The raw terminal's signals are open only here, so that none is noticed late.
   const int ready = ::ppoll(waits, also >= 0 ? 2 : 1, timeout_ns < 0 ? nullptr : &timeout,
                             raw_terminal_wait_mask());
@@ -97,7 +102,7 @@ std::uint16_t TerminalInput::take_byte() {
       return byte;
     }
   }
-  return ended_ ? kEnter : 0;
+  return hung_up() ? kEnter : 0;
 }
 
 }  // namespace tav::posix

@@ -3,8 +3,11 @@
 // A cursor key in its application form (ESC O A to D, sent while the terminal is in
 // the cursor-key mode some other program may have left it in) is handed out in its
 // normal form (ESC [ A to D), so that the monitor never has to change that mode. When
-// the input has ended (the terminal hung up, a pipe reached its end) every read gives
-// Enter, so that a program waiting for Enter or Esc ends.
+// a terminal has hung up every read gives Enter, so that a program waiting for Enter
+// or Esc ends. Input that is no terminal (a pipe, a file, /dev/null) and has ended
+// gives no key any more, and a wait on it lasts its time: a monitor started from a
+// script as a wall display goes on until a signal ends it, as it would with a
+// terminal nobody types on.
 #pragma once
 
 #include <array>
@@ -16,7 +19,7 @@ namespace tav::posix {
 class TerminalInput {
  public:
   /// Reads from `input`, a descriptor it does not own.
-  explicit TerminalInput(int input) : input_(input) {}
+  explicit TerminalInput(int input);
 
   /// The next byte, 0 when none waits. Never waits.
   std::uint16_t poll_byte();
@@ -32,7 +35,9 @@ class TerminalInput {
   void read_input(std::int64_t timeout_ns, int also = -1);
   /// The next byte read and not yet handed out, 0 when none.
   std::uint16_t take_byte();
-  bool holds_bytes() const { return start_ < end_ || ended_; }
+  bool holds_bytes() const { return start_ < end_ || hung_up(); }
+  /// A terminal that hung up: every read gives Enter.
+  bool hung_up() const { return ended_ && from_terminal_; }
   /// A read that filled its room may have cut a cursor key in application form after
   /// its "O" (keys held down pile up while a refresh flashes); the letter, sent with
   /// it, is taken too, so that the key is not read as Esc, which ends the monitor.
@@ -42,6 +47,7 @@ class TerminalInput {
   static constexpr std::size_t kReadSize = 64;
 
   int input_;
+  bool from_terminal_;
   std::array<unsigned char, kReadSize + 1> buffer_{};
   std::size_t start_ = 0;
   std::size_t end_ = 0;

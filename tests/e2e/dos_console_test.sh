@@ -85,7 +85,7 @@ dump_attribute() {
 dos_text=$(dump_text "$dir/FIRST.BIN" | sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/hh:mm:ss/')
 
 # The POSIX monitor's first screen, from a cleared tmux pane.
-tmux_start "printf '\033[H\033[2J'; '$TAV_BIN/tavlix' --system-dir '$board' --charset utf8 </dev/null; printf '\033[25;1HSHOWN'; read x"
+tmux_start "printf '\033[H\033[2J'; '$TAV_BIN/tavlix' --system-dir '$board' --charset utf8 <'$dir/ENTER.TXT'; printf '\033[25;1HSHOWN'; read x"
 tmux_wait_for '^SHOWN' 10
 posix_text=$(tmux_capture | sed -E -e 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/hh:mm:ss/' -e '/^SHOWN/d' -e 's/ +$//')
 # Empty lines at the bottom do not count: tmux leaves them out.

@@ -6,7 +6,8 @@
 # at the next refresh, cursor keys and "2"/"8" scroll within their limits, Ctrl-Z and
 # fg (every field drawn again), and that Esc and Ctrl-C end it with the terminal
 # settings as they were and the shell going on under the board; the start warnings
-# written again under the board when it ends.
+# written again under the board when it ends; input that has ended is no key (a wall
+# display).
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -143,6 +144,16 @@ tmux_wait_line 4 '^tavlix: warning: no ONLINE\.PRO in no\?list/: every node show
 tmux_wait_line 5 '^\$' 1 || fail "the prompt does not stand under the warning"
 expect_at 1 1 " 1"
 expect_at 1 5 "No User OnLine"
+
+# A wall display from a script: input that is no terminal ends at once, and the board
+# stays until a signal ends the monitor.
+tmux_type "clear; ./monitor </dev/null"
+tmux_send Enter
+tmux_wait_line 4 'Anna Berger' 5 || fail "the monitor did not start with input from /dev/null"
+sleep 0.5  # more than two refreshes
+tmux_capture | grep -q '^\$' && fail "the end of /dev/null ended the monitor"
+tmux_send C-c
+tmux_wait_for '^\$ *$' 5 || fail "Ctrl-C did not end the wall display"
 
 for settings in stopped after after-interrupt; do
   diff "$board/before" "$board/$settings" >&2 ||

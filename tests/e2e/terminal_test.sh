@@ -165,7 +165,7 @@ tmux_start "read go; TERM=dumb '$TAV_BIN/tavlix' --system-dir '$board'; echo \"s
 tmux_cmd pipe-pane -o -t "$TMUX_PANE_TARGET" "cat >'$board/sent'"
 tmux_send Enter
 tmux_wait_for 'status 1$' 5 || fail "TERM=dumb did not end with status 1"
-tmux_wait_for 'cannot place the cursor' 1 || fail "no message for TERM=dumb"
+tmux_wait_for 'cannot place the cursor; try --once$' 1 || fail "no message for TERM=dumb"
 grep -q $'\e' "$board/sent" && fail "an escape sequence went to a dumb terminal"
 tmux_stop
 
