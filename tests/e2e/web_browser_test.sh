@@ -51,6 +51,12 @@ browser_page "wait=$(field l1-name) === 'Anna Berg' && $(field l1-activity) === 
   "wait=$(field l3-activity) === 'Chat ♥'" \
   "wait=$no_markup" \
   "wait=[...document.fonts].some((font) => font.family.includes('Board CP437') && font.status === 'loaded')"
+# The script fits a changed field as the line view fits it: the cases of the one table
+# (their texts hold no quote or backslash).
+fit_cases=$(grep -v '^#' "$TAV_SOURCE/tests/fixtures/fit_cases.txt" |
+  while IFS='|' read -r text length fitted; do printf "['%s',%s,'%s']," "$text" "$length" "$fitted"; done)
+browser_page "wait=[${fit_cases%,}].every(([text, length, fitted_text]) =>
+  fitted(text, length) === fitted_text)"
 # Columns as the layout gives them: name at 5, activity at 40.
 browser_page "wait=(() => { const name = document.getElementById('l1-name').offsetLeft;
   const activity = document.getElementById('l1-activity').offsetLeft;
