@@ -2,8 +2,9 @@
 # tavweb's page in a real browser (Debian's chromium, headless): the DOM shows the
 # board's names with their CP437 glyphs at the places of the layout, a tavset write
 # and a tavfake write show on the live page at the next refresh (the changed field
-# flashing), names holding markup show as text and make no element, and the page
-# works under localhost as under 127.0.0.1.
+# flashing), names holding markup show as text and make no element, the page works
+# under localhost as under 127.0.0.1, and with tavweb gone it shows at once that it is
+# no longer live, until the stream is back.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -83,4 +84,24 @@ browser_start "${url/127.0.0.1/localhost}"
 browser_page "wait=document.readyState === 'complete'" \
   "wait=$(field l1-activity) === 'Chatting with the sysop'" \
   "wait=document.getElementById('status').textContent === ''"
+# tavweb gone: the page says at once that it is no longer live (dimmed, the clock
+# stopped, since when, retrying), and comes back with the stream.
+kill "$web_pid"
+wait "$web_pid" || true
+web_pid=""
+browser_page "wait=document.body.classList.contains('offline')" \
+  "wait=/^Not live since [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: .*trying again\.$/.test(document.getElementById('status').textContent)" \
+  "wait=getComputedStyle(document.querySelector('.screen')).opacity < 0.5 && getComputedStyle(document.querySelector('table')).opacity < 0.5"
+browser_page "eval=window.stoppedClock = document.getElementById('clock').textContent" >/dev/null
+sleep 1.5
+browser_page "wait=$(field clock) === window.stoppedClock"
+port=${url##*:}
+port=${port%%/*}
+printf 'Back again\r\n' >"$board/USERDOES.1"
+"$TAV_BIN/tavweb" --system-dir "$board" --listen "127.0.0.1:$port" >"$board/tavweb.out" 2>&1 &
+web_pid=$!
+browser_page "wait=!document.body.classList.contains('offline')" \
+  "wait=document.getElementById('status').textContent === ''" \
+  "wait=$(field l1-activity) === 'Back again'" \
+  "wait=$(field clock) !== window.stoppedClock"
 echo "web browser test passed"
