@@ -16,24 +16,7 @@ source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-# Five nodes; node 2 is free.
-online_list "Anna Berger" "" "Carl Dorn" "Dora Eck" "Emil Faber" >"$board/ONLINE.PRO"
-printf 'Aktivit\x84t im Forum\r\n' >"$board/USERDOES.1"
-printf 'Wartet\r\nFake F\x81nf\r\n' >"$board/USERDOES.2"
-printf 'Liest Nachrichten\r\n' >"$board/USERDOES.3"
-printf 'L\x84dt Datei\r\n' >"$board/userdoes.4"
-printf 'Spielt\r\n' >"$board/USERDOES.5"
-
-# Display line n at row n + 3: number at column 3, name at 8, activity (yellow) at 30.
-{
-  printf 'LINES=5\r\nVISIBLE = 3\r\nDELAY=200\r\nTIMEX=60\r\nTIMEY=1\r\n; clock at the top right\r\n'
-  for n in 1 2 3; do
-    printf 'NODEX%d=3\r\nNODEY%d=%d\r\nNAMEX%d=8\r\nNAMEY%d=%d\r\nNAMELENGTH%d=20\r\n' \
-      "$n" "$n" $((n + 3)) "$n" "$n" $((n + 3)) "$n"
-    printf 'ACTIX%d=30\r\nACTIY%d=%d\r\nACTICOLOR%d=14\r\nACTILENGTH%d=30\r\n' \
-      "$n" "$n" $((n + 3)) "$n" "$n"
-  done
-} >"$board/tavlix.ini"
+scrolling_board "$board"
 
 printf '#!/bin/sh\nexec "%s/tavlix" --system-dir "%s" --charset utf8\n' "$TAV_BIN" "$board" \
   >"$board/monitor"
