@@ -111,3 +111,15 @@ done
   { echo "$screen"; echo "a field stands outside its rows"; exit 1; }
 tmux_send Escape
 tmux_wait_exit >/dev/null
+
+# In a terminal the fields are judged against its size: the starter's clock moved to
+# column 90 fits a window of 100 columns, and not the 80x25 of a report to a file.
+sed 's/^TIMEX=73/TIMEX=90/' "$starter" >"$ini"
+tmux_stop
+tmux_start -x 100 -y 30 "$tavlix --check --system-dir $work/board --config-dir $work/mistakes"
+tmux_wait_for "100x30"
+tmux_wait_for "^No problem found\.$"
+[ "$(tmux_wait_exit 10)" = 0 ]
+check --system-dir "$work/board" --config-dir "$work/mistakes"
+[ "$status" = 1 ] || { cat "$work/out"; echo "status $status, not 1"; exit 1; }
+said "TIMEX: column 90 is beyond the screen's 80 columns"
