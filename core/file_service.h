@@ -20,6 +20,10 @@ using FilePosition = std::int64_t;
 struct FileFailure {
   bool not_found = false;   ///< the file, or a directory on its path, does not exist
   std::string_view reason;  ///< in the platform's words; empty when it cannot say
+  /// The call may work at the next try (no descriptor or memory left, an I/O error):
+  /// a file that failed to open so may well be there, and its last known content
+  /// still holds. A missing file, or one this reader may not read, is no such fault.
+  bool passing = false;
 };
 
 class FileService {

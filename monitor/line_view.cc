@@ -42,7 +42,7 @@ LineView view_line(const MonitorSettings& settings, FileService& files, NodeStat
   LineView view;
   view.node = node;
   NodeName name;
-  status.read_node_name(node, name);
+  view.unread = !status.read_node_name(node, name);
   view.name.assign(name.view());
 
   NodeActivity override_activity;
@@ -58,7 +58,7 @@ LineView view_line(const MonitorSettings& settings, FileService& files, NodeStat
   }
   if (override_activity.empty()) {
     NodeActivity activity;
-    status.read_node_activity(node, activity);
+    view.unread = !status.read_node_activity(node, activity) || view.unread;
     view.activity.assign(activity.view());
   } else {
     view.activity.assign(override_activity.view());

@@ -32,6 +32,10 @@ struct LineView {
   /// names a path on this machine: an output that leaves the machine shows LOGDEFAULT
   /// in its place. Never shown anywhere by itself.
   bool activity_is_log_file_error = false;
+  /// True when a board file could not be read for a reason that may pass (no
+  /// descriptor left, an I/O error): the texts are the fallbacks, and an output that
+  /// showed this node before keeps what it showed rather than call the node free.
+  bool unread = false;
 };
 
 /// What a line's activity shows on an output that leaves the machine.

@@ -35,22 +35,34 @@ NodeStatus::~NodeStatus() {
   }
 }
 
+bool NodeStatus::opened_or_absent(const TextFileReader& reader) const {
+  return reader.is_open() || !files_.last_failure().passing;
+}
+
 NodeStatus::Record NodeStatus::read_online_record(int node, NodeName& out) {
   if (list_state_ == List::not_opened) {
     PathText path;
     if (online_list_path(path.sink(), system_dir_)) {
       list_ = files_.open_read(path.c_str());
     }
-    list_state_ = list_ == kNoFile ? List::missing : List::open;
+    list_state_ = list_ != kNoFile                ? List::open
+                  : files_.last_failure().passing ? List::unread
+                                                  : List::missing;
   }
   if (list_state_ == List::missing) {
     return Record::no_list;
   }
+  if (list_state_ == List::unread) {
+    return Record::unread;
+  }
   char record[kOnlineRecordSize];
   const FilePosition offset = FilePosition(node - 1) * kOnlineRecordSize;
+  const int got = node < 1 ? 0 : files_.read_at(list_, offset, record, kOnlineRecordSize);
+  if (got < 0) {
+    return Record::unread;  // an I/O error, not a free node
+  }
   // A regular file reads short only at its end: then there is no whole record.
-  if (node < 1 || files_.read_at(list_, offset, record, kOnlineRecordSize) != kOnlineRecordSize ||
-      record[0] == '\0') {
+  if (got != kOnlineRecordSize || record[0] == '\0') {
     return Record::free;
   }
   // A name without its terminator ends at the buffer's room, never past the record.
@@ -58,15 +70,17 @@ NodeStatus::Record NodeStatus::read_online_record(int node, NodeName& out) {
   return Record::user_on_line;
 }
 
-void NodeStatus::read_fake_name(int node, NodeName& out) {
+bool NodeStatus::read_fake_name(int node, NodeName& out) {
   out.assign(kNoUserOnline);
   activity_read_for_ = node;
   activity_read_.assign(kNoActivityInfo);
+  activity_was_read_ = true;
   PathText path;
   if (!activity_file_path(path.sink(), system_dir_, node)) {
-    return;
+    return true;
   }
   TextFileReader reader(files_, path.c_str(), kActivityReadLimit);
+  activity_was_read_ = opened_or_absent(reader);
   // Line 1 is the activity; the name is line 2, however long line 1 is.
   NodeActivity activity;
   NodeActivity name;
@@ -75,28 +89,37 @@ void NodeStatus::read_fake_name(int node, NodeName& out) {
   if (has_activity && reader.read_line(name.sink())) {
     out.assign(without_newline(name.view()).substr(0, kFakeNameLength));
   }
+  return activity_was_read_;
 }
 
-void NodeStatus::read_node_name(int node, NodeName& out) {
+bool NodeStatus::read_node_name(int node, NodeName& out) {
   out.assign(kNoUserOnline);
-  if (read_online_record(node, out) == Record::free) {
-    read_fake_name(node, out);
+  switch (read_online_record(node, out)) {
+    case Record::free:
+      return read_fake_name(node, out);
+    case Record::unread:
+      return false;
+    case Record::user_on_line:
+    case Record::no_list:
+      return true;
   }
+  return true;
 }
 
-void NodeStatus::read_node_activity(int node, NodeActivity& out) {
+bool NodeStatus::read_node_activity(int node, NodeActivity& out) {
   if (node == activity_read_for_) {
     out.assign(activity_read_.view());
-    return;
+    return activity_was_read_;
   }
   out.assign(kNoActivityInfo);
   PathText path;
   if (!activity_file_path(path.sink(), system_dir_, node)) {
-    return;
+    return true;
   }
   TextFileReader reader(files_, path.c_str(), kActivityReadLimit);
   NodeActivity line;
   activity_of(reader.read_line(line.sink()), line, out);
+  return opened_or_absent(reader);
 }
 
 }  // namespace tav

@@ -91,6 +91,9 @@ void Screen::refresh_line(NodeStatus& status, int line, std::int32_t scroll_offs
   }
   const LineView view =
       view_line(settings_, services_.files, status, line, node, services_.tail_room);
+  if (view.unread && last_drawn_offset_ == scroll_offset) {
+    return;  // the node's files cannot be read just now: what it showed still holds
+  }
   draw_if_changed(drawn_[2 * (line - 1)], view.fitted_name, layout.NAMEX, layout.NAMEY,
                   layout.NAMECOLOR);
   draw_if_changed(drawn_[2 * (line - 1) + 1], view.fitted_activity, layout.ACTIX, layout.ACTIY,

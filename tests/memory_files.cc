@@ -56,6 +56,9 @@ long MemoryFileService::bytes_pending() const {
 
 FileHandle MemoryFileService::open_read(const char* path) {
   const std::string name = existing_name(path);
+  if (faults.opens_pass) {
+    return fail(kNoFile, false, "Too many open files", true);
+  }
   if (name.empty()) {
     return fail(kNoFile, true, "No such file or directory");
   }

@@ -28,6 +28,9 @@ class MemoryFileService : public FileService {
     bool failing_commits = false;
     /// open_read fails for every path, as for files nobody may read.
     bool unreadable = false;
+    /// open_read fails for every path for a reason that may pass, as when no
+    /// descriptor is left.
+    bool opens_pass = false;
   };
 
   std::map<std::string, std::string> files;  ///< path -> content
@@ -68,8 +71,8 @@ class MemoryFileService : public FileService {
 
   /// Sets the last failure; the result of the failed call.
   template <typename Result>
-  Result fail(Result result, bool not_found, std::string_view reason) {
-    failure_ = {not_found, reason};
+  Result fail(Result result, bool not_found, std::string_view reason, bool passing = false) {
+    failure_ = {not_found, reason, passing};
     return result;
   }
 

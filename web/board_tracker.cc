@@ -40,11 +40,20 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
       return;
     }
     WebLine& known = lines_[std::size_t(node - 1)];
+    if (view.unread) {
+      // Its files cannot be read just now: the last texts stand, shown as stale.
+      if (!known.stale) {
+        known.stale = true;
+        changed.push_back(node);
+      }
+      return;
+    }
     if (line.name != known.name || line.activity != known.activity) {
       known = std::move(line);
       changed.push_back(node);
-    } else if (stale_after > 0 && !known.stale && now - known.since >= stale_after) {
-      known.stale = true;
+    } else if (const bool stale = stale_after > 0 && now - known.since >= stale_after;
+               stale != known.stale) {
+      known.stale = stale;  // it may have been stale only while its files could not be read
       changed.push_back(node);
     }
   });

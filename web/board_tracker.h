@@ -22,7 +22,8 @@ struct WebLine {
   std::string fitted_name;      ///< as the screen draws it
   std::string fitted_activity;  ///< as the screen draws it
   std::time_t since = 0;        ///< when name or activity last changed (first read)
-  bool stale = false;           ///< unchanged for STALE minutes (STALE not 0)
+  /// Unchanged for STALE minutes (STALE not 0), or its files cannot be read just now.
+  bool stale = false;
 };
 
 class BoardTracker {

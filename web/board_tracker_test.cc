@@ -67,5 +67,29 @@ TEST_F(BoardTrackerTest, StaleZeroNeverMarksALine) {
   EXPECT_FALSE(board.line(1).stale);
 }
 
+// With no descriptor left the board's files cannot be opened: the lines keep their
+// texts, shown as stale until the files can be read again, instead of every node
+// turning free. A file nobody may read is no such passing fault.
+TEST_F(BoardTrackerTest, AnOpenThatMayPassKeepsTheLastTextsAsStale) {
+  BoardTracker board(settings_, files_, "/b/");
+  board.refresh(100);
+  files_.faults.opens_pass = true;
+  EXPECT_EQ(board.refresh(101), (std::vector<int>{1, 2}));
+  EXPECT_EQ(board.line(1).name, "Anna");
+  EXPECT_EQ(board.line(1).activity, "Reading mail");
+  EXPECT_TRUE(board.line(1).stale);
+  EXPECT_EQ(board.refresh(102), std::vector<int>{});
+
+  files_.faults.opens_pass = false;
+  EXPECT_EQ(board.refresh(103), (std::vector<int>{1, 2}));
+  EXPECT_FALSE(board.line(1).stale);
+  EXPECT_EQ(board.line(1).since, 100);
+
+  files_.faults.unreadable = true;
+  board.refresh(104);
+  EXPECT_EQ(board.line(1).name, "No User OnLine");
+  EXPECT_FALSE(board.line(1).stale);
+}
+
 }  // namespace
 }  // namespace tav::web

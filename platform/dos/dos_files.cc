@@ -206,12 +206,16 @@ void DosFileService::abandon_replacement(FileHandle file) {
 
 FileFailure DosFileService::last_failure() const {
   const bool not_found = last_error_ == kFileNotFound || last_error_ == kPathNotFound;
+  // No handle left (4) and a drive's errors (13h to 1Fh, or 53h when INT 24h answered
+  // fail) may pass; not found, access denied and the rest will not.
+  const bool passing =
+      last_error_ == 4 || (last_error_ >= 0x13 && last_error_ <= 0x1F) || last_error_ == 0x53;
   for (const ErrorMeaning& known : kErrorMeanings) {
     if (known.code == last_error_) {
-      return {not_found, known.meaning};
+      return {not_found, known.meaning, passing};
     }
   }
-  return {not_found, "DOS error"};
+  return {not_found, "DOS error", passing};
 }
 
 }  // namespace tav::dos

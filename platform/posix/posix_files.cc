@@ -12,6 +12,32 @@
 
 namespace tav::posix {
 
+namespace {
+
+/// A call that failed for want of a descriptor or memory, or an I/O error, may work
+/// at the next try; one on a missing file, a refused one or what is no regular file
+/// will not.
+bool may_pass(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ENXIO:
+    case ENODEV:
+    case EROFS:
+    case EEXIST:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 std::string find_ignoring_case(const std::string& path) {
   struct stat status;
   if (::lstat(path.c_str(), &status) == 0) {
@@ -101,7 +127,8 @@ void PosixFileService::abandon_replacement(FileHandle file) {
 }
 
 FileFailure PosixFileService::last_failure() const {
-  return {last_error_ == ENOENT || last_error_ == ENOTDIR, std::strerror(last_error_)};
+  return {last_error_ == ENOENT || last_error_ == ENOTDIR, std::strerror(last_error_),
+          may_pass(last_error_)};
 }
 
 }  // namespace tav::posix
