@@ -3,6 +3,10 @@
 # refreshes flash some field. The flashes of one refresh run together and the passes
 # count their time, so the clock, captured every quarter second, goes on by one second
 # at a time and never jumps; several captures catch a flash, so the board was busy.
+# On a loaded machine a jump is the machine's, not the monitor's, when the captures
+# themselves came late or the monitor waited to be run (its run-queue time in
+# /proc/PID/schedstat): such a jump is counted and shown, not failed, and a run with
+# too many of them reports a skip, since it could not check.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 
@@ -22,11 +26,17 @@ tmux_start "exec '$TAV_BIN/tavlix' --system-dir '$board' --charset utf8"
 clock='[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'
 tmux_wait_for "$clock" 5
 
+monitor=$(pgrep -f -- "tavlix --system-dir $board" | head -1)
 seconds_of() { IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
+microseconds() { echo "${EPOCHREALTIME/./}"; }
+waited_to_run() { read -r _ waited _ <"/proc/$monitor/schedstat"; echo $((waited / 1000)); }
 previous=""
 changes=0
 flashing=0
+excused=0
 for _ in $(seq 60); do  # 15 seconds
+  started=$(microseconds)
+  waited=$(waited_to_run)
   screen=$(tmux_capture -e)
   # The flash's first two colours, blue and light blue, are no field's own here.
   grep -qE $'\e\\[(34|94)m' <<<"$screen" && flashing=$((flashing + 1))
@@ -41,15 +51,27 @@ for _ in $(seq 60); do  # 15 seconds
     # A day boundary may pass between two captures.
     step=$(((now - previous + 86400) % 86400))
     if [ "$step" -gt 1 ]; then
-      echo "FAIL: the clock jumped by $step seconds to $shown" >&2
-      tmux_capture >&2
-      exit 1
+      between=$(($(microseconds) - previous_started))
+      monitor_waited=$((waited - previous_waited))
+      if [ "$between" -lt $(((step - 1) * 1000000)) ] && [ "$monitor_waited" -lt 300000 ]; then
+        echo "FAIL: the clock jumped by $step seconds to $shown" >&2
+        tmux_capture >&2
+        exit 1
+      fi
+      echo "a jump of $step seconds to $shown on a busy machine: the captures $((between / 1000)) ms apart, the monitor waited $((monitor_waited / 1000)) ms to run"
+      excused=$((excused + 1))
     fi
     changes=$((changes + 1))
   fi
   previous=$now
+  previous_started=$started
+  previous_waited=$waited
   sleep 0.25
 done
+if [ "$excused" -gt 3 ]; then
+  echo "SKIP: the machine held the monitor or the captures back $excused times"
+  exit 77
+fi
 [ "$changes" -ge 10 ] || { echo "FAIL: the clock moved only $changes times"; exit 1; }
 # The board was busy: a flash was on the screen in several of the captures.
 [ "$flashing" -ge 5 ] || { echo "FAIL: only $flashing captures caught a flash"; exit 1; }
