@@ -7,9 +7,6 @@
 //
 //   idle_bench [--seconds S] [--tavlix PATH]
 #include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,47 +15,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/bench_board.h"
+#include "bench/pty_runner.h"
 
 namespace tav::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-/// What the scheduler's own account (/proc/PID/schedstat) says of a process: the
-/// nanoseconds it ran on a CPU and the times it was put on one (its wake-ups).
-struct SchedulerAccount {
-  long long cpu_ns = -1;
-  long long runs = -1;
-};
-
-SchedulerAccount scheduler_account(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-  SchedulerAccount account;
-  long long waited_ns = 0;
-  stat >> account.cpu_ns >> waited_ns >> account.runs;
-  return account;
-}
-
-struct Runner {
-  std::string what;
-  pid_t pid = -1;
-  int terminal = -1;  ///< the master side of its pseudo terminal
-  SchedulerAccount start;
-  SchedulerAccount end;
-};
 
 constexpr long long kRefreshMs = 2000;
 
 /// Sleeps in one poll of the terminal until a key arrives or the next refresh is due,
 /// then writes the time as a clock would; Enter or Esc ends it. The terminal is raw,
 /// as the monitor's is.
-[[noreturn]] void bare_loop() {
+void bare_loop() {
   termios raw{};
   ::tcgetattr(STDIN_FILENO, &raw);
   ::cfmakeraw(&raw);
@@ -84,80 +55,6 @@ constexpr long long kRefreshMs = 2000;
       }
     }
   }
-}
-
-Runner start_in_terminal(const std::string& what, const std::vector<std::string>& command) {
-  Runner runner;
-  runner.what = what;
-  winsize size{25, 80, 0, 0};
-  runner.pid = ::forkpty(&runner.terminal, nullptr, nullptr, &size);
-  if (runner.pid < 0) {
-    std::perror("forkpty");
-    std::exit(1);
-  }
-  if (runner.pid == 0) {
-    if (command.empty()) {
-      bare_loop();
-    }
-    std::vector<char*> arguments;
-    for (const std::string& word : command) {
-      arguments.push_back(const_cast<char*>(word.c_str()));
-    }
-    arguments.push_back(nullptr);
-    ::setenv("TERM", "xterm", 1);
-    ::execv(arguments[0], arguments.data());
-    std::perror(arguments[0]);
-    std::_Exit(127);
-  }
-  return runner;
-}
-
-/// Reads whatever the runners wrote, so that none of them ever blocks on its
-/// terminal, until `until`.
-void drain_until(std::vector<Runner>& runners, Clock::time_point until) {
-  char discard[4096];
-  while (Clock::now() < until) {
-    std::vector<pollfd> terminals;
-    for (const Runner& runner : runners) {
-      terminals.push_back({runner.terminal, POLLIN, 0});
-    }
-    ::poll(terminals.data(), terminals.size(), 50);
-    for (const pollfd& terminal : terminals) {
-      if (terminal.revents & POLLIN) {
-        if (::read(terminal.fd, discard, sizeof discard) < 0) {
-          // The child has gone; its missing figure shows in the report.
-        }
-      }
-    }
-  }
-}
-
-void stop(Runner& runner) {
-  if (::write(runner.terminal, "\r", 1) != 1) {
-    ::kill(runner.pid, SIGTERM);
-  }
-  for (int tries = 0; tries < 40; ++tries) {
-    if (::waitpid(runner.pid, nullptr, WNOHANG) == runner.pid) {
-      ::close(runner.terminal);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  // Killed outright, so that a program that hangs cannot hold the bench up.
-  std::fprintf(stderr, "%s did not end on Enter; killed\n", runner.what.c_str());
-  ::kill(runner.pid, SIGKILL);
-  ::waitpid(runner.pid, nullptr, 0);
-  ::close(runner.terminal);
-}
-
-std::string program_directory() {
-  char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) {
-    return ".";
-  }
-  const std::string self(path, std::size_t(length));
-  return self.substr(0, self.rfind('/'));
 }
 
 }  // namespace
@@ -188,16 +85,17 @@ int main(int argc, char** argv) {
   std::vector<Runner> runners = {
       start_in_terminal("tavlix, 9 lines", {tavlix, "--system-dir", nine.dir()}),
       start_in_terminal("tavlix, 25 lines", {tavlix, "--system-dir", twenty_five.dir()}),
-      start_in_terminal("floor", {}),
+      start_in_terminal("floor", {}, bare_loop),
   };
+  std::vector<Runner*> all = {&runners[0], &runners[1], &runners[2]};
   // Start-up (settings, first paint) is not part of the idle cost.
-  drain_until(runners, Clock::now() + std::chrono::seconds(1));
+  drain_until(all, Clock::now() + std::chrono::seconds(1));
   for (Runner& runner : runners) {
     runner.start = scheduler_account(runner.pid);
   }
   const auto start = Clock::now();
-  drain_until(runners, start + std::chrono::duration_cast<Clock::duration>(
-                                   std::chrono::duration<double>(seconds)));
+  drain_until(all, start + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(seconds)));
   for (Runner& runner : runners) {
     runner.end = scheduler_account(runner.pid);
   }

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +24,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "bench/bench_board.h"
 #include "core/config_file.h"
 #include "monitor/main_loop.h"
+#include "platform/posix/inotify_watch.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 
@@ -38,6 +41,11 @@ using Clock = std::chrono::steady_clock;
 struct Case {
   const char* what;
   BoardShape shape;
+  /// A writer renames a file into the directory twice a second, so that its time is
+  /// always recent.
+  bool changing = false;
+  /// The monitor watches the board (inotify) as tavlix does by default.
+  bool watched = false;
 };
 
 const Case kCases[] = {
@@ -45,6 +53,37 @@ const Case kCases[] = {
     {"quiet board", BoardShape{25}},
     {"log tail on every line", BoardShape{25, 0, true}},
     {"free, no files, 1,000 others", BoardShape{25, 0, false, 4096, 65536, 1000}},
+    {"the same, changing, no watch", BoardShape{25, 0, false, 4096, 65536, 1000}, true},
+    {"the same, changing, watched", BoardShape{25, 0, false, 4096, 65536, 1000}, true, true},
+};
+
+/// Renames a new file into `dir` twice a second while it lives.
+class Renamer {
+ public:
+  Renamer(const std::string& dir, bool on) {
+    if (on) {
+      thread_ = std::thread([this, dir] {
+        for (int n = 0; !stop_; ++n) {
+          std::ofstream(dir + "incoming.tmp") << n;
+          std::rename((dir + "incoming.tmp").c_str(),
+                      (dir + "MAIL" + std::to_string(n % 10)).c_str());
+          for (int wait = 0; wait < 50 && !stop_; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }
+      });
+    }
+  }
+  ~Renamer() {
+    stop_ = true;
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
 };
 constexpr int kCaseCount = int(sizeof kCases / sizeof kCases[0]);
 
@@ -100,14 +139,21 @@ class NullScreenHost : public Host {
   Clock::time_point end_;
 };
 
-/// Seconds for `passes` refreshes of `board` by the monitor, after `warmup` more.
-double monitor_seconds(const BenchBoard& board, long warmup, long passes) {
+/// Seconds for `passes` refreshes of `board` by the monitor, after `warmup` more;
+/// `watched`: with the change watch.
+double monitor_seconds(const BenchBoard& board, long warmup, long passes, bool watched) {
   posix::PosixFileService files;
   NullScreenHost host(board, files, warmup, passes);
   posix::PosixClock clock;
   static char tail_room[kWidestLogTail];
   MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
-  monitor_main(services, 0, nullptr);
+  if (watched) {
+    posix::InotifyWatch watch(read_settings(host), board.dir(), files.listings());
+    WatchedRefresh pacing(watch);
+    monitor_main(services, pacing);
+  } else {
+    monitor_main(services, 0, nullptr);
+  }
   return host.seconds();
 }
 
@@ -190,11 +236,12 @@ double calls_per_line(const char* self, int index, long passes, bool floor) {
 void run_case(const char* self, int index, long passes) {
   const Case& c = kCases[index];
   const BenchBoard board(c.shape);
+  const Renamer renamer(board.dir(), c.changing);
   // Both in turn, twice, so that a change of load falls on both alike.
   double monitor = 0;
   double floor = 0;
   for (int round = 0; round < 2; ++round) {
-    monitor += monitor_seconds(board, passes / 10 + 1, passes);
+    monitor += monitor_seconds(board, passes / 10 + 1, passes, c.watched);
     floor += floor_seconds(board, passes);
   }
   const double per_line = 2.0 * double(passes) * c.shape.nodes;
@@ -212,10 +259,11 @@ int count_case(int index, long passes, bool floor) {
     return 2;
   }
   const BenchBoard board(kCases[index].shape);
+  const Renamer renamer(board.dir(), kCases[index].changing);
   if (floor) {
     floor_seconds(board, passes);
   } else {
-    monitor_seconds(board, 0, passes);
+    monitor_seconds(board, 0, passes, kCases[index].watched);
   }
   return 0;
 }

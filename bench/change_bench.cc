@@ -1,0 +1,336 @@
+// What waking on a change costs and brings, each case beside its floor in one run:
+//
+//   latency   the real tavset writes node 1's activity; the time from its start to the
+//             new text in the monitor's terminal (DELAY 2000), beside a bare program
+//             that waits on inotify for the rename and then writes the text
+//   quiet     today's tavlix (--before) and this one on quiet 25-node boards, DELAY
+//             2000: wake-ups and CPU per minute
+//   busy      both on tavsim's demo board at 50 events a second: CPU and refreshes per
+//             second (a refresh draws the clock)
+//   big       200,000 files in the board's directory (999 free nodes), a writer
+//             renaming a file into it twice a second: how long Enter takes to end the
+//             monitor, and how long tavweb takes to answer /page.css, with the watch
+//             and with WATCH=0
+//
+//   change_bench [--rounds N] [--seconds S] [--before PATH] [--files N]
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+#include "bench/bench_board.h"
+#include "bench/pty_runner.h"
+
+extern char** environ;
+
+namespace tav::bench {
+namespace {
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double share) {
+  if (values.empty()) {
+    return -1;
+  }
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+}
+
+/// Starts `words` as a process, its output thrown away; its process.
+pid_t spawn(const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (const std::string& word : words) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "change_bench: cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+/// The floor of the latency: waits on inotify for a rename into `dir` and writes the
+/// first line of USERDOES.1 to its terminal.
+void inotify_floor(const std::string& dir) {
+  const int changes = ::inotify_init1(IN_CLOEXEC);
+  ::inotify_add_watch(changes, dir.c_str(), IN_MOVED_TO);
+  alignas(inotify_event) char events[4096];
+  while (::read(changes, events, sizeof events) > 0) {
+    std::ifstream file(dir + "USERDOES.1");
+    std::string line;
+    std::getline(file, line);
+    line += "\n";
+    if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) {
+      return;
+    }
+  }
+}
+
+/// Until `text` is in each runner's output (or three seconds have passed): the
+/// milliseconds from `start` for each, -1 for one that did not show it.
+std::vector<double> time_to_show(std::vector<Runner*> runners, const std::string& text,
+                                 Clock::time_point start) {
+  std::vector<double> shown(runners.size(), -1);
+  while (ms_since(start) < 3000 && std::count(shown.begin(), shown.end(), -1) > 0) {
+    drain_until(runners, Clock::now() + std::chrono::milliseconds(1), true);
+    for (std::size_t i = 0; i < runners.size(); ++i) {
+      if (shown[i] < 0 && runners[i]->output.find(text) != std::string::npos) {
+        shown[i] = ms_since(start);
+      }
+    }
+  }
+  return shown;
+}
+
+void latency(const std::string& bin, int rounds) {
+  const BenchBoard board(BoardShape{9, 2000});
+  Runner tavlix = start_in_terminal("tavlix", {bin + "/tavlix", "--system-dir", board.dir()});
+  Runner floor = start_in_terminal("floor", {}, [&board] { inotify_floor(board.dir()); });
+  drain_until({&tavlix, &floor}, Clock::now() + std::chrono::seconds(1));
+  std::vector<double> monitor_ms, floor_ms;
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string text = "Round " + std::to_string(round) + " done";
+    tavlix.output.clear();
+    floor.output.clear();
+    const auto start = Clock::now();
+    const pid_t writer = spawn({bin + "/tavset", "--system-dir", board.dir(), "--node", "1",
+                                "Round", std::to_string(round), "done"});
+    const std::vector<double> shown = time_to_show({&tavlix, &floor}, text, start);
+    ::waitpid(writer, nullptr, 0);
+    monitor_ms.push_back(shown[0] < 0 ? 3000 : shown[0]);
+    floor_ms.push_back(shown[1] < 0 ? 3000 : shown[1]);
+    // Past the minimum gap, so that each round is timed by the settle alone.
+    drain_until({&tavlix, &floor}, Clock::now() + std::chrono::milliseconds(1300));
+  }
+  stop(tavlix);
+  ::kill(floor.pid, SIGKILL);
+  ::waitpid(floor.pid, nullptr, 0);
+  std::printf(
+      "| tavset write to screen, DELAY 2000, %d writes | %.1f / %.1f ms | %.1f / %.1f ms |\n",
+      rounds, percentile(monitor_ms, 0.5), percentile(monitor_ms, 0.95), percentile(floor_ms, 0.5),
+      percentile(floor_ms, 0.95));
+}
+
+/// Runs `runners` (started) for `seconds` after a second of start-up; their accounts
+/// and output over that window; the window's length in seconds.
+double account(std::vector<Runner*> runners, double seconds) {
+  drain_until(runners, Clock::now() + std::chrono::seconds(1));
+  for (Runner* runner : runners) {
+    runner->output.clear();
+    runner->start = scheduler_account(runner->pid);
+  }
+  const auto start = Clock::now();
+  drain_until(
+      runners,
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+      true);
+  for (Runner* runner : runners) {
+    runner->end = scheduler_account(runner->pid);
+  }
+  return ms_since(start) / 1000;
+}
+
+double cpu_ms(const Runner& r) {
+  return double(r.end.cpu_ns - r.start.cpu_ns) / 1e6;
+}
+
+double wake_ups(const Runner& r) {
+  return double(r.end.runs - r.start.runs);
+}
+
+/// Clocks drawn in `output`: one a refresh.
+long clocks(const std::string& output) {
+  static const std::regex kClock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+  return std::distance(std::sregex_iterator(output.begin(), output.end(), kClock),
+                       std::sregex_iterator());
+}
+
+void quiet(const std::string& bin, const std::string& before, double seconds) {
+  const BenchBoard old_board(BoardShape{25, 2000});
+  const BenchBoard new_board(BoardShape{25, 2000});
+  Runner today = start_in_terminal("today", {before, "--system-dir", old_board.dir()});
+  Runner now = start_in_terminal("now", {bin + "/tavlix", "--system-dir", new_board.dir()});
+  const double window = account({&today, &now}, seconds);
+  stop(today);
+  stop(now);
+  const double minutes = window / 60;
+  std::printf(
+      "| quiet board, 25 lines, DELAY 2000: wake-ups / CPU per minute | %.1f / %.2f ms | "
+      "%.1f / %.2f ms (today's tavlix) |\n",
+      wake_ups(now) / minutes, cpu_ms(now) / minutes, wake_ups(today) / minutes,
+      cpu_ms(today) / minutes);
+}
+
+void busy(const std::string& bin, const std::string& before, double seconds) {
+  std::string room = (std::filesystem::temp_directory_path() / "tavbench-XXXXXX").string();
+  if (::mkdtemp(room.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return;
+  }
+  const std::string board = room + "/board/";
+  const pid_t simulator = spawn({bin + "/tavsim", "--board", board, "--rate", "50"});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Runner today = start_in_terminal("today", {before, "--system-dir", board});
+  Runner now = start_in_terminal("now", {bin + "/tavlix", "--system-dir", board});
+  const double window = account({&today, &now}, seconds);
+  stop(today);
+  stop(now);
+  ::kill(simulator, SIGTERM);
+  ::waitpid(simulator, nullptr, 0);
+  std::filesystem::remove_all(room);
+  std::printf(
+      "| busy demo board, tavsim at 50 events/s: CPU ms / refreshes per second | "
+      "%.2f ms / %.2f | %.2f ms / %.2f (today's tavlix) |\n",
+      cpu_ms(now) / window, double(clocks(now.output)) / window, cpu_ms(today) / window,
+      double(clocks(today.output)) / window);
+}
+
+/// Renames a new file into `dir` twice a second until `stop`.
+void rename_twice_a_second(const std::string& dir, const std::atomic<bool>& stop) {
+  for (int n = 0; !stop; ++n) {
+    const std::string temporary = dir + "incoming.tmp";
+    std::ofstream(temporary) << n;
+    std::rename(temporary.c_str(), (dir + "MAIL" + std::to_string(n % 100) + ".PKT").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+}
+
+/// The milliseconds one GET of `path` on loopback port `port` takes to its last byte;
+/// -1 when it failed.
+double get_ms(int port, const std::string& path) {
+  const auto start = Clock::now();
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(std::uint16_t(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const std::string request = "GET " + path +
+                              " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                              "\r\nConnection: close\r\n\r\n";
+  bool answered = false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::send(fd, request.data(), request.size(), 0) == ssize_t(request.size())) {
+    char bytes[4096];
+    ssize_t count = 0;
+    while ((count = ::recv(fd, bytes, sizeof bytes, 0)) > 0) {
+      answered = true;
+    }
+  }
+  ::close(fd);
+  return answered ? ms_since(start) : -1;
+}
+
+/// tavweb on `board` with the settings in `config`; its /page.css answer times over
+/// `seconds`, asked every 20 ms.
+std::vector<double> page_css_times(const std::string& bin, const std::string& board,
+                                   const std::string& config, int port, double seconds) {
+  const pid_t web = spawn({bin + "/tavweb", "--system-dir", board, "--config-dir", config,
+                           "--listen", "127.0.0.1:" + std::to_string(port)});
+  std::vector<double> times;
+  const auto start = Clock::now();
+  while (ms_since(start) < 10000 && get_ms(port, "/page.css") < 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // reading the board once
+  }
+  const auto measured = Clock::now();
+  while (ms_since(measured) < seconds * 1000) {
+    times.push_back(get_ms(port, "/page.css"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(web, SIGTERM);
+  ::waitpid(web, nullptr, 0);
+  return times;
+}
+
+/// Enter's way to the end of the monitor `program` on `board` after three seconds.
+double enter_ms(const std::string& program, const std::string& board, const std::string& config) {
+  Runner monitor =
+      start_in_terminal("monitor", {program, "--system-dir", board, "--config-dir", config});
+  drain_until({&monitor}, Clock::now() + std::chrono::seconds(3));
+  const auto start = Clock::now();
+  stop(monitor);
+  return ms_since(start);
+}
+
+void big(const std::string& bin, const std::string& before, int files, double seconds) {
+  const BenchBoard board(BoardShape{999, 2000, false, 4096, 65536, files});
+  const std::string unwatched = board.dir() + "unwatched/";
+  std::filesystem::create_directory(unwatched);
+  std::ifstream settings(board.dir() + "tavlix.ini");
+  std::ofstream(unwatched + "tavlix.ini")
+      << std::string(std::istreambuf_iterator<char>(settings), {}) << "WATCH=0\r\n";
+  std::atomic<bool> done = false;
+  std::thread writer(rename_twice_a_second, board.dir(), std::cref(done));
+  const int port = 20000 + int(::getpid() % 20000);
+  for (const bool watched : {true, false}) {
+    const std::string config = watched ? board.dir() : unwatched;
+    const std::vector<double> css = page_css_times(bin, board.dir(), config, port, seconds);
+    std::printf("| %d files, a rename twice a second, %s: Enter ends tavlix | %.0f ms |\n", files,
+                watched ? "watched" : "WATCH=0", enter_ms(bin + "/tavlix", board.dir(), config));
+    std::printf(
+        "| %d files, a rename twice a second, %s: tavweb's /page.css median / worst | "
+        "%.1f / %.1f ms |\n",
+        files, watched ? "watched" : "WATCH=0", percentile(css, 0.5), percentile(css, 1));
+  }
+  std::printf("| %d files, a rename twice a second: Enter ends today's tavlix | %.0f ms |\n", files,
+              enter_ms(before, board.dir(), board.dir()));
+  done = true;
+  writer.join();
+}
+
+}  // namespace
+}  // namespace tav::bench
+
+int main(int argc, char** argv) {
+  using namespace tav::bench;
+  int rounds = 30;
+  double seconds = 30;
+  int files = 200000;
+  const std::string bin = program_directory();
+  std::string before;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--rounds") == 0) {
+      rounds = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--seconds") == 0) {
+      seconds = std::atof(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--before") == 0) {
+      before = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--files") == 0) {
+      files = std::atoi(argv[i + 1]);
+    }
+  }
+  if (before.empty() || ::access(before.c_str(), X_OK) != 0) {
+    std::fprintf(stderr,
+                 "usage: %s --before TAVLIX [--rounds N] [--seconds S] [--files N]\n"
+                 "  TAVLIX: today's tavlix, built from the tree before the change\n",
+                 argv[0]);
+    return 2;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  std::printf("| measure | tavlix | floor |\n|---|---|---|\n");
+  std::fflush(stdout);
+  latency(bin, rounds);
+  std::fflush(stdout);
+  quiet(bin, before, seconds);
+  std::fflush(stdout);
+  busy(bin, before, seconds);
+  std::fflush(stdout);
+  big(bin, before, files, 10);
+  return 0;
+}
