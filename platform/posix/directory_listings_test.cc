@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "monitor/node_status.h"
 #include "tests/fixture_board.h"
+#include "tests/forwarding_file_service.h"
 
 namespace tav::posix {
 namespace {
@@ -60,7 +62,6 @@ TEST(DirectoryListings, ARecentlyChangedDirectoryIsReadAgain) {
   EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), board.path("USERDOES.4"));
 }
 
-
 // However many names are looked up and however recently the directory changed, it is
 // listed once in a read of the board: a file made during the read is found in the next.
 TEST(DirectoryListings, ADirectoryIsListedOnceInARead) {
@@ -99,6 +100,36 @@ TEST(DirectoryListings, AWatchedListingChangesOnlyByTheWatchsNews) {
 
   listings.set_watched(board.dir(), false);
   EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+}
+
+// The same through a refresh's reads: node 9's file, made in another letter case while
+// the refresh reads node 5 in a directory that has just changed, is seen by the next
+// refresh only; the eight missing files before it cost one listing, not eight.
+TEST(DirectoryListings, ARefreshListsTheBoardOnce) {
+  FixtureBoard board;
+  board.write_online({});
+  set_directory_time(board, 0);
+  struct MakesAFileMidRefresh : ForwardingFileService {
+    using ForwardingFileService::ForwardingFileService;
+    FileHandle open_read(const char* path) override {
+      if (std::string_view(path).ends_with("USERDOES.5")) {
+        board->write_file("userdoes.9", "Spaet\r\n");
+      }
+      return ForwardingFileService::open_read(path);
+    }
+    const FixtureBoard* board = nullptr;
+  } files(board.files());
+  files.board = &board;
+  const auto activity_of_node_9 = [&] {
+    NodeStatus status(files, board.dir());
+    NodeActivity activity;
+    for (int node = 1; node <= 9; ++node) {
+      status.read_node_activity(node, activity);
+    }
+    return std::string(activity.view());
+  };
+  EXPECT_EQ(activity_of_node_9(), kNoActivityInfo);
+  EXPECT_EQ(activity_of_node_9(), "Spaet");
 }
 
 }  // namespace
