@@ -53,8 +53,12 @@ previous="Liest die Nachrichten"
 for round in 1 2 3 4 5 6; do
   caller="Anruferin $round"
   activity="Runde $round"
-  set_caller "$caller"
+  # Timed from before the list's rename: a busy machine may hold this script back
+  # between the rename and a clock read after it, and the writes would look closer
+  # than they were.
+  online_list "$caller" >"$board/.online.new"
   start=$EPOCHREALTIME
+  mv "$board/.online.new" "$board/ONLINE.PRO"
   "$TAV_BIN/tavset" --system-dir "$board" --node 1 $activity
   end=$EPOCHREALTIME
   apart_ms=$(((${end/./} - ${start/./}) / 1000))
