@@ -5,6 +5,32 @@
 #include "platform/windows/wide_text.h"
 
 namespace tav::windows {
+namespace {
+
+/// True for a failure the next try may not meet: no handle or memory left, a drive's
+/// error, or the file held by another program that shares it not (a DOS box or a
+/// writer with the file open for a moment), which leaves the file there.
+bool may_pass(unsigned long error) {
+  switch (error) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_NOT_READY:
+    case ERROR_GEN_FAILURE:
+    case ERROR_READ_FAULT:
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 WindowsFileService::~WindowsFileService() {
   for (auto& [handle, file] : open_) {
@@ -104,7 +130,7 @@ FileFailure WindowsFileService::last_failure() const {
     reason_.pop_back();  // the system's message ends in a full stop and a line end
   }
   const bool not_found = last_error_ == ERROR_FILE_NOT_FOUND || last_error_ == ERROR_PATH_NOT_FOUND;
-  return {not_found, reason_};
+  return {not_found, reason_, may_pass(last_error_)};
 }
 
 }  // namespace tav::windows

@@ -58,6 +58,22 @@ TEST(WindowsFiles, OnlyFilesOnADiskOpenAndReadsGoByPosition) {
   files.close(file);
 }
 
+TEST(WindowsFiles, AFileHeldByAnotherProgramIsThereStillAndAMissingOneIsNot) {
+  FixtureBoard board;
+  board.write_activity(1, {"Reading"});
+  {
+    HeldFile writer(board.path("USERDOES.1"), 0);  // shared with nobody, for a moment
+    EXPECT_EQ(board.files().open_read(board.path("USERDOES.1").c_str()), kNoFile);
+    const FileFailure held = board.files().last_failure();
+    EXPECT_TRUE(held.passing);
+    EXPECT_FALSE(held.not_found);
+  }
+  EXPECT_EQ(board.files().open_read(board.path("USERDOES.2").c_str()), kNoFile);
+  const FileFailure missing = board.files().last_failure();
+  EXPECT_FALSE(missing.passing);
+  EXPECT_TRUE(missing.not_found);
+}
+
 TEST(WindowsFiles, AReaderWithoutDeleteSharingGetsTheFileRewrittenInPlace) {
   FixtureBoard board;
   board.write_file("userdoes.3", "Old\r\nName\r\n");
