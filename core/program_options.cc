@@ -219,29 +219,12 @@ bool take_charset(const Match& match, Charset& charset, TextSink error) {
   return true;
 }
 
-/// Puts what `match` of `option` says into `options`.
-bool take(HostOption option, const Match& match, HostOptions& options, TextSink error) {
+/// Puts what `match` of an option only the hosted platforms offer into `options`.
+bool take_hosted(HostOption option, const Match& match, HostOptions& options, TextSink error) {
   switch (option) {
-    case HostOption::system_dir:
-      options.system_dir = match.value;
-      return true;
-    case HostOption::config_dir:
-      options.config_dir = match.value;
-      return true;
-    case HostOption::nodes:
-      return take_node_number(match, options.nodes, error);
     case HostOption::charset:
       options.has_charset = true;
       return take_charset(match, options.charset, error);
-    case HostOption::node:
-      return take_node_number(match, options.node, error);
-    case HostOption::dropfile:
-      if (match.value[0] == '\0') {
-        format_text(error, "%s wants the path of a drop file", match.form);
-        return false;
-      }
-      options.dropfile = match.value;
-      return true;
     case HostOption::once:
       options.once = true;
       return true;
@@ -273,14 +256,41 @@ bool take(HostOption option, const Match& match, HostOptions& options, TextSink 
     case HostOption::events:
       options.events = match.value;
       return true;
+    default:
+      return false;
+  }
+}
+
+/// Puts what `match` of `option` says into `options`.
+bool take(HostOption option, const Match& match, HostOptions& options, TextSink error) {
+  switch (option) {
+    case HostOption::system_dir:
+      options.system_dir = match.value;
+      return true;
+    case HostOption::config_dir:
+      options.config_dir = match.value;
+      return true;
+    case HostOption::nodes:
+      return take_node_number(match, options.nodes, error);
+    case HostOption::node:
+      return take_node_number(match, options.node, error);
+    case HostOption::dropfile:
+      if (match.value[0] == '\0') {
+        format_text(error, "%s wants the path of a drop file", match.form);
+        return false;
+      }
+      options.dropfile = match.value;
+      return true;
     case HostOption::help:
       options.help = true;
       return true;
     case HostOption::version:
       options.version = true;
       return true;
+    default:
+      // The DOS build, where nothing can name a hosted option, keeps none of their code.
+      return __STDC_HOSTED__ && take_hosted(option, match, options, error);
   }
-  return false;
 }
 
 bool looks_like_option(const char* argument, OptionStyle style) {
@@ -321,7 +331,7 @@ bool check_together(const OptionRules& rules, int count, const HostOptions& opti
                 entry_of(HostOption::once).long_form);
     return false;
   }
-  if (options.json && !options.once) {
+  if (__STDC_HOSTED__ && options.json && !options.once) {
     format_text(error, "%s goes with %s", entry_of(HostOption::json).long_form,
                 entry_of(HostOption::once).long_form);
     return false;
