@@ -89,8 +89,10 @@ browser_page "wait=document.readyState === 'complete'" \
 kill "$web_pid"
 wait "$web_pid" || true
 web_pid=""
-browser_page "wait=document.body.classList.contains('offline')" \
-  "wait=/^Not live since [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: .*trying again\.$/.test(document.getElementById('status').textContent)" \
+# (A second wait for a browser that a busy machine slows down.)
+offline="wait=document.body.classList.contains('offline')"
+browser_page "$offline" 2>/dev/null || browser_page "$offline"
+browser_page "wait=/^Not live since [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: .*trying again\.$/.test(document.getElementById('status').textContent)" \
   "wait=getComputedStyle(document.querySelector('.screen')).opacity < 0.5 && getComputedStyle(document.querySelector('table')).opacity < 0.5"
 browser_page "eval=window.stoppedClock = document.getElementById('clock').textContent" >/dev/null
 sleep 1.5
