@@ -234,7 +234,9 @@ TEST_F(RefreshingServerTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) 
   ASSERT_EQ(board["nodes"].size(), 3u);
   EXPECT_EQ(board["nodes"][1]["name"], "Fake Fred");
   EXPECT_EQ(board["nodes"][2]["name"], "Evil♪<img src=x onerror=alert(1)>");
-  EXPECT_EQ(board["nodes"][0]["since"], board["time"]);
+  // Unchanged since the first read: no later than the last refresh, which may lie a
+  // second further on (a refresh every 20 ms).
+  EXPECT_LE(board["nodes"][0]["since"].get<std::string>(), board["time"].get<std::string>());
   // What the screen shows and when it last changed; nothing that tells a free, faked
   // or disguised node apart.
   for (const auto& node : board["nodes"]) {
