@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -41,6 +42,8 @@ struct HttpServer::State {
   std::set<std::shared_ptr<EventStream>> streams;
   /// What every connection over a bound is sent, made once.
   std::string busy_reply;
+  /// The header of an HTTP/1.1 stream of each content type, made at its first stream.
+  std::map<std::string, SharedBody> stream_headers;
   SharedBody keep_alive_comment = std::make_shared<const std::string>(kKeepAliveComment);
   bool stopped = false;
 };
@@ -152,9 +155,9 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
                        ignored);
   }
 
-  void start(std::string header, SharedBody first_event) {
+  void start(SharedBody header, SharedBody first_event) {
     state_->streams.insert(shared_from_this());
-    push(std::make_shared<const std::string>(std::move(header)));
+    push(std::move(header));
     push(std::move(first_event));
     watch_for_end();
   }
@@ -168,7 +171,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
       return;
     }
     queue_.push_back(std::move(event));
-    if (queue_.size() == 1) {
+    if (writing_ == 0) {
       write_next();
     }
   }
@@ -188,6 +191,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   }
 
  private:
+  /// Writes what is queued, at most a few events in one call.
   void write_next() {
     auto self = shared_from_this();
     deadline_.expires_after(state_->bounds.write_time);
@@ -196,7 +200,13 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
         self->close();  // the viewer took nothing for write_time
       }
     });
-    asio::async_write(socket_, asio::buffer(*queue_.front()),
+    writing_ = std::min(queue_.size(), kEventsPerWrite);
+    std::vector<asio::const_buffer> buffers;
+    buffers.reserve(writing_);
+    for (std::size_t i = 0; i < writing_; ++i) {
+      buffers.push_back(asio::buffer(*queue_[i]));
+    }
+    asio::async_write(socket_, buffers,
                       [self](error_code error, std::size_t) { self->on_written(error); });
   }
 
@@ -206,11 +216,14 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
       close();
       return;
     }
-    queue_.pop_front();
+    queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(writing_));
+    writing_ = 0;
     if (!queue_.empty()) {
       write_next();
     }
   }
+
+  static constexpr std::size_t kEventsPerWrite = 16;
 
   /// A viewer sends nothing after its request; any read that ends is its going away,
   /// and one that keeps sending is closed before it costs more than a few reads.
@@ -232,6 +245,8 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   tcp::socket socket_;
   asio::steady_timer deadline_;
   std::deque<SharedBody> queue_;
+  /// The events of the queue's front being written; 0 while none is.
+  std::size_t writing_ = 0;
   std::array<char, 512> discard_{};
   std::size_t received_ = 0;
   bool closed_ = false;
@@ -325,17 +340,29 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void start_stream(Reply& found, unsigned version) {
-    http::response<http::empty_body> header{http::status::ok, version};
-    set_common_headers(header, false);
-    header.set(http::field::content_type, found.content_type);
-    header.set(http::field::connection, "close");
-    // How long a viewer waits before it connects again after the stream ends.
-    const std::string retry =
-        "retry: " + std::to_string(std::chrono::milliseconds(state_->bounds.retry_after).count()) +
-        "\n\n";
     stream_.expires_never();
     auto events = std::make_shared<EventStream>(stream_.release_socket(), std::move(slot_), state_);
-    events->start(text_of(header) + retry, std::move(found.body));
+    events->start(stream_header(found.content_type, version), std::move(found.body));
+  }
+
+  /// A stream's header and retry line, made once for HTTP/1.1 and each content type.
+  SharedBody stream_header(const std::string& content_type, unsigned version) {
+    SharedBody& kept = state_->stream_headers[content_type];
+    if (version == 11 && kept != nullptr) {
+      return kept;
+    }
+    http::response<http::empty_body> header{http::status::ok, version};
+    set_common_headers(header, false);
+    header.set(http::field::content_type, content_type);
+    header.set(http::field::connection, "close");
+    // How long a viewer waits before it connects again after the stream ends.
+    auto text = std::make_shared<const std::string>(
+        text_of(header) + "retry: " +
+        std::to_string(std::chrono::milliseconds(state_->bounds.retry_after).count()) + "\n\n");
+    if (version == 11) {
+      kept = text;
+    }
+    return text;
   }
 
   void send_error(http::status status, unsigned version, bool keep_alive) {
