@@ -35,6 +35,7 @@ struct TerminalState {
   termios found{};
   termios raw{};
   bool colour = false;
+  bool settings_taken = false;  ///< false: only the output side is held (no raw mode)
   sigset_t found_mask{};
   sigset_t wait_mask{};
   struct sigaction previous[NSIG] = {};
@@ -66,9 +67,9 @@ void take_terminal() {
   // From the background this would change the settings under the job that has the
   // terminal; the next read stops this process until it is in the foreground again.
   // (A terminal that is not the controlling one has no foreground to ask about.)
-  const pid_t foreground = ::tcgetpgrp(terminal.input);
+  const pid_t foreground = ::tcgetpgrp(terminal.settings_taken ? terminal.input : terminal.output);
   if ((foreground == -1 || foreground == ::getpgrp()) &&
-      ::tcsetattr(terminal.input, TCSANOW, &terminal.raw) == 0) {
+      (!terminal.settings_taken || ::tcsetattr(terminal.input, TCSANOW, &terminal.raw) == 0)) {
     write_all(kHideCursor);
   }
   errno = saved_errno;
@@ -107,7 +108,9 @@ void give_terminal_back(bool cursor_to_leaving_row) {
     write_all(kResetAttributes);
   }
   write_all(kShowCursor);
-  ::tcsetattr(terminal.input, TCSANOW, &terminal.found);
+  if (terminal.settings_taken) {
+    ::tcsetattr(terminal.input, TCSANOW, &terminal.found);
+  }
   errno = saved_errno;
 }
 
@@ -204,25 +207,10 @@ termios raw_settings(const termios& found) {
   return raw;
 }
 
-}  // namespace
-
-bool start_raw_terminal(int input, int output, bool colour) {
-  if (terminal.started) {
-    errno = EBUSY;
-    return false;
-  }
-  termios found;
-  if (!::isatty(input) || ::tcgetattr(input, &found) != 0) {
-    return false;
-  }
-  const termios raw = raw_settings(found);
-  if (::tcsetattr(input, TCSANOW, &raw) != 0) {
-    return false;
-  }
-  terminal.input = input;
+/// Holds the output side from now on: the resume and size signals waited for, the
+/// handlers installed, the cursor hidden.
+void take_output(int output, bool colour) {
   terminal.output = output;
-  terminal.found = found;
-  terminal.raw = raw;
   terminal.colour = colour;
   terminal.redraw_requested = 0;
   terminal.leaving_row = 0;
@@ -239,6 +227,42 @@ bool start_raw_terminal(int input, int output, bool colour) {
   terminal.started = 1;
   install_handlers();
   write_all(kHideCursor);
+}
+
+}  // namespace
+
+bool start_raw_terminal(int input, int output, bool colour) {
+  if (terminal.started) {
+    errno = EBUSY;
+    return false;
+  }
+  termios found;
+  if (!::isatty(input) || ::tcgetattr(input, &found) != 0) {
+    return false;
+  }
+  const termios raw = raw_settings(found);
+  if (::tcsetattr(input, TCSANOW, &raw) != 0) {
+    return false;
+  }
+  terminal.input = input;
+  terminal.found = found;
+  terminal.raw = raw;
+  terminal.settings_taken = true;
+  take_output(output, colour);
+  return true;
+}
+
+bool start_display_terminal(int output, bool colour) {
+  if (terminal.started) {
+    errno = EBUSY;
+    return false;
+  }
+  if (!::isatty(output)) {
+    return false;
+  }
+  terminal.input = -1;
+  terminal.settings_taken = false;
+  take_output(output, colour);
   return true;
 }
 

@@ -33,6 +33,12 @@ namespace tav::posix {
 /// set, or raw mode is already started.
 bool start_raw_terminal(int input, int output, bool colour);
 
+/// As start_raw_terminal for a program whose input is no terminal but whose output is
+/// (a wall display fed from a script): the cursor hidden and every way out handled as
+/// above, the terminal's settings left alone. False when `output` is no terminal or
+/// one of the two is started already.
+bool start_display_terminal(int output, bool colour);
+
 /// Gives the terminal back as it was found and removes the signal handlers. Does
 /// nothing when raw mode is not started; a failure on the way is tolerated.
 void stop_raw_terminal();

@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavlix: cannot set up the terminal: %s\n", std::strerror(errno));
     return 1;
   }
+  if (!::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    host.enter_display_mode();  // without it the board still shows, as before
+  }
   static char tail_room[tav::kWidestLogTail];
   tav::MonitorServices services{host, files, clock, nullptr, {tail_room, sizeof tail_room}};
   const tav::MonitorSettings settings = tav::read_settings(host);

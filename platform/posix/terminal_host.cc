@@ -61,6 +61,20 @@ bool TerminalHost::enter_raw_mode() {
   return true;
 }
 
+bool TerminalHost::enter_display_mode() {
+  if (in_raw_mode_) {
+    errno = EBUSY;
+    return false;
+  }
+  output_.flush();
+  if (!start_display_terminal(output_fd_, screen_.style().colour)) {
+    return false;
+  }
+  in_raw_mode_ = true;
+  finished_ = false;
+  return true;
+}
+
 void TerminalHost::finish() {
   if (!finished_) {
     finished_ = true;

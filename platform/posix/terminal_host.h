@@ -54,6 +54,11 @@ class TerminalHost : public Host {
   /// for; the watch must outlive the host or be unset first.
   void set_change_watch(const InotifyWatch* watch) { watch_ = watch; }
 
+  /// For input that is no terminal: holds the output terminal as raw mode does (cursor
+  /// hidden, every way out handled, the cursor parked between waits), without touching
+  /// its settings. False (with errno) when output is no terminal or raw mode is on.
+  bool enter_display_mode();
+
   /// Ends the run: sends the cursor to the start of the row under the lowest text
   /// drawn (the shell's prompt comes there), resets the colour if one was sent, writes what is
   /// buffered and gives the terminal back as it was found. Later calls only write what was buffered
@@ -104,7 +109,7 @@ class TerminalHost : public Host {
   TerminalOutput screen_;
   TerminalInput input_;
   SleepingPause sleep_;
-  bool in_raw_mode_ = false;
+  bool in_raw_mode_ = false;  ///< raw or display mode: the terminal is held
   bool finished_ = false;
   bool redraw_key_due_ = false;
   std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet

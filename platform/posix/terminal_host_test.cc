@@ -14,6 +14,7 @@
 #include <string>
 
 #include "monitor/settings.h"
+#include "platform/posix/raw_terminal.h"
 #include "tests/fixture_board.h"
 
 namespace tav::posix {
@@ -153,6 +154,25 @@ TEST_F(TerminalHostTest, InputThatIsNoTerminalIsLeftAsItIs) {
   EXPECT_EQ(host.host_poll_key(), 0);
   EXPECT_EQ(host.host_wait_key(20), 20u) << "a wait on the ended input lasts its time";
   ::close(pipe_ends[0]);
+}
+
+TEST_F(TerminalHostTest, DisplayModeHoldsTheOutputAndLeavesTheSettings) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  TerminalHost host(values_, style_, board_.files(), pipe_ends[0], slave_);
+  ASSERT_TRUE(host.enter_display_mode());
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  EXPECT_EQ(screen_bytes(1000), "\x1b[?25l") << "the cursor is hidden";
+  EXPECT_NE(raw_terminal_wait_mask(), nullptr) << "the signals are handled";
+  host.host_goto(1, 2);
+  host.host_colour(0x1E);
+  host.host_print("x");
+  host.finish();
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  EXPECT_EQ(screen_bytes(1000), "\x1b[2;1H\x1b[0;1;33;44mx\x1b[3;1H\x1b[0m\x1b[?25h");
+  EXPECT_EQ(raw_terminal_wait_mask(), nullptr);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 TEST_F(TerminalHostTest, KeysArriveByteByByteAndPollingNeverWaits) {

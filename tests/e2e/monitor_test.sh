@@ -137,6 +137,8 @@ sleep 0.5  # more than two refreshes
 tmux_capture | grep -q '^\$' && fail "the end of /dev/null ended the monitor"
 tmux_send C-c
 tmux_wait_for '^\$ *$' 5 || fail "Ctrl-C did not end the wall display"
+[ "$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{cursor_flag}')" = 1 ] ||
+  fail "the wall display left the cursor hidden"
 
 for settings in stopped after after-interrupt; do
   diff "$board/before" "$board/$settings" >&2 ||
