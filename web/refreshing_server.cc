@@ -8,27 +8,20 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
-                                   std::string system_dir, std::string font,
-                                   posix::InotifyWatch* watch)
+                                   std::string system_dir, std::string font, BoardWatch* watch)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
       server_(io, endpoint, bounds, std::move(hosts), board_),
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)),
       watch_(watch),
-      change_timer_(io),
-      news_(io) {
+      change_timer_(io) {
   if (watch_ != nullptr) {
+    news_.emplace(io, *watch_);
     watch_->set_up_again();  // before the first read, whose listings it keeps
   }
   refresh();
   timer_.expires_after(period_);
   schedule_refresh();
-}
-
-RefreshingServer::~RefreshingServer() {
-  if (news_.is_open()) {
-    news_.release();  // the watch owns the descriptor
-  }
 }
 
 std::uint32_t RefreshingServer::now_ms() const {
@@ -71,17 +64,10 @@ void RefreshingServer::wait_for_news() {
       !change_timing_.wants_news(now_ms())) {
     return;
   }
-  if (!news_.is_open()) {
-    news_.assign(watch_->descriptor());
-  }
-  waiting_for_news_ = true;
-  news_.async_wait(boost::asio::posix::stream_descriptor::wait_read,
-                   [this](boost::system::error_code error) {
-                     waiting_for_news_ = false;
-                     if (!error) {
-                       take_news();
-                     }
-                   });
+  waiting_for_news_ = news_->async_wait([this] {
+    waiting_for_news_ = false;
+    take_news();
+  });
 }
 
 void RefreshingServer::take_news() {

@@ -6,16 +6,16 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include "monitor/change_timing.h"
-#include "platform/posix/inotify_watch.h"
 #include "web/board_replies.h"
 #include "web/http_server.h"
+#include "web/news_wait.h"
 
 namespace tav::web {
 
@@ -27,8 +27,7 @@ class RefreshingServer {
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
                    FileService& files, std::string system_dir, std::string font,
-                   posix::InotifyWatch* watch = nullptr);
-  ~RefreshingServer();
+                   BoardWatch* watch = nullptr);
   RefreshingServer(const RefreshingServer&) = delete;
   RefreshingServer& operator=(const RefreshingServer&) = delete;
 
@@ -54,10 +53,10 @@ class RefreshingServer {
   boost::asio::steady_timer timer_;
   std::chrono::milliseconds period_;
   long refreshes_ = 0;
-  posix::InotifyWatch* watch_;
+  BoardWatch* watch_;
   ChangeTiming change_timing_;
   boost::asio::steady_timer change_timer_;
-  boost::asio::posix::stream_descriptor news_;
+  std::optional<NewsWait> news_;  ///< with a watch
   bool waiting_for_news_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

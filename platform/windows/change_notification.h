@@ -33,6 +33,8 @@ class ChangeNotification : public ChangeWatch {
   /// The handle (a HANDLE) a wait ends on when news arrives; null when the wait
   /// should not end for news (not asked to, or nothing set up).
   void* wake_handle() const;
+  /// The notification's handle (a HANDLE) while watching, whether or not asked to wake.
+  void* handle() const { return handle_; }
 
  private:
   void close();

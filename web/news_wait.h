@@ -1,0 +1,52 @@
+// The platform's part of tavweb's wake on a board change: the board's change watch
+// (inotify on POSIX, a change notification on Windows) and the wait on the event loop
+// for its news, which ends when the watch's descriptor is readable or its handle is
+// signalled.
+#pragma once
+
+#include <functional>
+
+#include <boost/asio/io_context.hpp>
+
+#ifdef _WIN32
+#include <boost/asio/windows/object_handle.hpp>
+
+#include "platform/windows/change_notification.h"
+#else
+#include <boost/asio/posix/stream_descriptor.hpp>
+
+#include "platform/posix/inotify_watch.h"
+#endif
+
+namespace tav::web {
+
+#ifdef _WIN32
+using BoardWatch = windows::ChangeNotification;
+#else
+using BoardWatch = posix::InotifyWatch;
+#endif
+
+class NewsWait {
+ public:
+  /// Waits on `io` for the news of `watch`, which must outlive the wait.
+  NewsWait(boost::asio::io_context& io, BoardWatch& watch);
+  ~NewsWait();
+  NewsWait(const NewsWait&) = delete;
+  NewsWait& operator=(const NewsWait&) = delete;
+
+  /// Calls `news` once on the loop when the watch has news to take; not at all when
+  /// the wait ends otherwise (the loop stopped, the server gone). False, and no wait,
+  /// when the watch cannot be waited on now. One wait at a time, only while the watch
+  /// is watching.
+  bool async_wait(std::function<void()> news);
+
+ private:
+  BoardWatch& watch_;
+#ifdef _WIN32
+  boost::asio::windows::object_handle handle_;
+#else
+  boost::asio::posix::stream_descriptor descriptor_;
+#endif
+};
+
+}  // namespace tav::web

@@ -1,0 +1,122 @@
+#include "web/web_program.h"
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include "web/listen_address.h"
+#include "web/refreshing_server.h"
+#include "web/served_hosts.h"
+
+namespace tav::web {
+namespace {
+
+constexpr const char* kHelpHead =
+    "Usage: tavweb [OPTION]...\n"
+    "Serves the board's nodes to web browsers as tavlix shows them: a live page, the\n"
+    "board as JSON and an event stream of its changes. Read-only (GET and HEAD).\n"
+    "\n"
+    "Options:\n";
+
+std::string url_of(const boost::asio::ip::tcp::endpoint& endpoint) {
+  std::ostringstream url;
+  url << "http://" << endpoint << "/";  // an IPv6 endpoint prints in brackets
+  return url.str();
+}
+
+}  // namespace
+
+std::string web_help_tail() {
+  return "\n"
+         "It listens on the default " +
+         std::string(kDefaultListen) +
+         " (this machine only)\nunless --listen says otherwise.\n"
+         "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n"
+         "It answers only for this machine's loopback names and IP addresses and the\n"
+         "names of --allow-host (421 for any other Host).\n"
+         "Bounds: --max-connections, a tenth of them for one client address (over either\n"
+         "503 with Retry-After), 8 KiB of request header and no body, 10 s for a whole\n"
+         "request, 30 s for a reply or an event to be taken, 256 events queued for a\n"
+         "viewer who reads nothing, 32 MiB held for slow viewers.\n"
+         "\n"
+         "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n"
+         "option or directory.\n";
+}
+
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail) {
+  return {"tavweb", {style, kWebOptions}, kHelpHead, help_tail.c_str(), kWebWrongCall};
+}
+
+bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutput& output,
+                     boost::asio::ip::tcp::endpoint& endpoint, int& status) {
+  const std::string address = listen != nullptr ? listen : std::string(kDefaultListen);
+  const auto parsed = parse_listen_address(address);
+  if (!parsed) {
+    status =
+        wrong_call(program, output,
+                   ("--listen wants " + std::string(kListenForms) + ", not " + address).c_str());
+    return false;
+  }
+  endpoint = *parsed;
+  return true;
+}
+
+ServerBounds server_bounds(const HostOptions& options) {
+  ServerBounds bounds;
+  if (options.max_connections != 0) {
+    bounds.connections = options.max_connections;
+    bounds.per_address = default_per_address(bounds.connections);
+  }
+  if (options.per_address != 0) {
+    bounds.per_address = options.per_address;
+  }
+  return bounds;
+}
+
+std::string read_font(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "tavweb: no font %s; the page uses the viewer's own fonts\n",
+                 path.c_str());
+    return {};
+  }
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
+                const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
+                std::string_view system_dir, std::string font, BoardWatch* watch,
+                const std::string& notice) {
+  boost::asio::io_context io;
+  try {
+    ServedHosts hosts(endpoint, allowed_hosts != nullptr ? allowed_hosts : "");
+    RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
+                             std::string(system_dir), std::move(font), watch);
+#ifdef SIGHUP
+    boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
+#else
+    boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM);  // Windows has no SIGHUP
+#endif
+    stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
+    std::printf("tavweb: serving the board at %s\n", url_of(service.server().endpoint()).c_str());
+    if (!notice.empty()) {
+      std::printf("tavweb: %s\n", notice.c_str());
+    }
+    std::fflush(stdout);
+    io.run();
+  } catch (const boost::system::system_error& failure) {
+    std::ostringstream where;
+    where << endpoint;
+    std::fprintf(stderr, "tavweb: cannot listen on %s: %s\n", where.str().c_str(),
+                 failure.code().message().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tav::web

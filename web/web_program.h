@@ -1,0 +1,56 @@
+// tavweb as a program, for each platform's entry: its help, how it reads its command
+// line, and the run itself once the board and its settings are known: the page
+// served until the program is stopped. What is the platform's own (reading the
+// command line and the settings, the font's place, resource limits) stays in its
+// entry.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include "core/file_service.h"
+#include "core/program_messages.h"
+#include "core/program_options.h"
+#include "monitor/settings.h"
+#include "web/http_server.h"
+#include "web/news_wait.h"
+
+namespace tav::web {
+
+/// The exit status of a wrong option or directory.
+inline constexpr int kWebWrongCall = 2;
+
+/// The help after the options, which names the default address.
+std::string web_help_tail();
+
+/// How tavweb reads its command line in `style`; `help_tail` (web_help_tail()) must
+/// outlive the result.
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail);
+
+/// Where options.listen (the default when null) says to listen; false, after the
+/// message about a wrong call of `program` through `output`, when it names no address.
+bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutput& output,
+                     boost::asio::ip::tcp::endpoint& endpoint, int& status);
+
+/// The bounds of the server, with --max-connections and --per-address of `options`
+/// where given.
+ServerBounds server_bounds(const HostOptions& options);
+
+/// The font file at `path`; empty, with a note on standard error, when it cannot be
+/// read (the page then uses the viewer's own fonts).
+std::string read_font(const std::string& path);
+
+/// Serves the board of `system_dir` as `settings` lay it out, read through `files`,
+/// on `endpoint` within `bounds`, for this machine's names and those of
+/// `allowed_hosts` (--allow-host, null when not given), until SIGINT or SIGTERM (and
+/// SIGHUP where there is one) comes: 0 then, 1 when it cannot listen. With `watch`
+/// (null: the DELAY refreshes alone) a change is read soon after it happens; `notice`,
+/// when not empty, is said after the address served.
+int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
+                const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
+                std::string_view system_dir, std::string font, BoardWatch* watch,
+                const std::string& notice);
+
+}  // namespace tav::web
