@@ -54,7 +54,7 @@ int main() {
     return status;
   }
   tav::posix::ReadOnceFiles settings_file(files, tav::kConfigReadLimit);
-  tav::FileConfigLookup config(settings_file, true);
+  tav::FileConfigLookup config(settings_file, false);  // the texts as tavlix.exe takes them
   const tav::MonitorSettings settings = tav::read_settings(config, values);
   std::optional<tav::windows::ChangeNotification> watch;
   if (settings.WATCH != 0) {
