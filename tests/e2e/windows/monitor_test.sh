@@ -5,7 +5,7 @@
 # cursor hidden while it runs, a change written by the POSIX tavset shown at the next
 # refresh, cursor keys and "2"/"8" scrolling within their limits, Esc ending it with 0
 # and the console given back (cursor shown, the prompt under the board). A second
-# run, with DELAY a minute, shows a change soon after it is made (the change
+# run, with DELAY half a minute, shows a change soon after it is made (the change
 # notification) and ends by Ctrl-C with the console given back too. What the screen shows is
 # compared with what the POSIX tavlix prints with --once.
 set -euo pipefail
@@ -89,15 +89,15 @@ cursor_shown || fail "the cursor stays hidden after the run"
 tmux_wait_line 7 '^status 0$' 1 || fail "the prompt is not under the board"
 tmux_stop
 
-# With a refresh a minute apart, a change still shows soon: the monitor's wait ends
-# on the board directory's change notification. Then Ctrl-C ends it too and gives the
-# console back.
-sed -i 's/^DELAY=200/DELAY=60000/' "$board/tavlix.ini"
+# With a refresh half a minute apart (DELAY is 16 bits: a minute would wrap to a
+# refresh every pass), a change still shows soon: the monitor's wait ends on the board
+# directory's change notification. Then Ctrl-C ends it too and gives the console back.
+sed -i 's/^DELAY=200/DELAY=30000/' "$board/tavlix.ini"
 tmux_start "cd '$board' && $monitor; echo \"ended\"; sleep 600"
 tmux_wait_for 'Schreibt eine Nachricht' 60 || fail "no board the second time"
 sleep 1
 "$TAV_BIN/tavset" --system-dir "$board" --node 1 Liest die Zeitung
-tmux_wait_for 'Anna Berger           Liest die Zeitung' 30 ||
+tmux_wait_for 'Anna Berger           Liest die Zeitung' 15 ||
   fail "a change does not show before the next DELAY refresh"
 tmux_send C-c
 tmux_wait_line 7 "^ended" 20 || fail "Ctrl-C does not end it with the prompt under the board"
