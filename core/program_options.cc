@@ -31,7 +31,7 @@ constexpr OptionEntry hosted_option(HostOption option, const char* long_form,
 constexpr OptionEntry kOptionTable[] = {
     {HostOption::node, "--node", "", "/N", false, "N", "the node, 1-%u"},
     {HostOption::dropfile, "--dropfile", "", "/D", false, "PATH",
-     "take the node from a DOOR.SYS drop file (its 4th line)"},
+     "the node from a DOOR.SYS drop file (its 4th line)"},
     {HostOption::system_dir, "--system-dir", "", "/S", false, "DIR",
      "the board's system directory (default: PROBOARD,\nelse the current directory)"},
     {HostOption::config_dir, "--config-dir", "", "/C", false, "DIR",
@@ -41,11 +41,12 @@ constexpr OptionEntry kOptionTable[] = {
     hosted_option(HostOption::charset, "--charset", "utf8|cp437|ascii",
                   "how texts reach the terminal:\nUTF-8, code page 437 as it is (for a terminal "
                   "that\nshows it), or plain ASCII (default: utf8 in a UTF-8\nlocale, else ascii)"),
-    hosted_option(HostOption::once, "--once", "",
-                  "print the board once and end: NODE<TAB>NAME<TAB>ACTIVITY\nfor each node of "
-                  "LINES, the texts before their lengths"),
+    hosted_option(
+        HostOption::once, "--once", "",
+        "print the board once and end: a line\nNODE<TAB>NAME<TAB>ACTIVITY for each node of "
+        "LINES,\nthe texts before their lengths"),
     hosted_option(HostOption::json, "--json", "",
-                  "with --once: one JSON object {\"time\", \"nodes\"}, UTF-8"),
+                  "with --once: the board as one JSON object\n{\"time\", \"nodes\"}, UTF-8"),
     hosted_option(HostOption::check, "--check", "",
                   "check tavlix.ini and the board as the monitor would\nread them, name each "
                   "problem and how to mend it"),

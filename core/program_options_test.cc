@@ -263,7 +263,7 @@ TEST(ReadOptionsTest, HelpVersionAndWrongCallsEndTheProgramWithTheirStatus) {
        0,
        "HEAD\n"
        "  --node N              the node, 1-65535\n"
-       "  --dropfile PATH       take the node from a DOOR.SYS drop file (its 4th line)\n"
+       "  --dropfile PATH       the node from a DOOR.SYS drop file (its 4th line)\n"
        "  --system-dir DIR      the board's system directory (default: PROBOARD,\n"
        "                        else the current directory)\n"
        "  -h, --help            show this help and end\n"

@@ -1,12 +1,13 @@
-// The help of each program, written once for both platforms, as each platform shows
-// it: every form marker resolved, every line of its own text within an 80-column
-// terminal (the options' lines are the option table's, tested with it).
+// The help of each program, written once for every platform, as each platform shows
+// it: every form marker resolved, every line, the options' lines too, within an
+// 80-column terminal.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 #include "core/program_options.h"
+#include "core/text.h"
 #include "faketool/fake_tool_program.h"
 #include "monitor/monitor_program.h"
 #include "setter/setter_program.h"
@@ -43,13 +44,16 @@ TEST(ProgramHelpTest, EachFormMarkerShowsTheFormOfTheStyle) {
   }
 }
 
-TEST(ProgramHelpTest, EveryProgramsOwnHelpIsWholeInBothStyles) {
-  for (const OptionStyle style : {OptionStyle::posix, OptionStyle::dos}) {
+TEST(ProgramHelpTest, EveryProgramsHelpIsWholeAndFitsInEachStyle) {
+  for (const OptionStyle style : {OptionStyle::posix, OptionStyle::dos, OptionStyle::windows}) {
     for (const ProgramDescription& description :
          {kMonitorProgram, kSetterProgram, kFakeToolProgram}) {
       const ProgramCall program = program_call(description, style);
       CapturedOutput streams;
       write_help_text(streams, program.help_head, style);
+      Text<2048> options;
+      append_option_help(options.sink(), program.rules);
+      streams.output += options.view();
       write_help_text(streams, program.help_tail, style);
       EXPECT_NE(streams.output.find(program.name), std::string::npos) << streams.output;
       EXPECT_EQ(streams.output.find("{{"), std::string::npos) << streams.output;
