@@ -17,8 +17,7 @@ int main() {
       SYSTEMTIME time{};
       ::GetLocalTime(&time);
       char clock[9];
-      std::snprintf(clock, sizeof clock, "%02u:%02u:%02u", time.wHour, time.wMinute,
-                    time.wSecond);
+      std::snprintf(clock, sizeof clock, "%02u:%02u:%02u", time.wHour, time.wMinute, time.wSecond);
       CHAR_INFO cells[8];
       for (int i = 0; i < 8; ++i) {
         cells[i].Char.UnicodeChar = wchar_t(clock[i]);

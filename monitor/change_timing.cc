@@ -37,7 +37,7 @@ std::uint32_t ChangeTiming::until_gap_ends(std::uint32_t now) const {
 std::uint32_t ChangeTiming::settling_for(std::uint32_t now) const {
   const std::uint32_t since_first = after(first_ms_, now);
   return flashed_ ? std::min(since_first, after(flash_ms_, now) - times_.minimum_gap_ms)
-                    : since_first;
+                  : since_first;
 }
 
 std::uint32_t ChangeTiming::until_refresh(std::uint32_t now) const {
