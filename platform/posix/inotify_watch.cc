@@ -134,6 +134,7 @@ ChangeWatch::News::Settle InotifyWatch::settle_of(const Directory& directory, st
 
 ChangeWatch::News InotifyWatch::take_news() {
   News news;
+  bool overflowed = false;
   // Room for many events at once, aligned as the kernel writes them.
   alignas(inotify_event) static std::array<char, 64 * 1024> buffer;
   while (descriptor_ >= 0) {
@@ -151,6 +152,7 @@ ChangeWatch::News InotifyWatch::take_news() {
       at += ssize_t(sizeof event + event.len);
       if (event.mask & IN_Q_OVERFLOW) {
         lose_every_watch();
+        overflowed = true;
         news.add(News::Settle::quiet);
         continue;
       }
@@ -162,6 +164,12 @@ ChangeWatch::News InotifyWatch::take_news() {
         }
       }
     }
+  }
+  if (overflowed) {
+    // The queue ran over, not the board away: the watch is set up again at once, before
+    // the refresh this news asks for reads the board, so that no change after the
+    // overflow is missed and none waits for the next DELAY refresh.
+    set_up_again();
   }
   for (const Directory& directory : directories_) {
     news.writing = news.writing || !directory.temporaries.empty();
