@@ -1,23 +1,15 @@
-// tavlix --check on a POSIX system: the portable findings about the settings and the
-// board (monitor/settings_check.h), the findings only this system has, and the report
-// of them on standard output.
+// tavlix --check on every hosted platform: the portable findings about the settings
+// and the board (monitor/settings_check.h), those only the platform has, and the
+// report of them on standard output.
 #pragma once
 
-#include "monitor/finding.h"
-#include "monitor/settings.h"
-#include "platform/posix/host_options.h"
-#include "platform/posix/posix_files.h"
+#include "hosted/platform.h"
 
-namespace tav::posix {
+namespace tav {
 
-/// The findings only a POSIX system has, about the setup `setup` with `settings`: the
-/// terminal the monitor would run on, and the ways of this system's files (a board
-/// where writes from other machines raise no change event). A new POSIX-only finding
-/// goes here, beside the others.
-void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, FindingSink& sink);
+/// Checks the settings and the board of `setup` on `platform` and prints the report,
+/// headed by `program`'s name ("tavlix", "TAVLIX"): 0 when it found no problem, 1
+/// when it found one.
+int check_setup(Platform& platform, const char* program, const HostedSetup& setup);
 
-/// Checks the settings and the board of `setup`, read through `files`, and prints
-/// the report: 0 when it found no problem, 1 when it found one.
-int check_setup(const HostSetup& setup, PosixFileService& files);
-
-}  // namespace tav::posix
+}  // namespace tav
