@@ -1,16 +1,21 @@
 # The hosted but portable layers, built the same for every hosted platform:
 #   tav_outside  outside/, the board's forms that leave the machine (text, JSON, UTF-8)
+#   tav_history  history/, the record of calls and activities
 #   tav_web      web/, tavweb's server and page, with the page's script and style
 #                sheet built in
 #   tav_hosted   hosted/, the hosted programs' runs against hosted/platform.h
 # The including build sets TAV_HEADER_LIBRARIES (the targets that give nlohmann/json
 # and Boost), TAV_NEWS_WAIT (the kind of the change watch's handle: posix or windows,
-# which picks web/news_wait_<kind>.cc) and TAV_SOCKET_LIBRARIES.
+# which picks web/news_wait_<kind>.cc), TAV_SOCKET_LIBRARIES and TAV_HISTORY_SOURCES
+# (what of history/ it builds: all of it where there is SQLite).
 
 file(GLOB TAV_OUTSIDE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/outside/*.cc)
 list(FILTER TAV_OUTSIDE_SOURCES EXCLUDE REGEX "_test\\.cc$")
 add_library(tav_outside STATIC ${TAV_OUTSIDE_SOURCES})
 target_link_libraries(tav_outside PUBLIC tav_core ${TAV_HEADER_LIBRARIES})
+
+add_library(tav_history STATIC ${TAV_HISTORY_SOURCES})
+target_link_libraries(tav_history PUBLIC tav_core)
 
 file(READ ${CMAKE_SOURCE_DIR}/web/page.js TAV_PAGE_SCRIPT)
 file(READ ${CMAKE_SOURCE_DIR}/web/page.css TAV_PAGE_STYLE)
@@ -22,7 +27,7 @@ file(GLOB TAV_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cc)
 list(FILTER TAV_WEB_SOURCES EXCLUDE REGEX "(_test|/news_wait_[a-z]+)\\.cc$")
 add_library(tav_web STATIC ${TAV_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/web/news_wait_${TAV_NEWS_WAIT}.cc
                            ${CMAKE_BINARY_DIR}/generated/page_assets.cc)
-target_link_libraries(tav_web PUBLIC tav_outside ${TAV_SOCKET_LIBRARIES})
+target_link_libraries(tav_web PUBLIC tav_outside tav_history ${TAV_SOCKET_LIBRARIES})
 
 file(GLOB TAV_HOSTED_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosted/*.cc)
 list(FILTER TAV_HOSTED_SOURCES EXCLUDE REGEX "_test\\.cc$")

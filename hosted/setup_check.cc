@@ -82,12 +82,43 @@ class Report : public FindingSink {
   int problems_ = 0;
 };
 
-}  // namespace
+/// Counts the problems among the findings.
+class ProblemCount : public FindingSink {
+ public:
+  void add(const Finding& finding) override {
+    problems += finding.severity == Severity::problem ? 1 : 0;
+  }
+  int problems = 0;
+};
 
-int check_setup(Platform& platform, const char* program, const HostedSetup& setup) {
+/// Runs the portable check and the platform's on `setup` into `sink`.
+void check_all(Platform& platform, const HostedSetup& setup, ScreenSize screen, FindingSink& sink) {
   FileCache settings_file(platform.files(), kConfigReadLimit);
   FileConfigLookup config(settings_file, platform.reads_utf8_settings());
-  const MonitorSettings settings = read_settings(config, setup.values);
+  const MonitorSettings settings = read_settings(config, setup.values, LayoutsRead::every_line);
+  check_monitor_setup({setup.values, settings, platform.files(), platform.probe(), screen,
+                       platform.reads_utf8_settings()},
+                      sink);
+  platform.check_platform_setup(setup, settings, sink);
+}
+
+}  // namespace
+
+int count_setup_problems(Platform& platform, const HostedSetup& setup) {
+  ProblemCount count;
+  check_all(platform, setup, platform.screen_size(), count);
+  return count.problems;
+}
+
+void hint_at_check(const char* program, int problems, ProgramOutput& output) {
+  if (problems != 0) {
+    output.write_error(std::string(program) + ": the settings or the board have " +
+                       std::to_string(problems) + (problems == 1 ? " problem: " : " problems: ") +
+                       program + " --check names " + (problems == 1 ? "it" : "them") + "\n");
+  }
+}
+
+int check_setup(Platform& platform, const char* program, const HostedSetup& setup) {
   const ScreenSize screen = platform.screen_size();
   Report report;
   append_wrapped(report.text(), "",
@@ -95,10 +126,7 @@ int check_setup(Platform& platform, const char* program, const HostedSetup& setu
                      std::string(setup.values.system_dir.view()) + ", for a screen of " +
                      std::to_string(screen.columns) + "x" + std::to_string(screen.rows),
                  "    ");
-  check_monitor_setup({setup.values, settings, platform.files(), platform.probe(), screen,
-                       platform.reads_utf8_settings()},
-                      report);
-  platform.check_platform_setup(setup, settings, report);
+  check_all(platform, setup, screen, report);
   report.text() += report.problems() == 0 ? "No problem found.\n"
                    : report.problems() == 1
                        ? "1 problem found.\n"

@@ -7,6 +7,15 @@
 
 namespace tav {
 
+/// The problems a check of the settings and the board of `setup` would report, for
+/// the monitor's hint at the end of a run; nothing is printed.
+int count_setup_problems(Platform& platform, const HostedSetup& setup);
+
+/// Says on standard error through `output`, when `problems` is not 0, that the
+/// settings or the board have problems and that `program` --check names them: one
+/// line.
+void hint_at_check(const char* program, int problems, ProgramOutput& output);
+
 /// Checks the settings and the board of `setup` on `platform` and prints the report,
 /// headed by `program`'s name ("tavlix", "TAVLIX"): 0 when it found no problem, 1
 /// when it found one.

@@ -94,6 +94,7 @@ int run_tavlix(Platform& platform) {
     // The fields were drawn over them: again, now that the prompt comes under the board.
     print_warnings(program.name, warnings, platform.messages());
   }
+  hint_at_check(program.name, count_setup_problems(platform, setup), platform.messages());
   return monitor_status;
 }
 
