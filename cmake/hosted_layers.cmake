@@ -5,8 +5,9 @@
 #                sheet built in
 #   tav_hosted   hosted/, the hosted programs' runs against hosted/platform.h
 # The including build sets TAV_HEADER_LIBRARIES (the targets that give nlohmann/json
-# and Boost), TAV_NEWS_WAIT (the kind of the change watch's handle: posix or windows,
-# which picks web/news_wait_<kind>.cc), TAV_SOCKET_LIBRARIES and TAV_HISTORY_SOURCES
+# and Boost), TAV_SYSTEM_KIND (posix or windows: the few pieces of web/ written for
+# each kind of system, such as the wait on the change watch's handle, are
+# web/*_<kind>.cc), TAV_SOCKET_LIBRARIES and TAV_HISTORY_SOURCES
 # (what of history/ it builds: all of it where there is SQLite).
 
 file(GLOB TAV_OUTSIDE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/outside/*.cc)
@@ -24,8 +25,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 configure_file(${CMAKE_SOURCE_DIR}/web/page_assets.cc.in
                ${CMAKE_BINARY_DIR}/generated/page_assets.cc @ONLY)
 file(GLOB TAV_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cc)
-list(FILTER TAV_WEB_SOURCES EXCLUDE REGEX "(_test|/news_wait_[a-z]+)\\.cc$")
-add_library(tav_web STATIC ${TAV_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/web/news_wait_${TAV_NEWS_WAIT}.cc
+list(FILTER TAV_WEB_SOURCES EXCLUDE REGEX "(_test|_posix|_windows)\\.cc$")
+file(GLOB TAV_WEB_SYSTEM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*_${TAV_SYSTEM_KIND}.cc)
+add_library(tav_web STATIC ${TAV_WEB_SOURCES} ${TAV_WEB_SYSTEM_SOURCES}
                            ${CMAKE_BINARY_DIR}/generated/page_assets.cc)
 target_link_libraries(tav_web PUBLIC tav_outside tav_history ${TAV_SOCKET_LIBRARIES})
 
