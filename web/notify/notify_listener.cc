@@ -1,0 +1,40 @@
+#include "web/notify/notify_listener.h"
+
+namespace tav::notify {
+
+std::vector<Notice> notices_of(const std::vector<history::CallEvent>& events) {
+  std::vector<Notice> notices;
+  for (const history::CallEvent& event : events) {
+    Notice notice{NoticeKind::activity, event.node, event.name, event.activity, -1, event.at};
+    switch (event.kind) {
+      case history::CallEventKind::began:
+        if (!event.start_known) {
+          continue;  // on line before tavweb started
+        }
+        notice.kind = NoticeKind::log_on;
+        break;
+      case history::CallEventKind::ended:
+        notice.kind = NoticeKind::log_off;
+        notice.duration = event.start_known ? long(event.elapsed.count()) : -1;
+        break;
+      case history::CallEventKind::changed:
+        break;
+      case history::CallEventKind::free_activity:
+        if (!event.start_known) {
+          continue;
+        }
+        break;
+    }
+    notices.push_back(std::move(notice));
+  }
+  return notices;
+}
+
+void NotifyListener::refreshed(const std::vector<history::CallEvent>& events,
+                               const history::RefreshMoment&) {
+  if (!events.empty()) {
+    notifier_.take(notices_of(events));
+  }
+}
+
+}  // namespace tav::notify

@@ -1,0 +1,49 @@
+// What the notifier hands notices to: one sender per target, each with its own bounded
+// queue and its own thread, so that a target that hangs or refuses holds up nothing
+// but itself, and never the board's refreshes, page or stream.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+
+#include "web/notify/notice.h"
+#include "web/notify/notify_log.h"
+#include "web/notify/target.h"
+
+namespace tav::notify {
+
+class TargetSender {
+ public:
+  virtual ~TargetSender() = default;
+  /// Queues `notice`; never waits for the target. A notice that finds the queue full is
+  /// counted, logged once a run of them, and said in the next message.
+  void take(const Notice& notice);
+  /// Ends the sender's work: what is under way gets a short while to finish; what is
+  /// still queued then is logged as not sent. Called once, before destruction.
+  virtual void stop() = 0;
+
+ protected:
+  TargetSender(const Target& target, NotifyLog& log, std::size_t queue_most);
+
+  /// "discord https://discord.com/…", "exec /usr/local/bin/page-me": how the log names it.
+  std::string label() const;
+  /// Logs "<label>: <text>".
+  void log(const std::string& text) const { log_.line("notify " + label() + ": " + text); }
+  /// Logs the notices still queued as not sent: `why` says why.
+  void log_unsent(std::size_t count, const char* why) const;
+
+  const Target target_;
+  NotifyLog& log_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Notice> queue_;  ///< guarded by mutex_
+  std::size_t dropped_ = 0;   ///< notices lost to a full queue, not yet said in a message
+  bool stopping_ = false;     ///< guarded by mutex_
+
+ private:
+  const std::size_t queue_most_;
+};
+
+}  // namespace tav::notify
