@@ -94,12 +94,13 @@ std::string read_font(const std::string& path) {
 int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
                 const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
                 std::string_view system_dir, std::string font, BoardWatch* watch,
-                const std::string& notice) {
+                const std::string& notice, std::vector<BoardListener*> listeners) {
   boost::asio::io_context io;
   try {
     ServedHosts hosts(endpoint, allowed_hosts != nullptr ? allowed_hosts : "");
     RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
-                             std::string(system_dir), std::move(font), watch);
+                             std::string(system_dir), std::move(font), watch,
+                             BoardListeners(std::move(listeners)));
 #ifdef SIGHUP
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
 #else
