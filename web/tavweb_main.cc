@@ -93,6 +93,6 @@ int main(int argc, char** argv) {
     notice = tav::posix::remote_board_notice(system_dir, settings.DELAY);
   }
   return tav::web::serve_board(endpoint, bounds, options.allow_host, settings, files, system_dir,
-                               tav::web::read_font(TAV_WEB_FONT), watch ? &*watch : nullptr,
-                               notice, std::move(listeners));
+                               tav::web::read_font(TAV_WEB_FONT), watch ? &*watch : nullptr, notice,
+                               std::move(listeners));
 }

@@ -23,10 +23,6 @@ std::size_t byte_length(std::string_view text) {
   return text.size();
 }
 
-std::string as_it_is(std::string_view text) {
-  return std::string(text);
-}
-
 ChatForm chat_form(TargetKind kind) {
   switch (kind) {
     case TargetKind::discord:
@@ -36,7 +32,7 @@ ChatForm chat_form(TargetKind kind) {
     default:
       break;
   }
-  return {as_it_is, 4096, byte_length};  // ntfy: its plain text needs no escapes
+  return {break_links, 4096, byte_length};  // ntfy: plain text, where only links act
 }
 
 std::string dropped_line(std::size_t dropped) {

@@ -6,7 +6,7 @@
 //            at most 2000 characters
 //   slack    {"text", "mrkdwn": false, "unfurl_links": false, "unfurl_media": false},
 //            at most 3000 characters
-//   ntfy     the lines as plain text (no markdown), at most 4096 bytes
+//   ntfy     the lines as plain text (no markdown, links broken), at most 4096 bytes
 //   json     {"source": "tavweb", "events": [notice_json...], "dropped": N}, at most
 //            100 notices
 #pragma once

@@ -4,7 +4,8 @@ namespace tav::notify {
 
 std::vector<Notice> notices_of(const std::vector<history::CallEvent>& events) {
   std::vector<Notice> notices;
-  for (const history::CallEvent& event : events) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const history::CallEvent& event = events[i];
     Notice notice{NoticeKind::activity, event.node, event.name, event.activity, -1, event.at};
     switch (event.kind) {
       case history::CallEventKind::began:
@@ -20,7 +21,9 @@ std::vector<Notice> notices_of(const std::vector<history::CallEvent>& events) {
       case history::CallEventKind::changed:
         break;
       case history::CallEventKind::free_activity:
-        if (!event.start_known) {
+        // At the first sight, or what the log-off before it left on the screen.
+        if (!event.start_known || (i > 0 && events[i - 1].node == event.node &&
+                                   events[i - 1].kind == history::CallEventKind::ended)) {
           continue;
         }
         break;

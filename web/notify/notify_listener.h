@@ -1,7 +1,8 @@
 // The notifications as one of tavweb's board listeners: each refresh's call events
 // become notices for the notifier. What a node already showed when tavweb started is
-// no news (a restart announces nobody again); a call that began before the start and
-// ends after it is told without a duration, which is not known.
+// no news (a restart announces nobody again), nor is what a free node shows just
+// after its log-off; a call that began before the start and ends after it is told
+// without a duration, which is not known.
 #pragma once
 
 #include <vector>

@@ -23,7 +23,8 @@ void TargetSender::take(const Notice& notice) {
 }
 
 std::string TargetSender::label() const {
-  return std::string(kind_name(target_.kind)) + " " + target_.shown;
+  return std::string(kind_name(target_.kind)) + " " + target_.shown +
+         (target_.kind == TargetKind::exec ? "" : " (line " + std::to_string(target_.line) + ")");
 }
 
 void TargetSender::log_unsent(std::size_t count, const char* why) const {

@@ -27,7 +27,8 @@ class TargetSender {
  protected:
   TargetSender(const Target& target, NotifyLog& log, std::size_t queue_most);
 
-  /// "discord https://discord.com/…", "exec /usr/local/bin/page-me": how the log names it.
+  /// "discord https://discord.com/… (line 3)", "exec /usr/local/bin/page-me": how the
+  /// log names it (a webhook with its line in the targets file, which tells two apart).
   std::string label() const;
   /// Logs "<label>: <text>".
   void log(const std::string& text) const { log_.line("notify " + label() + ": " + text); }

@@ -1,6 +1,8 @@
 // A webhook receiver for the notification tests: HTTPS on 127.0.0.1 with the test's
-// own certificate, one thread per connection, every request it reads written as one
-// JSON line to its log before it answers. What it answers depends on the path's first
+// own certificate, one thread per connection, every request it reads written to its
+// directory before it answers: DIR/N.req (the N-th request: its path, the status it
+// gets, its Content-Type and Title, a blank line, the body as it came) and a line
+// "N PATH STATUS" in DIR/requests. What it answers depends on the path's first
 // part, so that one server plays every kind of chat server a test needs:
 //
 //   /ok/...      204
@@ -9,7 +11,7 @@
 //   /hang/...    nothing, ever (the connection is held open)
 //   /deny/...    403
 //
-//   webhook_server CERT KEY PORT_FILE LOG
+//   webhook_server CERT KEY PORT_FILE DIR
 //     PORT_FILE gets the port it listens on once it does; it runs until killed.
 #include <chrono>
 #include <cstdio>
@@ -24,7 +26,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -35,8 +36,8 @@ using tcp = asio::ip::tcp;
 
 std::mutex g_mutex;
 std::map<std::string, int> g_seen;  ///< requests so far of each path
-std::FILE* g_log = nullptr;
-const auto g_start = std::chrono::steady_clock::now();
+std::string g_dir;
+int g_requests = 0;
 
 /// The status to answer the request to `path` with, the count so far included; 0: none.
 int status_for(const std::string& path, int seen) {
@@ -70,18 +71,14 @@ void serve(tcp::socket socket, asio::ssl::context& tls) {
         std::lock_guard<std::mutex> lock(g_mutex);
         const int seen = ++g_seen[path];
         status = status_for(path, seen);
-        nlohmann::json line = {{"path", path},
-                               {"status", status},
-                               {"content_type", std::string(request[http::field::content_type])},
-                               {"title", std::string(request["Title"])},
-                               {"body", request.body()},
-                               {"ms", std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - g_start)
-                                          .count()}};
-        const std::string text =
-            line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        std::fwrite(text.data(), 1, text.size(), g_log);
-        std::fflush(g_log);
+        const std::string number = std::to_string(++g_requests);
+        std::ofstream(g_dir + "/" + number + ".req")
+            << "path: " << path << "\nstatus: " << status
+            << "\ncontent-type: " << request[http::field::content_type]
+            << "\ntitle: " << request["Title"] << "\n\n"
+            << request.body();
+        std::ofstream(g_dir + "/requests", std::ios::app)
+            << number << " " << path << " " << status << "\n";
       }
       if (status == 0) {
         std::this_thread::sleep_for(std::chrono::hours(24));
@@ -110,11 +107,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: webhook_server CERT KEY PORT_FILE LOG\n");
     return 2;
   }
-  g_log = std::fopen(argv[4], "a");
-  if (g_log == nullptr) {
-    std::perror(argv[4]);
-    return 2;
-  }
+  g_dir = argv[4];
   asio::io_context io;
   asio::ssl::context tls(asio::ssl::context::tls_server);
   tls.use_certificate_chain_file(argv[1]);
