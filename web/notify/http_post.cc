@@ -42,20 +42,26 @@ void start_http_client() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-Answer post_once(const Post& post, const std::string& shown, std::chrono::milliseconds bound,
-                 const std::function<bool()>& aborted) {
+HttpClient::HttpClient() : handle_(curl_easy_init()) {}
+
+HttpClient::~HttpClient() {
+  curl_easy_cleanup(static_cast<CURL*>(handle_));
+}
+
+Answer HttpClient::post(const Post& post, const std::string& shown, std::chrono::milliseconds bound,
+                        const std::function<bool()>& aborted) {
   Answer answer;
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, curl_slist_free_all);
-  if (!curl) {
+  CURL* handle = static_cast<CURL*>(handle_);
+  if (handle == nullptr) {
     answer.error = "the HTTP client could not start";
     return answer;
   }
+  curl_easy_reset(handle);  // the options go; the open connection stays
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(nullptr, curl_slist_free_all);
   for (const std::string& header : post.headers) {
     headers.reset(curl_slist_append(headers.release(), header.c_str()));
   }
   char error[CURL_ERROR_SIZE] = "";
-  CURL* handle = curl.get();
   curl_easy_setopt(handle, CURLOPT_URL, post.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https,http");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);

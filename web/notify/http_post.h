@@ -22,10 +22,23 @@ struct Post {
 /// Sets libcurl up for the whole program; once, before any thread posts.
 void start_http_client();
 
-/// Posts `post` and waits for its answer, at most `bound`; ended early, with no
-/// answer, once `aborted` says so (it is asked about once a second or more often). A
-/// libcurl error text that held the address would show only `shown` of it.
-Answer post_once(const Post& post, const std::string& shown, std::chrono::milliseconds bound,
-                 const std::function<bool()>& aborted);
+/// A client for one thread: its connection to a webhook's server stays open between
+/// posts (when the server keeps it), so a message costs no new TLS handshake.
+class HttpClient {
+ public:
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  /// Posts `post` and waits for its answer, at most `bound`; ended early, with no
+  /// answer, once `aborted` says so (it is asked about once a second or more often). A
+  /// libcurl error text that held the address would show only `shown` of it.
+  Answer post(const Post& post, const std::string& shown, std::chrono::milliseconds bound,
+              const std::function<bool()>& aborted);
+
+ private:
+  void* handle_;  ///< libcurl's CURL
+};
 
 }  // namespace tav::notify

@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include "outside/board_snapshot.h"
+
 namespace tav::notify {
 
 bool past_quiet_time(const Notice& notice) {
@@ -41,14 +43,22 @@ Notifier::~Notifier() {
 }
 
 void Notifier::take(const std::vector<Notice>& notices) {
+  std::vector<std::vector<Notice>> wanted(targets_.size());
   for (const Notice& notice : notices) {
     if (!past_quiet_time(notice)) {
       continue;
     }
+    const std::string name = utf8_of_cp437(notice.name);
+    const std::string activity = utf8_of_cp437(notice.activity);
     for (std::size_t i = 0; i < targets_.size(); ++i) {
-      if (targets_[i].events.wants(notice)) {
-        senders_[i]->take(notice);
+      if (targets_[i].events.wants(notice, name, activity)) {
+        wanted[i].push_back(notice);
       }
+    }
+  }
+  for (std::size_t i = 0; i < targets_.size(); ++i) {
+    if (!wanted[i].empty()) {
+      senders_[i]->take(wanted[i]);
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "web/notify/target.h"
 
-#include "outside/board_snapshot.h"
-
 namespace tav::notify {
 namespace {
 
@@ -59,7 +57,8 @@ bool matches_pattern(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-bool EventChoice::wants(const Notice& notice) const {
+bool EventChoice::wants(const Notice& notice, std::string_view name,
+                        std::string_view activity) const {
   switch (notice.kind) {
     case NoticeKind::test:
       return true;
@@ -73,11 +72,6 @@ bool EventChoice::wants(const Notice& notice) const {
     case NoticeKind::activity:
       break;
   }
-  if (patterns.empty()) {
-    return false;
-  }
-  const std::string name = utf8_of_cp437(notice.name);
-  const std::string activity = utf8_of_cp437(notice.activity);
   for (const std::string& pattern : patterns) {
     if (matches_pattern(pattern, name) || matches_pattern(pattern, activity)) {
       return true;

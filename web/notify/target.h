@@ -24,8 +24,9 @@ struct EventChoice {
   /// UTF-8 form of the name and of the activity. Empty: no match notices.
   std::vector<std::string> patterns;
 
-  /// Whether the target wants `notice` (a test notice always).
-  bool wants(const Notice& notice) const;
+  /// Whether the target wants `notice` (a test notice always), whose name and
+  /// activity are `name` and `activity` in UTF-8.
+  bool wants(const Notice& notice, std::string_view name, std::string_view activity) const;
 };
 
 /// True when UTF-8 `text` matches `pattern` as EventChoice says.

@@ -129,11 +129,11 @@ TEST(EventChoice, PatternsMatchNameOrActivityIgnoringCase) {
   EXPECT_FALSE(matches_pattern("a*b*c", "aXbXd"));
 
   EventChoice choice{false, true, {"Pag*"}};
-  EXPECT_FALSE(choice.wants({NoticeKind::log_on, 1, "Anna", "Reading", -1, 0}));
-  EXPECT_TRUE(choice.wants({NoticeKind::log_on, 1, "Anna", "Paging", -1, 0}));
-  EXPECT_TRUE(choice.wants({NoticeKind::activity, 1, "Anna", "Paging", -1, 0}));
-  EXPECT_FALSE(choice.wants({NoticeKind::activity, 1, "Anna", "Mail", -1, 0}));
-  EXPECT_TRUE(choice.wants({NoticeKind::log_off, 1, "Anna", "Mail", 50, 0}));
+  EXPECT_FALSE(choice.wants({NoticeKind::log_on, 1, "Anna", "Reading", -1, 0}, "Anna", "Reading"));
+  EXPECT_TRUE(choice.wants({NoticeKind::log_on, 1, "Anna", "Paging", -1, 0}, "Anna", "Paging"));
+  EXPECT_TRUE(choice.wants({NoticeKind::activity, 1, "Anna", "Paging", -1, 0}, "Anna", "Paging"));
+  EXPECT_FALSE(choice.wants({NoticeKind::activity, 1, "Anna", "Mail", -1, 0}, "Anna", "Mail"));
+  EXPECT_TRUE(choice.wants({NoticeKind::log_off, 1, "Anna", "Mail", 50, 0}, "Anna", "Mail"));
 }
 
 }  // namespace

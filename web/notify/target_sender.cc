@@ -1,25 +1,34 @@
 #include "web/notify/target_sender.h"
 
+#include <algorithm>
+
 namespace tav::notify {
 
 TargetSender::TargetSender(const Target& target, NotifyLog& log, std::size_t queue_most)
     : target_(target), log_(log), queue_most_(queue_most) {}
 
-void TargetSender::take(const Notice& notice) {
+void TargetSender::take(const std::vector<Notice>& notices) {
   bool first_dropped = false;
+  bool was_idle = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() < queue_most_) {
-      queue_.push_back(notice);
-    } else {
-      first_dropped = dropped_++ == 0;
+    was_idle = queue_.empty() && dropped_ == 0;
+    const std::size_t room = queue_most_ - std::min(queue_most_, queue_.size());
+    const std::size_t taken = std::min(room, notices.size());
+    queue_.insert(queue_.end(), notices.begin(), notices.begin() + std::ptrdiff_t(taken));
+    if (taken < notices.size()) {
+      first_dropped = dropped_ == 0;
+      dropped_ += notices.size() - taken;
     }
   }
   if (first_dropped) {
     log("not taking notices as fast as they come: " + std::to_string(queue_most_) +
         " wait, and newer ones are dropped until there is room");
   }
-  wake_.notify_one();
+  // A sender with work already is not waiting for more: it wakes by itself.
+  if (was_idle) {
+    wake_.notify_one();
+  }
 }
 
 std::string TargetSender::label() const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "web/notify/notice.h"
 #include "web/notify/notify_log.h"
@@ -17,9 +18,9 @@ namespace tav::notify {
 class TargetSender {
  public:
   virtual ~TargetSender() = default;
-  /// Queues `notice`; never waits for the target. A notice that finds the queue full is
-  /// counted, logged once a run of them, and said in the next message.
-  void take(const Notice& notice);
+  /// Queues `notices`; never waits for the target. A notice that finds the queue full
+  /// is counted, logged once a run of them, and said in the next message.
+  void take(const std::vector<Notice>& notices);
   /// Ends the sender's work: what is under way gets a short while to finish; what is
   /// still queued then is logged as not sent. Called once, before destruction.
   virtual void stop() = 0;

@@ -24,8 +24,9 @@ bool test_one(const Target& target, const Notice& notice, NotifyLog& log) {
     return run.succeeded();
   }
   const Message message = make_message(target.kind, {notice}, 0);
-  const Answer answer = post_once({target.address, message.headers, message.body}, target.shown,
-                                  WebhookTiming{}.request, [] { return false; });
+  HttpClient client;
+  const Answer answer = client.post({target.address, message.headers, message.body}, target.shown,
+                                    WebhookTiming{}.request, [] { return false; });
   const bool taken = answer.status >= 200 && answer.status < 300;
   log.line(label + ": " + (taken ? "took it, " : "refused it, ") + "answered " +
            answer_text(answer) +

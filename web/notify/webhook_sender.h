@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "web/notify/http_post.h"
 #include "web/notify/retry_policy.h"
 #include "web/notify/target_sender.h"
 
@@ -46,6 +47,7 @@ class WebhookSender : public TargetSender {
   /// When a POST under way is ended: never until the stop, then after the grace.
   std::atomic<Clock::rep> abort_at_{Clock::time_point::max().time_since_epoch().count()};
   Clock::time_point last_sent_{};
+  HttpClient client_;  ///< of the thread
   std::thread thread_;
 };
 

@@ -2,7 +2,8 @@
 // own certificate, one thread per connection, every request it reads written to its
 // directory before it answers: DIR/N.req (the N-th request: its path, the status it
 // gets, its Content-Type and Title, a blank line, the body as it came) and a line
-// "N PATH STATUS" in DIR/requests. What it answers depends on the path's first
+// "N PATH STATUS MICROSECONDS" in DIR/requests (the real-time clock when it was read,
+// for the benchmarks). What it answers depends on the path's first
 // part, so that one server plays every kind of chat server a test needs:
 //
 //   /ok/...      204
@@ -78,7 +79,11 @@ void serve(tcp::socket socket, asio::ssl::context& tls) {
             << "\ntitle: " << request["Title"] << "\n\n"
             << request.body();
         std::ofstream(g_dir + "/requests", std::ios::app)
-            << number << " " << path << " " << status << "\n";
+            << number << " " << path << " " << status << " "
+            << std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count()
+            << "\n";
       }
       if (status == 0) {
         std::this_thread::sleep_for(std::chrono::hours(24));
