@@ -17,24 +17,11 @@ constexpr auto kLookEvery = std::chrono::milliseconds(20);
 
 CommandSender::CommandSender(const Target& target, NotifyLog& log, const CommandTiming& timing)
     : TargetSender(target, log, kQueueMost), timing_(timing) {
-  thread_ = std::thread([this] { run(); });
+  start_thread();
 }
 
 CommandSender::~CommandSender() {
   stop();
-}
-
-void CommandSender::stop() {
-  if (!thread_.joinable()) {
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
-  log_unsent(queue_.size() + dropped_, "tavweb stopped");
 }
 
 void CommandSender::run() {

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "web/notify/command_run.h"
@@ -24,10 +23,9 @@ class CommandSender : public TargetSender {
 
   CommandSender(const Target& target, NotifyLog& log, const CommandTiming& timing);
   ~CommandSender() override;
-  void stop() override;
 
  private:
-  void run();
+  void run() override;
   /// Starts what is queued while there is room; false once stopping.
   bool start_queued();
   /// Waits for output, an end or a new notice, and steps every run.
@@ -35,7 +33,6 @@ class CommandSender : public TargetSender {
 
   CommandTiming timing_;
   std::vector<std::unique_ptr<CommandRun>> runs_;  ///< of the thread
-  std::thread thread_;
 };
 
 }  // namespace tav::notify

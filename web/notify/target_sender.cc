@@ -31,6 +31,24 @@ void TargetSender::take(const std::vector<Notice>& notices) {
   }
 }
 
+void TargetSender::start_thread() {
+  thread_ = std::thread([this] { run(); });
+}
+
+void TargetSender::stop() {
+  if (!thread_.joinable()) {
+    return;
+  }
+  on_stop();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+  log_unsent(queue_.size() + dropped_, "tavweb stopped");
+}
+
 std::string TargetSender::label() const {
   return std::string(kind_name(target_.kind)) + " " + target_.shown +
          (target_.kind == TargetKind::exec ? "" : " (line " + std::to_string(target_.line) + ")");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "web/notify/notice.h"
@@ -21,12 +22,20 @@ class TargetSender {
   /// Queues `notices`; never waits for the target. A notice that finds the queue full
   /// is counted, logged once a run of them, and said in the next message.
   void take(const std::vector<Notice>& notices);
-  /// Ends the sender's work: what is under way gets a short while to finish; what is
-  /// still queued then is logged as not sent. Called once, before destruction.
-  virtual void stop() = 0;
+  /// Ends the sender's thread: what is under way gets a short while to finish; what
+  /// is still queued then is logged as not sent. A second call does nothing.
+  void stop();
 
  protected:
   TargetSender(const Target& target, NotifyLog& log, std::size_t queue_most);
+
+  /// Starts the thread that runs run(); from the end of a sender's constructor, whose
+  /// destructor calls stop().
+  void start_thread();
+  /// The thread's work, until stopping_.
+  virtual void run() = 0;
+  /// What the stop does first, before the thread is woken to end.
+  virtual void on_stop() {}
 
   /// "discord https://discord.com/… (line 3)", "exec /usr/local/bin/page-me": how the
   /// log names it (a webhook with its line in the targets file, which tells two apart).
@@ -45,6 +54,7 @@ class TargetSender {
   bool stopping_ = false;     ///< guarded by mutex_
 
  private:
+  std::thread thread_;
   const std::size_t queue_most_;
 };
 

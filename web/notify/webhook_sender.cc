@@ -25,25 +25,15 @@ std::chrono::milliseconds service_gap(TargetKind kind) {
 WebhookSender::WebhookSender(const Target& target, NotifyLog& log, const WebhookTiming& timing)
     : TargetSender(target, log, kQueueMost), timing_(timing) {
   start_http_client();
-  thread_ = std::thread([this] { run(); });
+  start_thread();
 }
 
 WebhookSender::~WebhookSender() {
   stop();
 }
 
-void WebhookSender::stop() {
-  if (!thread_.joinable()) {
-    return;
-  }
+void WebhookSender::on_stop() {
   abort_at_ = (Clock::now() + timing_.grace).time_since_epoch().count();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
-  log_unsent(queue_.size() + dropped_, "tavweb stopped");
 }
 
 bool WebhookSender::wait_until(Clock::time_point until) {

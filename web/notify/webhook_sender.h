@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "web/notify/http_post.h"
 #include "web/notify/retry_policy.h"
@@ -32,12 +31,12 @@ class WebhookSender : public TargetSender {
 
   WebhookSender(const Target& target, NotifyLog& log, const WebhookTiming& timing);
   ~WebhookSender() override;
-  void stop() override;
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  void run();
+  void run() override;
+  void on_stop() override;
   /// Waits until `until` or the stop; false when stopped.
   bool wait_until(Clock::time_point until);
   /// Delivers one message of the notices at the queue's front, or gives it up.
@@ -48,7 +47,6 @@ class WebhookSender : public TargetSender {
   std::atomic<Clock::rep> abort_at_{Clock::time_point::max().time_since_epoch().count()};
   Clock::time_point last_sent_{};
   HttpClient client_;  ///< of the thread
-  std::thread thread_;
 };
 
 }  // namespace tav::notify
