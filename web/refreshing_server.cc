@@ -8,7 +8,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
-                                   std::string system_dir, std::string font, BoardWatch* watch,
+                                   std::string system_dir, std::string font, ChangeWatch* watch,
                                    BoardListeners listeners)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
       listeners_(std::move(listeners)),

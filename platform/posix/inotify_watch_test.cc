@@ -31,7 +31,7 @@ struct WatchedBoard {
   /// Replaces `name` as the writers do; news taken between begin and commit goes to
   /// `during`.
   void replace(const std::string& name, News* during = nullptr) {
-    PosixFileService& files = board.files();
+    FileService& files = board.files();
     const FileHandle file = files.begin_replacement(board.path(name).c_str());
     ASSERT_NE(file, kNoFile);
     ASSERT_TRUE(files.write(file, "x\r\n", 3));
@@ -141,8 +141,8 @@ TEST(InotifyWatch, WakesAWaitOnlyWhenAsked) {
   WatchedBoard watched;
   EXPECT_EQ(watched.watch.wake_descriptor(), -1);
   watched.watch.wake_on_news(true);
-  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.descriptor());
-  EXPECT_GE(watched.watch.descriptor(), 0);
+  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.news_handle());
+  EXPECT_GE(watched.watch.news_handle(), 0);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ mode_t mode_of(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-bool replace(PosixFileService& files, const std::string& path, const std::string& content) {
+bool replace(FileService& files, const std::string& path, const std::string& content) {
   const FileHandle file = files.begin_replacement(path.c_str());
   return file != kNoFile && files.write(file, content.data(), int(content.size())) &&
          files.commit_replacement(file);
