@@ -53,13 +53,27 @@ TEST(InotifyWatch, TellsOfTheBoardFilesInAnyCaseAndOfAWriteUnderWay) {
     bool changed;
   };
   const Case cases[] = {
-      {"USERDOES.1", true}, {"userdoes.12", true},    {"ONLINE.PRO", true},
-      {"online.pro", true}, {"logs/NODE1.LOG", true}, {"logs/node2.log", false},
-      {"USERDOES", false},  {"FILES.BBS", false},
+      {"USERDOES.1", true},
+      {"userdoes.12", true},
+      {"ONLINE.PRO", true},
+      {"online.pro", true},
+      {"logs/NODE1.LOG", true},
+      {"logs/node2.log", false},
+      {"USERDOES", false},
+      {"FILES.BBS", false},
+      // The log as LOGFILE1 names it, and in a case neither it nor DOS writes.
+      {"logs/node1.log", true},
+      {"logs/Node1.Log", true},
+      {"Online.Pro", true},
+      {"UserDoes.3", true},
   };
   for (const Case& c : cases) {
     WatchedBoard watched;
     ASSERT_TRUE(watched.watch.watching());
+    // The file is there under its name first, so that the replacement keeps it (a new
+    // file is made in upper case, the name a DOS program gives it).
+    watched.board.write_file(c.name, "old\r\n");
+    watched.watch.take_news();
     News during;
     watched.replace(c.name, &during);
     const News after = watched.watch.take_news();
