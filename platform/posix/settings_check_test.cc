@@ -201,6 +201,34 @@ TEST(SettingsCheck, AKeyGivenTwiceNamesTheLineThatIsNotRead) {
   EXPECT_NE(problems[0].what.find("first on line 1"), std::string::npos);
 }
 
+// The last number of each numbered key's range, given twice: the second line is named.
+TEST(SettingsCheck, AKeyGivenTwiceAtTheTopOfItsRangeIsNamed) {
+  const struct {
+    std::string ini;
+    const char* key;
+    int line;
+    int first_line;
+  } cases[] = {
+      {"VISIBLE=25\r\nNODEX25=1\r\nNODEX25=2\r\n", "NODEX25", 3, 2},
+      {"VISIBLE=25\r\nACTILENGTH24=1\r\nACTILENGTH24=2\r\n", "ACTILENGTH24", 3, 2},
+      {"LOGKEY20=a\r\nLOGMSG20=b\r\nLOGKEY20=c\r\n", "LOGKEY20", 3, 1},
+      {"LINES=32\r\nLOGFILE32=/a\r\nLOGFILE32=/b\r\n", "LOGFILE32", 3, 2},
+      {"LINES=32\r\nLOGFILE31=/a\r\nLOGFILE31=/b\r\n", "LOGFILE31", 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const CheckedBoard checked(c.ini.c_str());
+    const std::vector<Found> problems = checked.findings().problems();
+    const auto again = std::find_if(problems.begin(), problems.end(), [&](const Found& f) {
+      return f.key == c.key && f.what.find("given again") != std::string::npos;
+    });
+    ASSERT_NE(again, problems.end());
+    EXPECT_EQ(again->line, c.line);
+    EXPECT_NE(again->what.find("first on line " + std::to_string(c.first_line)), std::string::npos)
+        << again->what;
+  }
+}
+
 TEST(SettingsCheck, PairsAfterAGapAreNamedEachOnItsLine) {
   const std::string ini =
       "LOGKEY1=CONNECT\r\nLOGMSG1=On line\r\nLOGKEY3=RING\r\nLOGMSG3=Rings\r\n" + kCleanLayout;
