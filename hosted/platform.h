@@ -107,9 +107,6 @@ class Platform {
 
   /// tavweb's notifications (--notify); null where this platform sends none.
   virtual std::unique_ptr<web::Notifications> notifications() = 0;
-
-  /// True where the texts of a settings file written in UTF-8 are taken as UTF-8.
-  virtual bool reads_utf8_settings() const = 0;
 };
 
 }  // namespace tav

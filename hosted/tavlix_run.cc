@@ -29,7 +29,7 @@ ProgramCall monitor_call(const Platform& platform) {
 /// Prints the board once, as text lines or as JSON, without touching the terminal.
 int print_snapshot(Platform& platform, const HostedSetup& setup, bool json) {
   FileCache settings_file(platform.files(), kConfigReadLimit);
-  FileConfigLookup config(settings_file, platform.reads_utf8_settings());
+  FileConfigLookup config(settings_file);
   const MonitorSettings settings = read_settings(config, setup.values);
   const std::vector<LineView> views =
       view_board(settings, platform.files(), setup.values.system_dir.view());

@@ -41,7 +41,6 @@ class PosixPlatform : public Platform {
   std::string page_font_path() override;
   void prepare_for_connections(std::size_t connections) override;
   std::unique_ptr<web::Notifications> notifications() override;
-  bool reads_utf8_settings() const override { return true; }
 
  private:
   int count_;

@@ -44,7 +44,6 @@ class WindowsPlatform : public Platform {
   void prepare_for_connections(std::size_t) override {}
   /// None: Debian has no libcurl for mingw-w64 (see the README).
   std::unique_ptr<web::Notifications> notifications() override { return nullptr; }
-  bool reads_utf8_settings() const override { return false; }
 
  private:
   std::string program_name_ = "TAVLIX";
