@@ -45,6 +45,10 @@ struct CheckContext {
   Finding about_file(Severity severity, std::string_view file) const;
 };
 
+/// Room for why a file cannot be read: the system's words, or a path and the rule
+/// that refused it (platform/posix/guarded_open.h).
+using ReasonText = FindingText;
+
 /// Appends ": " and `reason` (why a file cannot be read) when there is one.
 void append_reason(TextSink out, std::string_view reason);
 

@@ -1,6 +1,8 @@
 #include "platform/posix/board_warnings.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "platform/posix/guarded_open.h"
 #include "platform/posix/posix_file_probe.h"
 #include "platform/posix/posix_files.h"
+#include "platform/posix/settings_spellings.h"
 
 namespace tav::posix {
 namespace {
@@ -30,8 +33,9 @@ bool names_activity_file(std::string_view name) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
-/// A warning for each activity file in `system_dir` that is a link the reader does
-/// not follow: its node would show no activity, and nothing else would say why.
+/// A warning for each activity file in `system_dir` that the rule of guarded_open.h
+/// refuses (a link or a hard link another user may have planted): its node would show
+/// no activity, and nothing else would say why.
 void warn_about_planted_activity_files(const std::string& system_dir,
                                        std::vector<std::string>& warnings) {
   DIR* entries = ::opendir(system_dir.empty() ? "." : system_dir.c_str());
@@ -40,21 +44,46 @@ void warn_about_planted_activity_files(const std::string& system_dir,
   }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(entries)) {
-    const bool may_be_link = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-    if (may_be_link && names_activity_file(entry->d_name)) {
+    struct stat status {};
+    const bool may_be_refused =
+        entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ||
+        (entry->d_type == DT_REG &&
+         ::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         status.st_nlink > 1);
+    if (may_be_refused && names_activity_file(entry->d_name)) {
       names.push_back(entry->d_name);
     }
   }
   ::closedir(entries);
   std::sort(names.begin(), names.end());
+  WalkedDirectories walked;
+  walked.begin_read();
   for (const std::string& name : names) {
     const std::string path = system_dir + name;
-    const GuardedOpen opened = open_guarded(path);
+    const GuardedOpen opened = walked.open(path);
     if (opened.descriptor >= 0) {
       ::close(opened.descriptor);
-    } else if (!opened.planted_link.empty()) {
+    } else if (opened.refusal != Refusal::none && opened.planted == path) {
       warnings.push_back("cannot read " + path + " (" + why_not_opened(path, opened) +
                          "): its node shows no activity of its own");
+    }
+  }
+}
+
+/// A warning for each spelling of the settings file that is not read.
+void warn_about_settings_files(const std::string& config_dir, std::vector<std::string>& warnings) {
+  const SettingsSpellings spellings = settings_spellings(config_dir);
+  for (const SettingsSpelling& spelling : spellings.all) {
+    if (spelling.path == spellings.read) {
+      continue;
+    }
+    if (spelling.why_not_read.empty()) {
+      warnings.push_back(spelling.path + " is not read: " + spellings.read +
+                         ", another spelling of the settings file, is");
+    } else {
+      warnings.push_back("cannot read " + spelling.path + " (" + spelling.why_not_read + "): " +
+                         (spellings.read.empty() ? std::string("the defaults stand")
+                                                 : spellings.read + " is read instead"));
     }
   }
 }
@@ -72,13 +101,7 @@ std::vector<std::string> board_warnings(const HostValues& values) {
     warnings.push_back("cannot read " + online_list + " (" + why + "): every node shows as free");
   }
   warn_about_planted_activity_files(system_dir, warnings);
-  const std::string settings =
-      find_ignoring_case(std::string(values.config_dir.view()) + std::string(kSettingsFileName));
-  if (!settings.empty()) {
-    if (const std::string why = why_unreadable(settings); !why.empty()) {
-      warnings.push_back("cannot read " + settings + " (" + why + "): the defaults stand");
-    }
-  }
+  warn_about_settings_files(std::string(values.config_dir.view()), warnings);
   return warnings;
 }
 

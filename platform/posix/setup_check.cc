@@ -8,10 +8,12 @@
 
 #include "core/config_file.h"
 #include "core/format.h"
+#include "monitor/check_steps.h"
 #include "monitor/settings_check.h"
 #include "platform/posix/posix_file_probe.h"
 #include "platform/posix/read_once_files.h"
 #include "platform/posix/remote_file_system.h"
+#include "platform/posix/settings_spellings.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_host.h"
 
@@ -101,6 +103,30 @@ ScreenSize screen_size() {
   return {};
 }
 
+/// A finding for each spelling of the settings file beside the one the check reads
+/// (the one read, or else the first there): the sysop may be editing the other.
+void check_settings_spellings(const std::string& config_dir, FindingSink& sink) {
+  const SettingsSpellings spellings = settings_spellings(config_dir);
+  if (spellings.all.empty()) {
+    return;
+  }
+  const std::string& checked = spellings.read.empty() ? spellings.all.front().path : spellings.read;
+  for (const SettingsSpelling& spelling : spellings.all) {
+    if (spelling.path == checked) {
+      continue;
+    }
+    Finding finding;
+    finding.file = spelling.path;
+    finding.what.assign("another spelling of the settings file");
+    append_reason(finding.what.sink(), spelling.why_not_read);
+    format_text(finding.instead.sink(), "it is not read; %s", checked.c_str());
+    finding.instead.append(spellings.read.empty() ? " cannot be read either: the defaults apply"
+                                                  : " is read");
+    finding.mend.assign("keep one settings file: remove the other spelling");
+    sink.add(finding);
+  }
+}
+
 }  // namespace
 
 void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, FindingSink& sink) {
@@ -122,6 +148,7 @@ void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, 
     finding.mend.assign("a UTF-8 locale, or --charset utf8, shows every CP437 glyph");
     sink.add(finding);
   }
+  check_settings_spellings(std::string(setup.values.config_dir.view()), sink);
   const std::string_view remote = remote_file_system(std::string(setup.values.system_dir.view()));
   if (settings.WATCH != 0 && !remote.empty()) {
     Finding finding;
