@@ -6,6 +6,8 @@
 // loop: while the watch is asked to wake it, that wait also ends when news arrives.
 #pragma once
 
+#include <cstdint>
+
 namespace tav {
 
 class ChangeWatch {
@@ -36,6 +38,13 @@ class ChangeWatch {
 
   /// Takes the news that arrived since the last call. Never waits.
   virtual News take_news() = 0;
+
+  /// What a wait outside the host (an event loop) holds to end when news arrives:
+  /// the platform's descriptor that turns readable, or handle that is signalled, as
+  /// a number; kNoNewsHandle while nothing is set up. It may change when the watch
+  /// is set up again, so a wait asks for it each time.
+  virtual std::intptr_t news_handle() const = 0;
+  static constexpr std::intptr_t kNoNewsHandle = -1;
 };
 
 }  // namespace tav

@@ -74,6 +74,7 @@ class TestHost : public Host, public Clock, public ChangeWatch {
   void set_up_again() override { watching_ = true; }
   void wake_on_news(bool wake) override { wake_on_news_ = wake; }
   News take_news() override;
+  std::intptr_t news_handle() const override { return kNoNewsHandle; }
 
   // --- Configuration -------------------------------------------------------------
   /// Answers host_config_value from this table (keys ignoring case), for any file.

@@ -35,13 +35,13 @@ BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
 
 std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
-  const std::vector<int> changed = board_.refresh(now);
+  changed_ = board_.refresh(now);
   // Each body says when the board was read. Viewers who still read the old bodies
   // keep them; the next request gets new ones.
   page_.body = json_.body = first_event_.body = nullptr;
   std::vector<SharedBody> events;
   if (!first) {
-    for (int node : changed) {
+    for (int node : changed_) {
       events.push_back(
           bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
     }

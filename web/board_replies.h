@@ -35,6 +35,10 @@ class BoardReplies : public ReplySource {
 
   std::optional<Reply> reply(std::string_view path) override;
 
+  const BoardTracker& board() const { return board_; }
+  /// The nodes whose lines changed at the last refresh (every node at the first).
+  const std::vector<int>& changed() const { return changed_; }
+
   /// The bytes the bodies hold now.
   std::size_t held_bytes() const { return bodies_.held(); }
 
@@ -50,6 +54,7 @@ class BoardReplies : public ReplySource {
 
   SharedBodies bodies_;
   BoardTracker board_;
+  std::vector<int> changed_;
   BoardBody page_;
   BoardBody json_;
   BoardBody first_event_;

@@ -35,6 +35,7 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
     const int node = view.node;
     WebLine line = web_line(view, now);
     if (first) {
+      line.unread = view.unread;
       lines_.push_back(std::move(line));
       changed.push_back(node);
       return;
@@ -42,12 +43,14 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
     WebLine& known = lines_[std::size_t(node - 1)];
     if (view.unread) {
       // Its files cannot be read just now: the last texts stand, shown as stale.
+      known.unread = true;
       if (!known.stale) {
         known.stale = true;
         changed.push_back(node);
       }
       return;
     }
+    known.unread = false;
     if (line.name != known.name || line.activity != known.activity) {
       known = std::move(line);
       changed.push_back(node);

@@ -24,6 +24,8 @@ struct WebLine {
   std::time_t since = 0;        ///< when name or activity last changed (first read)
   /// Unchanged for STALE minutes (STALE not 0), or its files cannot be read just now.
   bool stale = false;
+  /// Its files could not be read at the last refresh: the texts are those read before.
+  bool unread = false;
 };
 
 class BoardTracker {

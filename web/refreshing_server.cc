@@ -8,8 +8,10 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
-                                   std::string system_dir, std::string font, BoardWatch* watch)
+                                   std::string system_dir, std::string font, ChangeWatch* watch,
+                                   BoardListeners listeners)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
+      listeners_(std::move(listeners)),
       server_(io, endpoint, bounds, std::move(hosts), board_),
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)),
@@ -33,7 +35,9 @@ std::uint32_t RefreshingServer::now_ms() const {
 void RefreshingServer::refresh() {
   ++refreshes_;
   const std::uint32_t began = now_ms();
-  std::vector<SharedBody> events = board_.refresh(std::time(nullptr));
+  const history::RefreshMoment moment{std::time(nullptr), std::chrono::steady_clock::now()};
+  std::vector<SharedBody> events = board_.refresh(moment.wall);
+  listeners_.refreshed(board_.board(), board_.changed(), moment);
   change_timing_.refreshed(began, !events.empty());
   for (SharedBody& event : events) {
     server_.publish(std::move(event));

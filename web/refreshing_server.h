@@ -13,6 +13,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "monitor/change_timing.h"
+#include "web/board_listeners.h"
 #include "web/board_replies.h"
 #include "web/http_server.h"
 #include "web/news_wait.h"
@@ -24,10 +25,11 @@ class RefreshingServer {
   /// Reads the board once and listens on `endpoint` for `hosts` (see HttpServer); the
   /// loop `io` then runs the refreshes and the server. With `watch` (null: DELAY
   /// alone), which must outlive the server, a change is read soon after it happens.
+  /// `listeners` hear every refresh's call events, the first's too.
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
                    FileService& files, std::string system_dir, std::string font,
-                   BoardWatch* watch = nullptr);
+                   ChangeWatch* watch = nullptr, BoardListeners listeners = BoardListeners());
   RefreshingServer(const RefreshingServer&) = delete;
   RefreshingServer& operator=(const RefreshingServer&) = delete;
 
@@ -49,11 +51,12 @@ class RefreshingServer {
   void schedule_change_refresh();
 
   BoardReplies board_;
+  BoardListeners listeners_;
   HttpServer server_;
   boost::asio::steady_timer timer_;
   std::chrono::milliseconds period_;
   long refreshes_ = 0;
-  BoardWatch* watch_;
+  ChangeWatch* watch_;
   ChangeTiming change_timing_;
   boost::asio::steady_timer change_timer_;
   std::optional<NewsWait> news_;  ///< with a watch

@@ -12,6 +12,7 @@
 // event at all (see remote_file_system.h).
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ class InotifyWatch : public ChangeWatch {
   int wake_descriptor() const { return wake_ ? descriptor_ : -1; }
   /// The inotify instance's descriptor, readable when news waits; the same from the
   /// first set_up_again that made it to the end of the watch; -1 before.
-  int descriptor() const { return descriptor_; }
+  std::intptr_t news_handle() const override { return descriptor_; }
 
  private:
   struct Directory {

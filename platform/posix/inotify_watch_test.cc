@@ -1,7 +1,9 @@
 #include "platform/posix/inotify_watch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +31,7 @@ struct WatchedBoard {
   /// Replaces `name` as the writers do; news taken between begin and commit goes to
   /// `during`.
   void replace(const std::string& name, News* during = nullptr) {
-    PosixFileService& files = board.files();
+    FileService& files = board.files();
     const FileHandle file = files.begin_replacement(board.path(name).c_str());
     ASSERT_NE(file, kNoFile);
     ASSERT_TRUE(files.write(file, "x\r\n", 3));
@@ -105,12 +107,42 @@ TEST(InotifyWatch, ALostDirectoryIsWatchedAgainOnceItIsBack) {
   std::filesystem::remove_all(away);
 }
 
+// More changes than the kernel queues: the watch is lost and set up again at once,
+// not at the next DELAY refresh, and the next change is told as before.
+TEST(InotifyWatch, AnOverflowIsWatchedAgainAtOnce) {
+  WatchedBoard watched;
+  int queued = 16384;
+  if (FILE* limit = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+    if (std::fscanf(limit, "%d", &queued) != 1) {
+      queued = 16384;
+    }
+    std::fclose(limit);
+  }
+  if (queued > 1 << 20) {
+    GTEST_SKIP() << "the kernel queues " << queued << " events: too many to overflow here";
+  }
+  // Writes to two files in turn, so that the kernel cannot fold the events into one.
+  const int files[] = {::open(watched.board.path("USERDOES.1").c_str(), O_WRONLY | O_CREAT, 0600),
+                       ::open(watched.board.path("USERDOES.2").c_str(), O_WRONLY | O_CREAT, 0600)};
+  ASSERT_GE(files[0], 0);
+  ASSERT_GE(files[1], 0);
+  for (int i = 0; i <= queued + 4; ++i) {
+    ASSERT_EQ(::write(files[i % 2], "x", 1), 1);
+  }
+  ::close(files[0]);
+  ::close(files[1]);
+  EXPECT_TRUE(watched.watch.take_news().changed);
+  EXPECT_TRUE(watched.watch.watching());
+  watched.replace("USERDOES.1");
+  EXPECT_TRUE(watched.watch.take_news().changed);
+}
+
 TEST(InotifyWatch, WakesAWaitOnlyWhenAsked) {
   WatchedBoard watched;
   EXPECT_EQ(watched.watch.wake_descriptor(), -1);
   watched.watch.wake_on_news(true);
-  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.descriptor());
-  EXPECT_GE(watched.watch.descriptor(), 0);
+  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.news_handle());
+  EXPECT_GE(watched.watch.news_handle(), 0);
 }
 
 }  // namespace

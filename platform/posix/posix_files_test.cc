@@ -25,7 +25,7 @@ mode_t mode_of(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-bool replace(PosixFileService& files, const std::string& path, const std::string& content) {
+bool replace(FileService& files, const std::string& path, const std::string& content) {
   const FileHandle file = files.begin_replacement(path.c_str());
   return file != kNoFile && files.write(file, content.data(), int(content.size())) &&
          files.commit_replacement(file);
@@ -248,7 +248,7 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
 }
 
 /// What `files` reads of `path`, up to 64 bytes; "" when it does not open.
-std::string read_through(PosixFileService& files, const std::string& path) {
+std::string read_through(FileService& files, const std::string& path) {
   const FileHandle file = files.open_read(path.c_str());
   if (file == kNoFile) {
     return {};

@@ -9,6 +9,7 @@
 // set_up_again makes it again.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,9 @@ class ChangeNotification : public ChangeWatch {
   /// The handle (a HANDLE) a wait ends on when news arrives; null when the wait
   /// should not end for news (not asked to, or nothing set up).
   void* wake_handle() const;
-  /// The notification's handle (a HANDLE) while watching, whether or not asked to wake.
-  void* handle() const { return handle_; }
+  /// The notification's handle (a HANDLE) while watching, whether or not asked to
+  /// wake; INVALID_HANDLE_VALUE (kNoNewsHandle) while nothing is watched.
+  std::intptr_t news_handle() const override { return reinterpret_cast<std::intptr_t>(handle_); }
 
  private:
   void close();

@@ -3,18 +3,20 @@
 #
 # Use (bash, after lib/as_nobody.sh):
 #   source "$TAV_SOURCE/tests/e2e/lib/planted_board.sh"
-#   $work, $secret            a directory for the test (removed at the end) and root's
-#                             0600 file, whose every line holds SHADOW
+#   $work, $secret, $key      a directory for the test (removed at the end) and two
+#                             0600 files of root's: lines that hold SHADOW, a line of
+#                             KEYMARK and 200 K
 #   new_board MODE            $board: a fresh board directory of root's with MODE, node
 #                             1 on line
 #   read_board BOARD          runs tavlix --once, tavlix --once --json, tavweb (its
-#                             start lines and /nodes.json) and tavlix --check on BOARD:
-#                             $once, $json, $web, $nodes_json, $check (the report with
-#                             its lines joined); $warnings, tavlix's standard error
+#                             start lines, the page, /nodes.json and the first event)
+#                             and tavlix --check on BOARD: $once, $json, $web, $page,
+#                             $nodes_json, $event, $check (the report with its lines
+#                             joined); $warnings, tavlix's standard error
 #   expect_clean WHAT         none of the outputs holds a byte of $secret
 #   expect_warned TEXT...     tavlix's and tavweb's start warnings hold each TEXT
 #   expect_checked TEXT...    the --check report holds each TEXT and ends with 1
-#   expect_shown TEXT         tavlix --once shows TEXT
+#   expect_shown TEXT         tavlix --once, the page and /nodes.json show TEXT
 #   finish NAME               ends the test: 0 when no check failed
 
 work=$(mktemp -d)
@@ -26,8 +28,10 @@ cleanup() {
 trap cleanup EXIT
 chmod 755 "$work"
 secret=$work/shadow
+key=$work/key
 printf 'SHADOWA root:$y$j9T$secret:19000:0:99999:7:::\nSHADOWB daemon:*:19000\n' >"$secret"
-chmod 600 "$secret"
+head -c 200 /dev/zero | tr '\0' 'K' | sed 's/^/KEYMARK/' >"$key"
+chmod 600 "$secret" "$key"
 boards=0
 failures=0
 fail() {
@@ -58,11 +62,15 @@ read_board() {
     [ -n "$url" ] && break
     sleep 0.05
   done
-  nodes_json=""
+  page="" nodes_json="" event=""
   if [ -z "$url" ]; then
     fail "tavweb did not start on $board: $(cat "$work/web.out")"
   else
+    page=$(curl -sS --max-time 10 "$url")
     nodes_json=$(curl -sS --max-time 10 "${url}nodes.json")
+    # The first event comes at once; the stream then stays open until curl gives up.
+    event=$(curl -sS --max-time 2 "${url}events" 2>/dev/null)
+    grep -q '^event: board' <<<"$event" || fail "/events sent no board: $event"
   fi
   kill "$web_pid" 2>/dev/null
   wait "$web_pid" 2>/dev/null
@@ -72,8 +80,8 @@ read_board() {
 
 expect_clean() {
   local output
-  for output in once json nodes_json web warnings check; do
-    if grep -qaE 'SHADOW|secret|daemon' <<<"${!output}"; then
+  for output in once json page nodes_json event web warnings check; do
+    if grep -qaE 'SHADOW|KEYMARK|KKKK|secret|daemon' <<<"${!output}"; then
       fail "$1: $output shows bytes of a 0600 file: ${!output}"
     fi
   done
@@ -97,6 +105,8 @@ expect_checked() {
 
 expect_shown() {
   grep -qF -- "$1" <<<"$once" || fail "tavlix --once does not show \"$1\": $once"
+  grep -qF -- "${1##*$'\t'}" <<<"$page" || fail "the page does not show \"$1\": $page"
+  grep -qF -- "${1##*$'\t'}" <<<"$nodes_json" || fail "/nodes.json does not show \"$1\": $nodes_json"
 }
 
 finish() {
