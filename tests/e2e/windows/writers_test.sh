@@ -81,16 +81,7 @@ expect_status 1 "tavfake with node 0" tavfake.exe 0 Name Chat
 PROBOARD='' expect_status 1 "tavfake without PROBOARD" tavfake.exe 1 Name Chat
 
 # Held without any sharing for 2 s: the attempts, 500 ms apart, get through after.
-hold() {
-  local name=$1 sharing=$2 milliseconds=$3
-  "$TAV_SOURCE/scripts/wine.sh" "$TAV_TEST_HELPERS/hold_file.exe" \
-    "$(windows_path "$board/$name")" "$sharing" "$milliseconds" >"$board.held" &
-  for _ in $(seq 200); do
-    grep -q held "$board.held" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "hold_file did not open $name"
-}
+hold() { hold_file "$board/$1" "$2" "$3" || fail "hold_file did not open $1"; }
 printf 'Old\r\n' >"$board/USERDOES.6"
 hold USERDOES.6 none 2000
 status=0
