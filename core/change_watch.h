@@ -22,6 +22,26 @@ class ChangeWatch {
     /// A writer's replacement of a watched file is under way (its temporary file is
     /// there): a refresh now would catch the board between two writes.
     bool writing = false;
+    /// What the changes need before a refresh may show them: the most any of them
+    /// needs. A watch that cannot tell one change from another says `quiet` or `pair`.
+    enum class Settle : unsigned char {
+      /// Each file changed is whole (a writer's temporary renamed onto it, or the
+      /// temporary itself), and none is the on-line list: shown at once.
+      none,
+      /// A file written in place, which may be half written yet: shown once the
+      /// board has been quiet for a moment.
+      quiet,
+      /// The on-line list changed: a caller's activity file may follow it, so the
+      /// board is given longer to fall quiet, and the new name is shown with it.
+      pair,
+    };
+    Settle settle = Settle::quiet;
+
+    /// Adds a change that needs `needs`.
+    void add(Settle needs) {
+      settle = changed && settle > needs ? settle : needs;
+      changed = true;
+    }
   };
 
   /// True while the board's system directory is watched: news then comes for every

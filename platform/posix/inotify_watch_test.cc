@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/fixture_board.h"
 
@@ -47,28 +48,59 @@ struct WatchedBoard {
   InotifyWatch watch{settings, board.dir(), listings};
 };
 
+// A replacement renamed into place is whole, and only the on-line list, which a
+// caller's activity file may follow, asks for a settle.
 TEST(InotifyWatch, TellsOfTheBoardFilesInAnyCaseAndOfAWriteUnderWay) {
   struct Case {
     const char* name;
     bool changed;
+    News::Settle settle = News::Settle::none;
   };
   const Case cases[] = {
-      {"USERDOES.1", true}, {"userdoes.12", true},    {"ONLINE.PRO", true},
-      {"online.pro", true}, {"logs/NODE1.LOG", true}, {"logs/node2.log", false},
-      {"USERDOES", false},  {"FILES.BBS", false},
+      {"USERDOES.1", true},
+      {"userdoes.12", true},
+      {"ONLINE.PRO", true, News::Settle::pair},
+      {"online.pro", true, News::Settle::pair},
+      {"logs/NODE1.LOG", true},
+      {"logs/node2.log", false},
+      {"USERDOES", false},
+      {"FILES.BBS", false},
   };
-  for (const Case& c : cases) {
-    WatchedBoard watched;
-    ASSERT_TRUE(watched.watch.watching());
-    News during;
-    watched.replace(c.name, &during);
-    const News after = watched.watch.take_news();
-    EXPECT_EQ(during.changed, c.changed) << c.name;
-    EXPECT_EQ(during.writing, c.changed) << c.name << ": the temporary is there";
-    EXPECT_EQ(after.changed, c.changed) << c.name;
-    EXPECT_FALSE(after.writing) << c.name;
-    EXPECT_FALSE(watched.watch.take_news().changed) << c.name << ": told once";
+  for (const bool existed : {false, true}) {
+    for (const Case& c : cases) {
+      WatchedBoard watched;
+      ASSERT_TRUE(watched.watch.watching());
+      if (existed) {
+        watched.board.write_file(c.name, "old\r\n");
+        watched.watch.take_news();
+      }
+      News during;
+      watched.replace(c.name, &during);
+      const News after = watched.watch.take_news();
+      EXPECT_EQ(during.changed, c.changed) << c.name;
+      EXPECT_EQ(during.writing, c.changed) << c.name << ": the temporary is there";
+      EXPECT_EQ(after.changed, c.changed) << c.name;
+      EXPECT_FALSE(after.writing) << c.name;
+      if (c.changed) {
+        EXPECT_EQ(after.settle, c.settle) << c.name << (existed ? ", replaced" : ", made");
+      }
+      EXPECT_FALSE(watched.watch.take_news().changed) << c.name << ": told once";
+    }
   }
+}
+
+// A file written in place may be caught half written: its news asks for a settle.
+TEST(InotifyWatch, AFileWrittenInPlaceAsksForASettle) {
+  WatchedBoard watched;
+  watched.board.write_file("USERDOES.1", "old\r\n");
+  watched.watch.take_news();
+  {
+    std::ofstream file(watched.board.path("USERDOES.1"), std::ios::in | std::ios::out);
+    file << "new";
+  }
+  const News news = watched.watch.take_news();
+  EXPECT_TRUE(news.changed);
+  EXPECT_EQ(news.settle, News::Settle::quiet);
 }
 
 // The listings the case-insensitive lookup keeps follow the watch: a file added or

@@ -2,8 +2,8 @@
 // on the board's system directory, for file names made, removed or renamed and for
 // writes. It says only that something in the directory changed, not what: a change
 // to any file there (the BBS's own) brings a refresh soon too, and a writer's
-// replacement under way is not told apart, so the monitor's timing after a change
-// (its pause before the refresh) stands alone for that. A log file in another
+// replacement under way is not told apart, so every change waits out the longest
+// settle of the monitor's timing (that of an on-line list change). A log file in another
 // directory changes on screen at the DELAY refreshes. A notification that cannot be
 // made (a missing directory) or is lost leaves the monitor to DELAY until
 // set_up_again makes it again.
