@@ -103,9 +103,6 @@ class Platform {
   /// Makes room for a server of `connections` connections: descriptors enough, and
   /// a write to a peer that left failing rather than ending the program.
   virtual void prepare_for_connections(std::size_t connections) = 0;
-
-  /// True where the texts of a settings file written in UTF-8 are taken as UTF-8.
-  virtual bool reads_utf8_settings() const = 0;
 };
 
 }  // namespace tav

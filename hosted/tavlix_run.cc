@@ -30,7 +30,7 @@ ProgramCall monitor_call(const Platform& platform) {
 /// a warning names each node whose files could not be read just now.
 int print_snapshot(Platform& platform, const char* program, const HostedSetup& setup, bool json) {
   FileCache settings_file(platform.files(), kConfigReadLimit);
-  FileConfigLookup config(settings_file, platform.reads_utf8_settings());
+  FileConfigLookup config(settings_file);
   const MonitorSettings settings = read_settings(config, setup.values);
   const std::vector<LineView> views =
       view_board(settings, platform.files(), setup.values.system_dir.view());

@@ -26,7 +26,7 @@ int run_tavweb(Platform& platform) {
   }
   print_warnings(program.name, board_warnings(platform, setup.values), platform.messages());
   FileCache settings_file(platform.files(), kConfigReadLimit);
-  FileConfigLookup config(settings_file, platform.reads_utf8_settings());
+  FileConfigLookup config(settings_file);
   const MonitorSettings settings = read_settings(config, setup.values);
   const web::ServerBounds bounds = web::server_bounds(options);
   platform.prepare_for_connections(bounds.connections);

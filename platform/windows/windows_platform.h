@@ -42,7 +42,6 @@ class WindowsPlatform : public Platform {
   /// A socket is no file descriptor on Windows, and a write to a peer that left fails
   /// without a signal: nothing to prepare.
   void prepare_for_connections(std::size_t) override {}
-  bool reads_utf8_settings() const override { return false; }
 
  private:
   std::string program_name_ = "TAVLIX";
