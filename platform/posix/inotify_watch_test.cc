@@ -65,6 +65,12 @@ TEST(InotifyWatch, TellsOfTheBoardFilesInAnyCaseAndOfAWriteUnderWay) {
       {"logs/node2.log", false},
       {"USERDOES", false},
       {"FILES.BBS", false},
+      // The log as LOGFILE1 names it, and names in a case neither it nor DOS writes:
+      // found once the file is there under that name (a new one is made in upper case).
+      {"logs/node1.log", true},
+      {"logs/Node1.Log", true},
+      {"Online.Pro", true, News::Settle::pair},
+      {"UserDoes.3", true},
   };
   for (const bool existed : {false, true}) {
     for (const Case& c : cases) {
