@@ -53,8 +53,7 @@ ConfigReader::ConfigReader(FileService& files, const char* path)
     : reader_(files, path, kConfigReadLimit) {}
 
 bool ConfigReader::next(ConfigLine& line) {
-  for (FilePosition start = reader_.position(); reader_.read_line(piece_.sink());
-       start = reader_.position()) {
+  while (reader_.read_line(piece_.sink())) {
     const bool starts_line = at_line_start_;
     at_line_start_ = ends_line(piece_.view());
     if (!starts_line) {
@@ -67,17 +66,10 @@ bool ConfigReader::next(ConfigLine& line) {
       text.remove_prefix(kByteOrderMark.size());
     }
     line.number = line_number_;
-    line.start = start;
     parse_line(text, line);
     return true;
   }
   return false;
-}
-
-void ConfigReader::start_at(FilePosition position) {
-  reader_.start_at(position);
-  at_line_start_ = true;
-  line_number_ = position == 0 ? 0 : 1;
 }
 
 void ConfigReader::append_rest_of_value(TextSink value, std::size_t max_length) {
@@ -87,26 +79,22 @@ void ConfigReader::append_rest_of_value(TextSink value, std::size_t max_length) 
   }
 }
 
-bool ConfigReader::find_value(std::string_view key, TextSink value, std::size_t max_length,
-                              int lines) {
+bool find_config_value(FileService& files, const char* path, std::string_view key, TextSink value,
+                       std::size_t max_length) {
+  ConfigReader reader(files, path);
   ConfigLine line;
-  for (; lines != 0 && next(line); --lines) {
+  while (reader.next(line)) {
     if (line.kind != ConfigLine::Kind::entry || line.key.empty() ||
         !equals_ignoring_case(line.key, key)) {
       continue;
     }
     value.clear();
     value.append(line.value);
-    append_rest_of_value(value, max_length);
+    reader.append_rest_of_value(value, max_length);
     value.cut_to(max_length);
     return true;
   }
   return false;
-}
-
-bool find_config_value(FileService& files, const char* path, std::string_view key, TextSink value,
-                       std::size_t max_length) {
-  return ConfigReader(files, path).find_value(key, value, max_length);
 }
 
 namespace {

@@ -43,7 +43,6 @@ struct ConfigLine {
   std::string_view key;                ///< an entry's key, blanks around it trimmed
   std::string_view value;              ///< its value in this piece, leading blanks skipped
   std::string_view text;               ///< the line's first piece, without its newline
-  FilePosition start = 0;              ///< the file position of its first byte
 };
 
 /// Reads a configuration file line by line. The views of a ConfigLine stay valid
@@ -53,8 +52,6 @@ class ConfigReader {
   ConfigReader(FileService& files, const char* path);
 
   bool is_open() const { return reader_.is_open(); }
-  /// The open file (kNoFile when it did not open).
-  FileHandle handle() const { return reader_.handle(); }
 
   /// The next line into `line`; false at the end of the file.
   bool next(ConfigLine& line);
@@ -62,14 +59,6 @@ class ConfigReader {
   /// Appends the rest of the last line's value (beyond its first piece) to `value`
   /// while `value` holds fewer than `max_length` characters.
   void append_rest_of_value(TextSink value, std::size_t max_length);
-
-  /// Goes on reading at `position`, the start of a line (line numbers no longer
-  /// count, but the first line is still the one a byte-order mark may begin).
-  void start_at(FilePosition position);
-
-  /// Reads lines until one is an entry for `key` (at most `lines` of them; -1: to the
-  /// end): true then, with at most `max_length` characters of its value in `value`.
-  bool find_value(std::string_view key, TextSink value, std::size_t max_length, int lines = -1);
 
  private:
   TextFileReader reader_;

@@ -36,30 +36,6 @@ TEST_P(ConfigFileTest, FindsValue) {
   EXPECT_EQ(value.view(), lookup.value);
 }
 
-// Where a line starts, as the reader tells it, reads that line alone: a look-up that
-// goes to the first entry with the key finds what a look-up from the top finds (the
-// DOS monitor's index of its settings file goes there).
-TEST_P(ConfigFileTest, EachEntryIsReadAgainFromWhereItStarts) {
-  const Lookup& lookup = GetParam();
-  FixtureBoard board;
-  board.write_file("tavlix.ini", lookup.file);
-  const std::string path = board.path("tavlix.ini");
-  ConfigReader through(board.files(), path.c_str());
-  ConfigLine line;
-  bool entry = false;
-  while (!entry && through.next(line)) {
-    entry = line.kind == ConfigLine::Kind::entry && equals_ignoring_case(line.key, lookup.key);
-  }
-  EXPECT_EQ(entry, lookup.found);
-  if (entry) {
-    // The same reader, which has read on to there: what it read counts no more.
-    through.start_at(line.start);
-    Text<256> value("untouched");
-    EXPECT_TRUE(through.find_value(lookup.key, value.sink(), lookup.max_length, 1));
-    EXPECT_EQ(value.view(), lookup.value);
-  }
-}
-
 /// A line whose "DELAY=5" starts at byte `offset`: the tail of a line longer than a
 /// piece of the reader's is no line of its own, wherever the piece ends.
 std::string long_line(std::size_t offset) {

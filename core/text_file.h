@@ -67,8 +67,6 @@ class TextFileReader {
   /// Goes on reading from `position` (from the start of the file), dropping what was
   /// buffered; the byte limit counts again from there.
   void start_at(FilePosition position);
-  /// The file position of the next byte read.
-  FilePosition position() const { return next_read_ - (buffered_ - position_); }
 
  private:
   /// The next byte of the file, or -1 at its end or the byte limit.

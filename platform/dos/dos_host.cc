@@ -1,5 +1,6 @@
 #include "platform/dos/dos_host.h"
 
+#include "core/config_file.h"
 #include "platform/dos/dos_pause.h"
 #include "platform/dos/standard_streams.h"
 
@@ -21,10 +22,10 @@ TerminalStyle stream_style(TextControls controls) {
 
 }  // namespace
 
-DosHost::DosHost(const HostValues& values, TextControls controls, ReadOnceFile& settings_file)
+DosHost::DosHost(const HostValues& values, TextControls controls, FileService& files)
     : values_(values),
       controls_(controls),
-      settings_file_(settings_file),
+      files_(files),
       to_console_(standard_output_is_console()),
       from_console_(standard_input_is_console()),
       stream_(stream_style(controls), *this) {}
@@ -120,7 +121,7 @@ std::uint32_t DosHost::host_wait_key(std::uint32_t milliseconds) {
 
 bool DosHost::host_config_value(const char* file, const char* key, TextSink value,
                                 std::size_t max_length) {
-  return settings_file_.find_config_value(file, key, value, max_length);
+  return find_config_value(files_, file, key, value, max_length);
 }
 
 void DosHost::host_announce(int, const char*) {}

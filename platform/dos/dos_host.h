@@ -5,17 +5,16 @@
 // POSIX host writes. Keys come from the BIOS keyboard, an extended key offered first
 // to the installed kind-6 handler, as the BBS host does; from a redirected standard
 // input they are its bytes. Pauses wait on the BIOS; the configuration lookup reads
-// the settings file once, through the file service it is given (the monitor names
-// the file in config_dir).
+// the file it is given (the monitor names it in config_dir).
 #pragma once
 
 #include <cstdint>
 
+#include "core/file_service.h"
 #include "core/terminal_output.h"
 #include "host/host.h"
 #include "platform/dos/bios_screen.h"
 #include "platform/dos/keyboard.h"
-#include "platform/dos/read_once_file.h"
 
 namespace tav::dos {
 
@@ -24,7 +23,7 @@ class DosHost : public Host, private ByteWriter {
   /// `controls` says what the control bytes of a text do (TextControls::for_layout for a
   /// program's own messages). `values` must outlive the host: it is kept by reference,
   /// as the 64 KB segment has no room for a second copy beside the monitor's stack.
-  DosHost(const HostValues& values, TextControls controls, ReadOnceFile& settings_file);
+  DosHost(const HostValues& values, TextControls controls, FileService& files);
   DosHost(const DosHost&) = delete;
   DosHost& operator=(const DosHost&) = delete;
 
@@ -67,7 +66,7 @@ class DosHost : public Host, private ByteWriter {
 
   const HostValues& values_;
   TextControls controls_;
-  ReadOnceFile& settings_file_;
+  FileService& files_;
   bool to_console_;
   bool from_console_;
   BiosScreen screen_;

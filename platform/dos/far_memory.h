@@ -35,52 +35,6 @@ inline std::uint16_t far_word(std::uint16_t segment, std::uint16_t offset) {
   return value;
 }
 
-/// Stores `value` at `segment`:`offset`.
-inline void set_far_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %[segment], %%es\n\t"
-      "movb %[value], %%es:(%%bx)\n\t"
-      "popw %%es"
-      :
-      : [segment] "r"(segment), "b"(offset), [value] "q"(value)
-      : "memory");
-}
-
-/// Stores `value` at `segment`:`offset`.
-inline void set_far_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %[segment], %%es\n\t"
-      "movw %[value], %%es:(%%bx)\n\t"
-      "popw %%es"
-      :
-      : [segment] "r"(segment), "b"(offset), [value] "r"(value)
-      : "memory");
-}
-
-/// The offset of the first byte `value` among the `count` bytes at `segment`:`offset`;
-/// offset + count when there is none. One string instruction looks at them all.
-inline std::uint16_t find_far_byte(std::uint16_t segment, std::uint16_t offset, std::uint16_t count,
-                                   std::uint8_t value) {
-  std::uint32_t at = offset;
-  std::uint32_t left = count;
-  std::uint8_t found = 0;
-  if (count != 0) {
-    asm volatile(
-        "pushw %%es\n\t"
-        "movw %[segment], %%es\n\t"
-        "cld\n\t"
-        "repne scasb\n\t"
-        "sete %[found]\n\t"
-        "popw %%es"
-        : "+D"(at), "+c"(left), [found] "=qm"(found)
-        : [segment] "r"(segment), "a"(value)
-        : "cc", "memory");
-  }
-  return found != 0 ? std::uint16_t(at - 1) : std::uint16_t(offset + count);
-}
-
 /// Copies `count` bytes from `segment`:`offset` to `to` in the program's segment.
 /// The registers are given 32 bits wide, as the compiler's 16-bit code may address
 /// through ESI and EDI.

@@ -42,59 +42,7 @@ int read_into_far(FileHandle file, std::uint16_t segment, std::uint16_t offset,
   return carry != 0 ? -1 : int(ax);
 }
 
-/// A small hash of the key `key`, which no letter case changes. Called, not copied
-/// into its two callers, for the room it takes in the .COM.
-[[gnu::noinline]] std::uint8_t key_hash(std::string_view key) {
-  std::uint8_t hash = 0;
-  for (char c : key) {
-    hash = std::uint8_t(hash * 31 + std::uint8_t(ascii_upper(c)));
-  }
-  return hash;
-}
-
-/// Where the file position of entry `entry` of the index lies in the far segment.
-std::uint16_t position_word(std::uint16_t entry) {
-  return std::uint16_t(kSegmentParagraphs * 16 - 2u * (entry + 1u));
-}
-
 }  // namespace
-
-bool ReadOnceFile::find_config_value(const char* path, std::string_view key, TextSink value,
-                                     std::size_t max_length) {
-  ConfigReader reader(*this, path);  // the first open of the settings file reads it in
-  const std::uint16_t segment = far_segment();
-  const bool held = reader.handle() == kHeldFile;
-  if (held && !indexed_) {
-    // One pass over the file notes its entries in the far segment: a hash of each
-    // key in a row behind the file, and each entry's file position in a row of words
-    // down from the segment's end. A file that leaves no room for them is read whole
-    // at every look-up.
-    indexed_ = true;
-    ConfigLine line;
-    while (index_fits_ && reader.next(line)) {
-      if (line.kind == ConfigLine::Kind::entry &&
-          (index_fits_ = size_ + 3u * (entries_ + 1u) <= kSegmentParagraphs * 16)) {
-        set_far_byte(segment, std::uint16_t(size_ + entries_), key_hash(line.key));
-        set_far_word(segment, position_word(entries_++), std::uint16_t(line.start));
-      }
-    }
-    reader.start_at(0);
-  }
-  if (!held || !index_fits_) {
-    return reader.find_value(key, value, max_length);
-  }
-  // Each entry whose key has the hash is read alone.
-  const std::uint8_t hash = key_hash(key);
-  const auto end = std::uint16_t(size_ + entries_);
-  for (auto at = std::uint16_t(size_); (at = find_far_byte(segment, at, end - at, hash)) != end;
-       ++at) {
-    reader.start_at(far_word(segment, position_word(at - std::uint16_t(size_))));
-    if (reader.find_value(key, value, max_length, 1)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool ReadOnceFile::take_in(const char* path) {
   const std::string_view name(path);

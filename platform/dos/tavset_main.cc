@@ -44,9 +44,7 @@ int program_main(int count, const char* const* arguments) {
   for (int i = options.first_word; i < count; ++i) {
     entry_arguments[entry_count++] = arguments[i];
   }
-  // The host's settings lookup, which the setter never asks: it has no settings.
-  static ReadOnceFile settings_file(files);
-  DosHost host(values, TextControls::for_layout, settings_file);
+  DosHost host(values, TextControls::for_layout, files);
   StandardStreams messages;
   const SetterResult result = set_activity(host, files, entry_count, entry_arguments,
                                            InputEncoding::cp437, messages, kProgram.name);
