@@ -22,6 +22,7 @@
 #include "monitor/finding.h"
 #include "monitor/settings.h"
 #include "monitor/settings_check.h"
+#include "web/notifications.h"
 
 namespace tav {
 
@@ -104,8 +105,8 @@ class Platform {
   /// a write to a peer that left failing rather than ending the program.
   virtual void prepare_for_connections(std::size_t connections) = 0;
 
-  /// True where the texts of a settings file written in UTF-8 are taken as UTF-8.
-  virtual bool reads_utf8_settings() const = 0;
+  /// tavweb's notifications (--notify); null where this platform sends none.
+  virtual std::unique_ptr<web::Notifications> notifications() = 0;
 };
 
 }  // namespace tav

@@ -94,11 +94,9 @@ class ProblemCount : public FindingSink {
 /// Runs the portable check and the platform's on `setup` into `sink`.
 void check_all(Platform& platform, const HostedSetup& setup, ScreenSize screen, FindingSink& sink) {
   FileCache settings_file(platform.files(), kConfigReadLimit);
-  FileConfigLookup config(settings_file, platform.reads_utf8_settings());
+  FileConfigLookup config(settings_file);
   const MonitorSettings settings = read_settings(config, setup.values, LayoutsRead::every_line);
-  check_monitor_setup({setup.values, settings, platform.files(), platform.probe(), screen,
-                       platform.reads_utf8_settings()},
-                      sink);
+  check_monitor_setup({setup.values, settings, platform.files(), platform.probe(), screen}, sink);
   platform.check_platform_setup(setup, settings, sink);
 }
 
