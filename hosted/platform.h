@@ -22,6 +22,7 @@
 #include "monitor/finding.h"
 #include "monitor/settings.h"
 #include "monitor/settings_check.h"
+#include "web/notifications.h"
 
 namespace tav {
 
@@ -103,6 +104,9 @@ class Platform {
   /// Makes room for a server of `connections` connections: descriptors enough, and
   /// a write to a peer that left failing rather than ending the program.
   virtual void prepare_for_connections(std::size_t connections) = 0;
+
+  /// tavweb's notifications (--notify); null where this platform sends none.
+  virtual std::unique_ptr<web::Notifications> notifications() = 0;
 };
 
 }  // namespace tav
