@@ -12,10 +12,7 @@ source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 # Checks the help `text` of `program`: its name, no "{{" or "}}", no line over 80
 # characters (a UTF-8 character, or a code page 437 byte, is one).

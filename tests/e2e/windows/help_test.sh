@@ -8,10 +8,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 for program in tavlix tavset tavfake tavweb; do
   [ -x "$TAV_WINDOWS_BIN/$program.exe" ] || fail "no $program.exe"
