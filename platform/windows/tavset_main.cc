@@ -24,7 +24,8 @@ int main() {
   // attempts go on, instead of a message box stopping the node.
   tav::windows::CriticalErrorMode critical_errors;
   tav::InstalledCriticalErrorHook hook(critical_errors);
-  tav::windows::ProcessArguments arguments;
+  // The words as TAVFAKE.COM and TAVSET.COM split them, so that each writes the same.
+  tav::windows::ProcessArguments arguments(tav::windows::ProcessArguments::Rule::command_tail);
   tav::windows::WindowsFileService files;
   tav::HostOptions options;
   tav::HostValues values;
