@@ -35,18 +35,32 @@ BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
 
 std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
-  const std::vector<int> changed = board_.refresh(now);
+  return publish(board_.refresh(now), !first);
+}
+
+std::vector<SharedBody> BoardReplies::take(const std::vector<ReadLine>& read, std::time_t now) {
+  return publish(board_.take(read, now));
+}
+
+std::vector<SharedBody> BoardReplies::age(std::time_t now) { return publish(board_.age(now)); }
+
+std::vector<SharedBody> BoardReplies::mark_unread(const std::vector<int>& nodes) {
+  return publish(board_.mark_unread(nodes));
+}
+
+std::vector<SharedBody> BoardReplies::publish(std::vector<int> changed, bool events) {
+  changed_ = std::move(changed);
   // Each body says when the board was read. Viewers who still read the old bodies
   // keep them; the next request gets new ones.
   page_.body = json_.body = first_event_.body = nullptr;
-  std::vector<SharedBody> events;
-  if (!first) {
-    for (int node : changed) {
-      events.push_back(
+  std::vector<SharedBody> made;
+  if (events) {
+    for (int node : changed_) {
+      made.push_back(
           bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
     }
   }
-  return events;
+  return made;
 }
 
 SharedBody BoardReplies::current(BoardBody& kind) {

@@ -29,9 +29,22 @@ class BoardReplies : public ReplySource {
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
                std::string font, std::size_t held_bytes);
 
-  /// Reads the board at `now`: one "node" event for each line that changed since the
-  /// last refresh (none at the first, which only fills the board).
+  /// Reads the whole board at `now`: one "node" event for each line that changed since
+  /// the last refresh (none at the first, which only fills the board).
   std::vector<SharedBody> refresh(std::time_t now);
+  /// Takes the lines `read` at `now` (see BoardTracker::take): an event for each line
+  /// that changed.
+  std::vector<SharedBody> take(const std::vector<ReadLine>& read, std::time_t now);
+  /// Turns lines stale or fresh as `now` says: an event for each line that changed.
+  std::vector<SharedBody> age(std::time_t now);
+  /// Shows `nodes` as stale while their read hangs: an event for each line whose mark
+  /// changed.
+  std::vector<SharedBody> mark_unread(const std::vector<int>& nodes);
+
+  /// The board's lines, and its reads for another thread.
+  const BoardTracker& board() const { return board_; }
+  /// The nodes whose texts or staleness the last refresh, take or mark changed.
+  const std::vector<int>& changed() const { return changed_; }
 
   std::optional<Reply> reply(std::string_view path) override;
 
@@ -47,6 +60,9 @@ class BoardReplies : public ReplySource {
   /// `kind`'s body, made now when there is none since the refresh; null when there is
   /// no room for it.
   SharedBody current(BoardBody& kind);
+  /// Notes `changed`, the nodes a refresh changed, and makes their events; `events`:
+  /// not at the first refresh, which only fills the board.
+  std::vector<SharedBody> publish(std::vector<int> changed, bool events = true);
 
   SharedBodies bodies_;
   BoardTracker board_;
@@ -57,6 +73,7 @@ class BoardReplies : public ReplySource {
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
+  std::vector<int> changed_;
 };
 
 }  // namespace tav::web

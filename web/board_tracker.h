@@ -1,10 +1,16 @@
-// The board as the web serves it: every node of LINES, read once per refresh however
-// many viewers there are, with the moment each line's texts last changed. The texts
-// are the monitor's own view of each line, except that a log file's error text (it
-// names a path on this machine) is served as LOGDEFAULT.
+// The board as the web serves it: every node of LINES, with the moment each line's
+// texts last changed. The texts are the monitor's own view of each line, except that a
+// log file's error text (it names a path on this machine) is served as LOGDEFAULT.
+//
+// Reading and keeping are apart: read() reads some nodes' files and touches nothing the
+// tracker holds, so that it may run on a thread of its own while the lines are served
+// (a read that hangs on a dead network share then stalls nobody); take() puts what was
+// read beside what was shown and tells which lines changed. A refresh reads as few
+// nodes as the change watch allows; every line's staleness follows the clock alone.
 #pragma once
 
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,31 +32,60 @@ struct WebLine {
   bool stale = false;
 };
 
+/// One node as a read found it, before it is compared with what was shown.
+struct ReadLine {
+  WebLine line;  ///< its texts; `since` and `stale` are the tracker's to set
+  /// A file could not be read for a reason that may pass: the texts are fallbacks.
+  bool unread = false;
+};
+
 class BoardTracker {
  public:
   /// Watches the board in `system_dir` (ending in a separator) through `files`;
   /// nothing is read before the first refresh.
   BoardTracker(const MonitorSettings& settings, FileService& files, std::string system_dir);
 
-  /// Reads every node's line at `now`: the nodes whose texts or staleness changed
-  /// since the last refresh (every node at the first).
+  /// Reads nodes `nodes` (each 1 to LINES) now. Only the settings and the file service
+  /// are used, so one read at a time may run on another thread while the tracker is
+  /// used.
+  std::vector<ReadLine> read(const std::vector<int>& nodes) const;
+  /// Takes the lines `read` at `now` (every node at the first take): the nodes whose
+  /// texts or staleness changed, in the order read (every node at the first).
+  std::vector<int> take(const std::vector<ReadLine>& read, std::time_t now);
+  /// Turns each line stale or fresh as `now` says: the nodes whose mark changed.
+  std::vector<int> age(std::time_t now);
+  /// Reads every node at `now`, takes them and ages every line: the nodes that
+  /// changed, ascending.
   std::vector<int> refresh(std::time_t now);
+  /// Marks `nodes` stale until they are read again: their read takes too long. The
+  /// nodes whose mark changed.
+  std::vector<int> mark_unread(const std::vector<int>& nodes);
+
+  /// Every node, 1 to LINES.
+  std::vector<int> every_node() const;
+  /// The nodes whose last read failed for a reason that may pass (or hangs).
+  const std::set<int>& unread() const { return unread_; }
 
   const std::vector<WebLine>& lines() const { return lines_; }
   /// Node `node`'s line; node counted from 1, at most LINES.
   const WebLine& line(int node) const { return lines_[std::size_t(node - 1)]; }
-  /// The time of the last refresh.
+  /// When the board was last taken as read.
   std::time_t read_time() const { return read_time_; }
   const MonitorSettings& settings() const { return settings_; }
 
  private:
-  /// What the web shows of `view`, read at `now`.
-  WebLine web_line(const LineView& view, std::time_t now) const;
+  /// What the web shows of `view`.
+  WebLine web_line(const LineView& view) const;
+  /// Takes one node's read at `now` into its line: true when the line changed.
+  bool take_line(const ReadLine& read, std::time_t now);
+  /// Whether node `node`'s line should show as stale at `now`.
+  bool stale_at(const WebLine& line, std::time_t now) const;
 
   const MonitorSettings& settings_;
   FileService& files_;
   std::string system_dir_;
   std::vector<WebLine> lines_;
+  std::set<int> unread_;
   std::time_t read_time_ = 0;
 };
 

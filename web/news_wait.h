@@ -1,10 +1,12 @@
 // The platform's part of tavweb's wake on a board change: the board's change watch
-// (inotify on POSIX, a change notification on Windows) and the wait on the event loop
+// (inotify on POSIX, a change notification on Windows), the wait on the event loop
 // for its news, which ends when the watch's descriptor is readable or its handle is
-// signalled.
+// signalled, and which nodes' files the news was of. The descriptor is in the loop
+// only while a wait is under way, so that news nobody wants wakes nobody.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 
@@ -25,6 +27,10 @@ using BoardWatch = windows::ChangeNotification;
 #else
 using BoardWatch = posix::InotifyWatch;
 #endif
+
+/// The nodes whose files changed in the news taken from `watch` since the last call,
+/// ascending, into `nodes`; true when any node's may have, or the platform cannot tell.
+bool take_changed_nodes(BoardWatch& watch, std::vector<int>& nodes);
 
 class NewsWait {
  public:

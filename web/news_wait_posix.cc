@@ -4,6 +4,10 @@
 
 namespace tav::web {
 
+bool take_changed_nodes(BoardWatch& watch, std::vector<int>& nodes) {
+  return watch.take_changed_nodes(nodes);
+}
+
 NewsWait::NewsWait(boost::asio::io_context& io, BoardWatch& watch)
     : watch_(watch), descriptor_(io) {}
 
@@ -14,11 +18,14 @@ NewsWait::~NewsWait() {
 }
 
 bool NewsWait::async_wait(std::function<void()> news) {
-  if (!descriptor_.is_open()) {
-    descriptor_.assign(watch_.descriptor());  // the same for the watch's whole life
-  }
+  // The loop holds the descriptor for this wait alone: held between waits, every event
+  // would wake the loop for nothing.
+  descriptor_.assign(watch_.descriptor());
   descriptor_.async_wait(boost::asio::posix::stream_descriptor::wait_read,
-                         [news = std::move(news)](boost::system::error_code error) {
+                         [this, news = std::move(news)](boost::system::error_code error) {
+                           if (descriptor_.is_open()) {
+                             descriptor_.release();  // the watch owns the descriptor
+                           }
                            if (!error) {
                              news();
                            }

@@ -6,6 +6,11 @@
 
 namespace tav::web {
 
+bool take_changed_nodes(BoardWatch&, std::vector<int>& nodes) {
+  nodes.clear();
+  return true;  // a change notification does not say which file changed
+}
+
 NewsWait::NewsWait(boost::asio::io_context& io, BoardWatch& watch) : watch_(watch), handle_(io) {}
 
 NewsWait::~NewsWait() = default;

@@ -8,18 +8,28 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
-                                   std::string system_dir, std::string font, BoardWatch* watch)
+                                   std::string system_dir, std::string font, BoardWatch* watch,
+                                   const ReadPace& pace)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
       server_(io, endpoint, bounds, std::move(hosts), board_),
+      pace_(pace),
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)),
       watch_(watch),
-      change_timer_(io) {
+      change_timer_(io),
+      hang_timer_(io),
+      reader_(io, board_.board()) {
   if (watch_ != nullptr) {
     news_.emplace(io, *watch_);
     watch_->set_up_again();  // before the first read, whose listings it keeps
+    std::vector<int> nodes;
+    take_changed_nodes(*watch_, nodes);  // all of them are read now
   }
-  refresh();
+  // The first read is made here, before anything is served.
+  ++refreshes_;
+  board_.refresh(std::time(nullptr));
+  every_node_began_ = std::chrono::steady_clock::now();
+  wait_for_news();
   timer_.expires_after(period_);
   schedule_refresh();
 }
@@ -30,26 +40,14 @@ std::uint32_t RefreshingServer::now_ms() const {
                            .count());
 }
 
-void RefreshingServer::refresh() {
-  ++refreshes_;
-  const std::uint32_t began = now_ms();
-  std::vector<SharedBody> events = board_.refresh(std::time(nullptr));
-  change_timing_.refreshed(began, !events.empty());
-  for (SharedBody& event : events) {
-    server_.publish(std::move(event));
-  }
-  wait_for_news();
-}
-
 void RefreshingServer::schedule_refresh() {
   timer_.async_wait([this](boost::system::error_code error) {
     if (error) {
       return;
     }
-    if (watch_ != nullptr) {
-      watch_->set_up_again();  // a watch lost or never set is tried at the DELAY pace
-    }
-    refresh();
+    publish(board_.age(std::time(nullptr)));
+    refresh_due_ = true;
+    advance();
     // The next refresh is one period after the last was due, so that reading does not
     // stretch the period; after a stall it starts afresh from now.
     const auto now = boost::asio::steady_timer::clock_type::now();
@@ -59,41 +57,138 @@ void RefreshingServer::schedule_refresh() {
   });
 }
 
+void RefreshingServer::advance() {
+  if (reader_.busy()) {
+    return;  // the files are the reader's; this is called again when it is done
+  }
+  // What was read so far ends the refreshes it was for, before news is taken: the
+  // news since then is for the next refresh.
+  end_refreshes();
+  if (watch_ != nullptr) {
+    if (refresh_due_) {
+      watch_->set_up_again();  // a watch lost or never set is tried at the DELAY pace
+    }
+    change_timing_.take(now_ms(), watch_->take_news());
+  }
+  if (refresh_due_) {
+    refresh_due_ = false;
+    paced_ = {true, plan_reads(true) ? every_node_reads_ + 1 : 0};
+  }
+  if (watch_ != nullptr && !change_.open && change_timing_.until_refresh(now_ms()) == 0) {
+    change_began_ = now_ms();
+    flashed_ = false;
+    change_ = {true, plan_reads(false) ? every_node_reads_ + 1 : 0};
+  }
+  if (read_next()) {
+    return;
+  }
+  end_refreshes();
+  schedule_change_refresh();
+  wait_for_news();
+}
+
+void RefreshingServer::end_refreshes() {
+  // Every read of every node begun so far has ended unless one is under way.
+  const long every_node_read = every_node_reads_ - (every_node_next_ > 0 ? 1 : 0);
+  if (change_.open && change_.every_node_read <= every_node_read) {
+    change_.open = false;
+    change_timing_.refreshed(change_began_, flashed_);
+  }
+  if (paced_.open && paced_.every_node_read <= every_node_read) {
+    paced_.open = false;
+    publish(board_.take({}, std::time(nullptr)));  // the board as of now
+  }
+}
+
+bool RefreshingServer::plan_reads(bool paced) {
+  std::vector<int> nodes;
+  bool every = watch_ == nullptr || take_changed_nodes(*watch_, nodes);
+  if (paced) {
+    const std::set<int>& unread = board_.board().unread();
+    nodes.insert(nodes.end(), unread.begin(), unread.end());
+    every = every || std::chrono::steady_clock::now() - every_node_began_ >= pace_.every_node;
+  }
+  every_node_wanted_ = every_node_wanted_ || every;
+  to_read_.insert(nodes.begin(), nodes.end());
+  return every;
+}
+
+bool RefreshingServer::read_next() {
+  std::vector<int> nodes(to_read_.begin(), to_read_.end());
+  to_read_.clear();
+  if (nodes.empty() && every_node_next_ == 0 && every_node_wanted_) {
+    every_node_wanted_ = false;
+    every_node_next_ = 1;
+    ++every_node_reads_;
+    every_node_began_ = std::chrono::steady_clock::now();
+  }
+  const int lines = board_.board().settings().LINES;
+  if (nodes.empty() && every_node_next_ > 0) {
+    const int last = std::min(lines, every_node_next_ + pace_.part - 1);
+    for (int node = every_node_next_; node <= last; ++node) {
+      nodes.push_back(node);
+    }
+    every_node_next_ = last < lines ? last + 1 : 0;
+  }
+  if (nodes.empty()) {
+    return false;
+  }
+  ++refreshes_;
+  reading_ = nodes;
+  hang_timer_.expires_after(pace_.hang_bound);
+  hang_timer_.async_wait([this](boost::system::error_code error) {
+    if (!error && reader_.busy()) {
+      publish(board_.mark_unread(reading_));  // its last texts stand, shown as stale
+    }
+  });
+  reader_.read(std::move(nodes), [this](std::vector<ReadLine> lines) {
+    hang_timer_.cancel();
+    take_read(lines);
+    advance();
+  });
+  return true;
+}
+
+void RefreshingServer::take_read(const std::vector<ReadLine>& lines) {
+  std::vector<SharedBody> events = board_.take(lines, std::time(nullptr));
+  flashed_ = flashed_ || (change_.open && !events.empty());
+  publish(std::move(events));
+}
+
+void RefreshingServer::publish(std::vector<SharedBody> events) {
+  if (events.empty()) {
+    return;
+  }
+  for (SharedBody& event : events) {
+    server_.publish(std::move(event));
+  }
+  if (hook_) {
+    hook_(board_.changed(), board_.board());
+  }
+}
+
 void RefreshingServer::wait_for_news() {
-  if (watch_ == nullptr || waiting_for_news_ || !watch_->watching() ||
+  if (watch_ == nullptr || waiting_for_news_ || reader_.busy() || !watch_->watching() ||
       !change_timing_.wants_news(now_ms())) {
     return;
   }
   waiting_for_news_ = news_->async_wait([this] {
     waiting_for_news_ = false;
-    take_news();
+    advance();
   });
 }
 
-void RefreshingServer::take_news() {
-  change_timing_.take(now_ms(), watch_->take_news());
-  schedule_change_refresh();
-  wait_for_news();
-}
-
 void RefreshingServer::schedule_change_refresh() {
-  const std::uint32_t until = change_timing_.until_refresh(now_ms());
+  const std::uint32_t until =
+      watch_ == nullptr ? ChangeTiming::kNever : change_timing_.until_refresh(now_ms());
   if (until == ChangeTiming::kNever || !watch_->watching()) {
     change_timer_.cancel();
     return;
   }
   change_timer_.expires_after(std::chrono::milliseconds(until));
   change_timer_.async_wait([this](boost::system::error_code error) {
-    if (error) {
-      return;
-    }
-    // The news that came while nobody waited for it (the minimum gap) counts from now.
-    change_timing_.take(now_ms(), watch_->take_news());
-    if (change_timing_.until_refresh(now_ms()) == 0) {
-      refresh();
-    } else {
-      schedule_change_refresh();
-      wait_for_news();
+    if (!error) {
+      advance();
     }
   });
 }
