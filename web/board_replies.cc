@@ -42,7 +42,9 @@ std::vector<SharedBody> BoardReplies::take(const std::vector<ReadLine>& read, st
   return publish(board_.take(read, now));
 }
 
-std::vector<SharedBody> BoardReplies::age(std::time_t now) { return publish(board_.age(now)); }
+std::vector<SharedBody> BoardReplies::age(std::time_t now) {
+  return publish(board_.age(now));
+}
 
 std::vector<SharedBody> BoardReplies::mark_unread(const std::vector<int>& nodes) {
   return publish(board_.mark_unread(nodes));
@@ -56,8 +58,7 @@ std::vector<SharedBody> BoardReplies::publish(std::vector<int> changed, bool eve
   std::vector<SharedBody> made;
   if (events) {
     for (int node : changed_) {
-      made.push_back(
-          bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
+      made.push_back(bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
     }
   }
   return made;

@@ -32,8 +32,8 @@ std::vector<ReadLine> BoardTracker::read(const std::vector<int>& nodes) const {
   std::vector<ReadLine> lines;
   lines.reserve(nodes.size());
   for (int node : nodes) {
-    const LineView view = view_line(settings_, files_, status, node, node,
-                                    {tail_room.data(), int(tail_room.size())});
+    const LineView view =
+        view_line(settings_, files_, status, node, node, {tail_room.data(), int(tail_room.size())});
     lines.push_back({web_line(view), view.unread});
   }
   return lines;

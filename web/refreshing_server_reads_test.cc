@@ -31,8 +31,8 @@ class ServiceThread {
   ServiceThread(FileService& files, const std::string& dir, const MonitorSettings& settings,
                 BoardWatch* watch, const ReadPace& pace) {
     const tcp::endpoint listen(asio::ip::make_address("127.0.0.1"), 0);
-    service_.emplace(io_, listen, ServerBounds{}, ServedHosts(listen, ""), settings, files, dir,
-                     "", watch, pace);
+    service_.emplace(io_, listen, ServerBounds{}, ServedHosts(listen, ""), settings, files, dir, "",
+                     watch, pace);
     endpoint_ = service_->server().endpoint();
     thread_ = std::thread([this] { io_.run(); });
   }
@@ -119,8 +119,8 @@ TEST_F(RefreshingServerReadsTest, AReadThatHangsLeavesTheLastTextsServedAsStale)
   EXPECT_EQ(during["nodes"][0]["name"], "Anna");
   EXPECT_EQ(during["nodes"][1]["activity"], "Online with a caller");
   EXPECT_TRUE(service.board_turns([](const nlohmann::json& board) {
-    return board["nodes"][1]["stale"] == true && board["nodes"][1]["activity"] ==
-                                                     "Online with a caller";
+    return board["nodes"][1]["stale"] == true &&
+           board["nodes"][1]["activity"] == "Online with a caller";
   }));
   board_.write_activity(1, {"Chatting"});
   EXPECT_EQ(service.board()["nodes"][0]["activity"], "Reading mail") << "nothing read meanwhile";
@@ -139,7 +139,7 @@ TEST_F(RefreshingServerReadsTest, TheWatchedBoardReadsOnlyTheNodesThatChanged) {
   settings_.DELAY = 20;
   posix::InotifyWatch watch(settings_, board_.dir(), board_.files().listings());
   ServiceThread service(files_, board_.dir(), settings_, &watch, ReadPace{});
-  files_.take_opened();  // the first read, of every node
+  files_.take_opened();                                         // the first read, of every node
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a few DELAY refreshes
   EXPECT_EQ(files_.take_opened(), std::vector<std::string>{}) << "nothing changed";
 

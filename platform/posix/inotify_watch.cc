@@ -52,8 +52,7 @@ InotifyWatch::InotifyWatch(const MonitorSettings& settings, std::string_view sys
     }
   }
   for (Directory& directory : directories_) {
-    directory.remote =
-        !remote_file_system(directory.key.empty() ? "." : directory.key).empty();
+    directory.remote = !remote_file_system(directory.key.empty() ? "." : directory.key).empty();
   }
 }
 

@@ -64,7 +64,7 @@ class InotifyWatch : public ChangeWatch {
 
  private:
   struct Directory {
-    std::string key;                    ///< as DirectoryListings keys it: "" or ending in "/"
+    std::string key;           ///< as DirectoryListings keys it: "" or ending in "/"
     bool board_files = false;  ///< ONLINE.PRO and USERDOES.* are watched in it
     /// Other watched names, in upper case, with the nodes whose log each is.
     std::map<std::string, std::vector<int>> names;
@@ -91,7 +91,7 @@ class InotifyWatch : public ChangeWatch {
   std::vector<Directory> directories_;
   int descriptor_ = -1;
   bool wake_ = false;
-  int lines_;                      ///< LINES: the nodes there are
+  int lines_;                       ///< LINES: the nodes there are
   bool every_node_changed_ = true;  ///< since the last take_changed_nodes
   std::set<int> changed_nodes_;     ///< since the last take_changed_nodes
 };
