@@ -78,6 +78,11 @@ std::size_t utf8_character_length(std::string_view text) {
   return used;
 }
 
+std::uint32_t utf8_code_point(std::string_view text) {
+  std::size_t used = 0;
+  return decode_utf8(text, used);
+}
+
 char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used) {
   if (!kOtherCharsets || encoding == InputEncoding::cp437) {
     used = 1;

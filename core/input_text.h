@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "core/text.h"
@@ -24,6 +25,10 @@ inline constexpr char kUnknownCharacter = '?';
 /// `text` (not empty); 0 when none starts there (a stray byte, a cut sequence, an
 /// overlong form, a surrogate, beyond U+10FFFF).
 std::size_t utf8_character_length(std::string_view text);
+
+/// The code point of the well-formed UTF-8 character at the start of `text` (not
+/// empty); 0 when none starts there.
+std::uint32_t utf8_code_point(std::string_view text);
 
 /// The CP437 byte of the character at the start of `text` (not empty), with the
 /// count of bytes of `text` it took (1 to 4) in `used`.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ class CheckedBoard {
     host.mutable_values().config_dir.assign(board_.dir());
     host.mutable_values().node_count = 2;
     host.read_config_files(board_.files());
-    const MonitorSettings settings = read_settings(host);
+    const MonitorSettings settings = read_settings(host, host.values(), LayoutsRead::every_line);
     posix::PosixFileProbe probe;
     findings_ = {};
     check_monitor_setup({host.values(), settings, board_.files(), probe, screen, reads_utf8},
@@ -93,10 +94,13 @@ TEST(SettingsCheck, ACleanLayoutOnAReadableBoardHasNoProblem) {
 
 struct Mistake {
   const char* name;
-  std::string line;     ///< the mistake, as line 1 before the clean layout
-  const char* key;      ///< the key the finding names
-  const char* what;     ///< a part of what it says is wrong
-  const char* instead;  ///< a part of what it says the monitor does
+  std::string line;       ///< the mistake, as line 1 before the clean layout
+  const char* key;        ///< the key the finding names
+  const char* what;       ///< a part of what it says is wrong
+  const char* instead;    ///< a part of what it says the monitor does
+  const char* mend = "";  ///< a part of how it says to mend it
+  int at_line = 1;        ///< the line it names; 0 for a key not in the file
+  bool first = true;      ///< the first problem; else the first naming `key`
   friend void PrintTo(const Mistake& mistake, std::ostream* out) { *out << mistake.name; }
 };
 
@@ -110,19 +114,35 @@ TEST_P(SettingsCheckMistake, IsNamedOnItsLine) {
   const CheckedBoard checked(ini.c_str());
   const std::vector<Found> problems = checked.findings().problems();
   ASSERT_FALSE(problems.empty());
-  const Found& found = problems.front();
-  EXPECT_EQ(found.line, 1);
-  EXPECT_EQ(found.file, checked.findings().found.front().file);
+  auto named = std::find_if(problems.begin(), problems.end(),
+                            [&](const Found& f) { return f.key == mistake.key; });
+  ASSERT_NE(named, problems.end()) << problems.front().key << ": " << problems.front().what;
+  const Found& found = mistake.first ? problems.front() : *named;
+  EXPECT_EQ(found.line, mistake.at_line);
+  if (found.line != 0) {
+    EXPECT_EQ(found.file, checked.findings().found.front().file);
+  }
   EXPECT_EQ(found.key, mistake.key);
   EXPECT_NE(found.what.find(mistake.what), std::string::npos) << found.what;
   EXPECT_NE(found.instead.find(mistake.instead), std::string::npos) << found.instead;
   EXPECT_FALSE(found.mend.empty());
+  EXPECT_NE(found.mend.find(mistake.mend), std::string::npos) << found.mend;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SettingsCheckMistake,
     ::testing::Values(
-        Mistake{"UnknownKey", "NAMELENGHT1=20", "NAMELENGHT1", "no such key", "not read"},
+        Mistake{"UnknownKey", "NAMELENGHT1=20", "NAMELENGHT1", "no such key", "not read",
+                "did you mean NAMELENGTH1?"},
+        // No key is proposed for a word far from every key; the words sysops use for
+        // what the file sets otherwise are answered with what they mean.
+        Mistake{"FarFromEveryKey", "SPEED=3", "SPEED", "no such key", "not read", "tavlix(1)"},
+        Mistake{"ColourWordAsKey", "COLOUR=14", "COLOUR", "no such key", "not read",
+                "TIMECOLOR for the clock"},
+        Mistake{"ColorWordAsKey", "COLOR=14", "COLOR", "no such key", "not read", "NAMECOLOR<n>"},
+        Mistake{"ColoursWordAsKey", "COLOURS=14", "COLOURS", "no such key", "not read",
+                "ACTICOLOR<n>"},
+        Mistake{"NodesAsKey", "NODES=12", "NODES", "no such key", "not read", "--nodes N"},
         Mistake{"NumberMissing", "NODEX=3", "NODEX", "number of its display line", "not read"},
         Mistake{"NumberUnexpected", "DELAY1=500", "DELAY1", "takes no number", "not read"},
         Mistake{"NoEquals", "DELAY 500", "", "no KEY=value", "skipped"},
@@ -151,7 +171,25 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"KeywordWithoutMessage", "LOGKEY1=CONNECT", "LOGKEY1", "has no LOGMSG1",
                 "not used"},
         Mistake{"MissingLog", "LOGFILE1=/nonexistent/NODE1.LOG", "LOGFILE1", "is not there",
-                "cannot open"}),
+                "cannot open"},
+        // Line 3 has no row keys: it falls on row 3, where line 1 is.
+        Mistake{"LineWithoutRows", "VISIBLE=3", "NODEY3", "line 3 has no row keys", "draws over",
+                "VISIBLE=2", 0},
+        Mistake{"LogNameWithoutLogFile", "LOGNAME=No User OnLine", "LOGNAME",
+                "nodes 1-2 have no LOGFILE", "shows LOGDEFAULT", "LOGFILE1"},
+        Mistake{"NegativeStale", "STALE=-5", "STALE", "STALE is -5", "counts as 0"},
+        Mistake{"WatchAsATime", "WATCH=2", "WATCH", "not a time", "turns it on"},
+        Mistake{"MoreLinesThanNodes", "LINES=99", "LINES", "the board's 2 nodes", "nodes 3-99",
+                "LINES=2"},
+        Mistake{"HideUserBeyondFakeNames", "HIDEUSER=" + std::string(38, 'x'), "HIDEUSER",
+                "38 characters", "never disguised"},
+        Mistake{"HideUserOutsideCp437", "HIDEUSER=\xC5\x81ukasz", "HIDEUSER", "(U+0141)",
+                "becomes \"?\", so no name"},
+        Mistake{"HideNameOutsideCp437", "HIDENAME=\xE2\x82\xACuro", "HIDENAME", "(U+20AC)",
+                "becomes \"?\""},
+        // VISIBLE gives no line: the lines of the file are judged all the same.
+        Mistake{"LineJudgedWhateverVisible", "VISIBLE=three\r\nACTICOLOR1=17", "ACTICOLOR1",
+                "blue on blue", "cannot be seen", "", 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsCheck, AKeyGivenTwiceNamesTheLineThatIsNotRead) {

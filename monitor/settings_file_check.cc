@@ -7,6 +7,7 @@
 #include "core/input_text.h"
 #include "core/number.h"
 #include "monitor/check_steps.h"
+#include "monitor/node_status.h"
 
 namespace tav {
 namespace {
@@ -20,8 +21,12 @@ struct KeyMatch {
     number_unexpected  ///< `key` takes no number after its word
   };
   Kind kind = Kind::unknown;
+  /// The key as the table knows it, or for an unknown one the nearest within a slip
+  /// of a letter or two; null when none is so near.
   const SettingKey* key = nullptr;
   int n = 0;
+  /// For a word sysops write for something else (COLOUR, NODES), what it means.
+  const char* meaning = nullptr;
 };
 
 /// The number of letter changes that turn `a` into `b` (Levenshtein), letter case
@@ -48,6 +53,30 @@ int distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+/// Words sysops write for something the file sets otherwise, and what to write.
+struct SysopWord {
+  const char* word;
+  const char* meaning;
+};
+
+constexpr const char* kColoursMeaning =
+    "each field has a colour key of its own: TIMECOLOR for the clock, NODECOLOR<n>, "
+    "NAMECOLOR<n> and ACTICOLOR<n> for display line n";
+constexpr const char* kNodesMeaning =
+    "the board's nodes are no key: tavlix --nodes N (/NODES:N on DOS) gives them; LINES=N "
+    "sets the nodes to scroll through";
+
+constexpr SysopWord kSysopWords[] = {
+    {"COLOR", kColoursMeaning},   {"COLOUR", kColoursMeaning}, {"COLORS", kColoursMeaning},
+    {"COLOURS", kColoursMeaning}, {"NODES", kNodesMeaning},    {"NODECOUNT", kNodesMeaning},
+};
+
+/// The farthest a key may be from `word` to be suggested for it: a slip of a letter
+/// or two, fewer in a short word, so that no key is proposed for an unrelated word.
+int farthest_suggestion(std::string_view word) {
+  return word.size() < 5 ? 1 : 2;
+}
+
 KeyMatch match_key(std::string_view name) {
   std::size_t word_end = name.size();
   while (word_end > 0 && name[word_end - 1] >= '0' && name[word_end - 1] <= '9') {
@@ -60,7 +89,13 @@ KeyMatch match_key(std::string_view name) {
   const bool plain_number = !digits.empty() && digits.size() <= 5 && digits[0] != '0';
   KeyMatch match;
   match.n = plain_number ? int(number.magnitude) : 0;
-  int nearest = 1 << 30;
+  for (const SysopWord& sysop_word : kSysopWords) {
+    if (equals_ignoring_case(word, sysop_word.word)) {
+      match.meaning = sysop_word.meaning;
+      return match;
+    }
+  }
+  int nearest = farthest_suggestion(word) + 1;
   for (const SettingKey* key : kSettingKeys) {
     const bool numbered = key->numbering != KeyNumbering::none;
     if (equals_ignoring_case(word, key->word)) {
@@ -81,7 +116,7 @@ KeyMatch match_key(std::string_view name) {
       match.key = key;
     }
   }
-  if (match.key->numbering != KeyNumbering::none && match.n == 0) {
+  if (match.key != nullptr && match.key->numbering != KeyNumbering::none && match.n == 0) {
     match.n = 1;
   }
   return match;
@@ -183,6 +218,16 @@ class LineCheck {
 
   void report_unknown(std::string_view name, const KeyMatch& match) {
     Finding finding = at_line(Severity::problem, name);
+    finding.instead.assign("the line is not read");
+    if (match.key == nullptr) {
+      finding.what.assign("no such key");
+      finding.mend.assign(match.meaning != nullptr
+                              ? match.meaning
+                              : "write a key as tavlix(1) lists it, or begin a comment "
+                                "with \";\"");
+      context_.sink.add(finding);
+      return;
+    }
     KeyName nearest;
     format_key_name(nearest.sink(), *match.key, match.n);
     switch (match.kind) {
@@ -200,7 +245,6 @@ class LineCheck {
         finding.what.assign("no such key");
         break;
     }
-    finding.instead.assign("the line is not read");
     format_text(finding.mend.sink(), "did you mean %s?", nearest.c_str());
     context_.sink.add(finding);
   }
@@ -272,6 +316,12 @@ class LineCheck {
     const InputEncoding encoding = key.kind == SettingKind::text ? texts_ : InputEncoding::cp437;
     const std::size_t length = characters_of(value, encoding);
     if (length <= key.chars_read) {
+      if (key.kind == SettingKind::text) {
+        check_cp437_room(key, name, value, encoding);
+      }
+      if (&key == &kHideUserKey && length > kFakeNameLength) {
+        report_beyond_fake_names(name, length);
+      }
       return;
     }
     Finding finding = at_line(Severity::problem, name);
@@ -286,6 +336,55 @@ class LineCheck {
       finding.instead.append(", which matches no longer name");
     }
     format_text(finding.mend.sink(), "shorten it to %u characters", unsigned(key.chars_read));
+    context_.sink.add(finding);
+  }
+
+  /// A character of a UTF-8 text that code page 437, the board's character set, does
+  /// not have: the monitor shows it as "?", and a name holding it is never matched.
+  void check_cp437_room(const SettingKey& key, std::string_view name, std::string_view value,
+                        InputEncoding encoding) {
+    if (encoding != InputEncoding::utf8) {
+      return;  // every byte is a code page 437 character
+    }
+    for (std::size_t used = 0; !value.empty(); value.remove_prefix(used)) {
+      const char shown = next_cp437(value, encoding, used);
+      if (shown != kUnknownCharacter || value[0] == kUnknownCharacter) {
+        continue;
+      }
+      Finding finding = at_line(Severity::problem, name);
+      finding.what.assign("the value holds a character code page 437 does not have");
+      if (utf8_character_length(value) != 0) {
+        Text<12> code;
+        format_text(code.sink(), "%04lx", static_cast<unsigned long>(utf8_code_point(value)));
+        finding.what.append(" (U+");
+        for (const char digit : code.view()) {
+          finding.what.push_back(ascii_upper(digit));
+        }
+        finding.what.push_back(')');
+      } else {
+        finding.what.assign("the value holds bytes that are no UTF-8 character");
+      }
+      finding.instead.assign("it becomes \"?\"");
+      if (&key == &kHideUserKey || &key == &kLogNameKey) {
+        finding.instead.append(", so no name on the board, which is code page 437, matches");
+      }
+      finding.mend.assign(
+          "write it with the letters code page 437 has, as the board's files hold them");
+      context_.sink.add(finding);
+      return;
+    }
+  }
+
+  /// A HIDEUSER longer than the longest fake name the monitor compares with it.
+  void report_beyond_fake_names(std::string_view name, std::size_t length) {
+    Finding finding = at_line(Severity::problem, name);
+    format_text(finding.what.sink(), "HIDEUSER is %u characters; a fake name holds at most %u",
+                unsigned(length), unsigned(kFakeNameLength));
+    format_text(finding.instead.sink(),
+                "a fake user is never disguised: the monitor cuts a fake name to %u characters",
+                unsigned(kFakeNameLength));
+    format_text(finding.mend.sink(), "give the name as the node shows it, at most %u characters",
+                unsigned(kFakeNameLength));
     context_.sink.add(finding);
   }
 
@@ -397,6 +496,16 @@ bool report_settings_file(CheckContext& context, InputEncoding& texts) {
   return true;
 }
 
+/// The number `line` gives `key` into `given`, when it is the key's first line: the
+/// value as written, before the monitor holds it to what it can use.
+void take_given_number(const CheckContext& context, const ConfigLine& line, const SettingKey& key,
+                       std::int32_t& given) {
+  if (line.kind == ConfigLine::Kind::entry && equals_ignoring_case(line.key, key.word) &&
+      context.key_lines.line_of(key) == 0) {
+    given = read_int16(line.value.substr(0, key.chars_read));
+  }
+}
+
 }  // namespace
 
 void check_settings_file(CheckContext& context) {
@@ -409,10 +518,8 @@ void check_settings_file(CheckContext& context) {
   LineCheck check(context, texts);
   ConfigLine line;
   while (reader.next(line)) {
-    if (line.kind == ConfigLine::Kind::entry && equals_ignoring_case(line.key, kVisibleKey.word) &&
-        context.key_lines.line_of(kVisibleKey) == 0) {
-      context.visible_given = read_int16(line.value.substr(0, kVisibleKey.chars_read));
-    }
+    take_given_number(context, line, kVisibleKey, context.visible_given);
+    take_given_number(context, line, kStaleKey, context.stale_given);
     check.check(line, reader);
   }
 }

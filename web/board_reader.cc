@@ -35,7 +35,7 @@ void BoardReader::run() {
     Done done = std::move(done_);
     reading_ = true;
     lock.unlock();
-    std::vector<ReadLine> lines = board_.read(nodes);
+    std::vector<WebLine> lines = board_.read(nodes);
     lock.lock();
     reading_ = false;
     wake_.notify_all();

@@ -22,7 +22,7 @@ namespace tav::web {
 class BoardReader {
  public:
   /// What a read found, given on the event loop.
-  using Done = std::function<void(std::vector<ReadLine>)>;
+  using Done = std::function<void(std::vector<WebLine>)>;
 
   /// Reads through `board` (which must outlive the reader) and hands the lines back on
   /// `io`.

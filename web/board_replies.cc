@@ -38,7 +38,7 @@ std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   return publish(board_.refresh(now), !first);
 }
 
-std::vector<SharedBody> BoardReplies::take(const std::vector<ReadLine>& read, std::time_t now) {
+std::vector<SharedBody> BoardReplies::take(const std::vector<WebLine>& read, std::time_t now) {
   return publish(board_.take(read, now));
 }
 

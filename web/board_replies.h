@@ -34,7 +34,7 @@ class BoardReplies : public ReplySource {
   std::vector<SharedBody> refresh(std::time_t now);
   /// Takes the lines `read` at `now` (see BoardTracker::take): an event for each line
   /// that changed.
-  std::vector<SharedBody> take(const std::vector<ReadLine>& read, std::time_t now);
+  std::vector<SharedBody> take(const std::vector<WebLine>& read, std::time_t now);
   /// Turns lines stale or fresh as `now` says: an event for each line that changed.
   std::vector<SharedBody> age(std::time_t now);
   /// Shows `nodes` as stale while their read hangs: an event for each line whose mark
@@ -43,7 +43,8 @@ class BoardReplies : public ReplySource {
 
   /// The board's lines, and its reads for another thread.
   const BoardTracker& board() const { return board_; }
-  /// The nodes whose texts or staleness the last refresh, take or mark changed.
+  /// The nodes whose texts or staleness the last refresh, take, age or mark changed
+  /// (every node at the first refresh).
   const std::vector<int>& changed() const { return changed_; }
 
   std::optional<Reply> reply(std::string_view path) override;
@@ -66,6 +67,7 @@ class BoardReplies : public ReplySource {
 
   SharedBodies bodies_;
   BoardTracker board_;
+  std::vector<int> changed_;
   BoardBody page_;
   BoardBody json_;
   BoardBody first_event_;
@@ -73,7 +75,6 @@ class BoardReplies : public ReplySource {
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
-  std::vector<int> changed_;
 };
 
 }  // namespace tav::web

@@ -24,19 +24,30 @@ WebLine BoardTracker::web_line(const LineView& view) const {
   return line;
 }
 
-std::vector<ReadLine> BoardTracker::read(const std::vector<int>& nodes) const {
+std::vector<WebLine> BoardTracker::read(const std::vector<int>& nodes) const {
   // Read as one refresh of the screen reads: the on-line list opened once for every
   // node, and each log tail read whole.
   std::vector<char> tail_room(kWidestLogTail);
   NodeStatus status(files_, system_dir_);
-  std::vector<ReadLine> lines;
+  std::vector<WebLine> lines;
   lines.reserve(nodes.size());
   for (int node : nodes) {
     const LineView view =
         view_line(settings_, files_, status, node, node, {tail_room.data(), int(tail_room.size())});
-    lines.push_back({web_line(view), view.unread});
+    lines.push_back(web_line(view));
+    lines.back().unread = view.unread;
   }
   return lines;
+}
+
+std::vector<int> BoardTracker::unread_nodes() const {
+  std::vector<int> nodes;
+  for (const WebLine& line : lines_) {
+    if (line.unread) {
+      nodes.push_back(line.node);
+    }
+  }
+  return nodes;
 }
 
 std::vector<int> BoardTracker::every_node() const {
@@ -47,19 +58,19 @@ std::vector<int> BoardTracker::every_node() const {
 
 bool BoardTracker::stale_at(const WebLine& line, std::time_t now) const {
   const std::time_t stale_after = std::time_t(settings_.STALE) * 60;
-  return (stale_after > 0 && now - line.since >= stale_after) || unread_.count(line.node) != 0;
+  return (stale_after > 0 && now - line.since >= stale_after) || line.unread;
 }
 
-bool BoardTracker::take_line(const ReadLine& read, std::time_t now) {
-  WebLine& known = lines_[std::size_t(read.line.node - 1)];
+bool BoardTracker::take_line(const WebLine& read, std::time_t now) {
+  WebLine& known = lines_[std::size_t(read.node - 1)];
   if (read.unread) {
     // Its files cannot be read just now: the last texts stand, shown as stale.
-    unread_.insert(read.line.node);
+    known.unread = true;
     return !std::exchange(known.stale, true);
   }
-  unread_.erase(read.line.node);
-  if (read.line.name != known.name || read.line.activity != known.activity) {
-    known = read.line;
+  known.unread = false;
+  if (read.name != known.name || read.activity != known.activity) {
+    known = read;
     known.since = now;
     return true;
   }
@@ -68,7 +79,7 @@ bool BoardTracker::take_line(const ReadLine& read, std::time_t now) {
   return std::exchange(known.stale, stale) != stale;
 }
 
-std::vector<int> BoardTracker::take(const std::vector<ReadLine>& read, std::time_t now) {
+std::vector<int> BoardTracker::take(const std::vector<WebLine>& read, std::time_t now) {
   read_time_ = now;
   std::vector<int> changed;
   if (lines_.empty()) {
@@ -76,20 +87,17 @@ std::vector<int> BoardTracker::take(const std::vector<ReadLine>& read, std::time
     for (std::size_t at = 0; at < lines_.size(); ++at) {
       lines_[at].node = int(at + 1);
     }
-    for (const ReadLine& line : read) {
-      WebLine& known = lines_[std::size_t(line.line.node - 1)];
-      known = line.line;
+    for (const WebLine& line : read) {
+      WebLine& known = lines_[std::size_t(line.node - 1)];
+      known = line;
       known.since = now;
       known.stale = line.unread;
-      if (line.unread) {
-        unread_.insert(line.line.node);
-      }
     }
     return every_node();
   }
-  for (const ReadLine& line : read) {
+  for (const WebLine& line : read) {
     if (take_line(line, now)) {
-      changed.push_back(line.line.node);
+      changed.push_back(line.node);
     }
   }
   return changed;
@@ -121,8 +129,9 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
 std::vector<int> BoardTracker::mark_unread(const std::vector<int>& nodes) {
   std::vector<int> changed;
   for (int node : nodes) {
-    unread_.insert(node);
-    if (!std::exchange(lines_[std::size_t(node - 1)].stale, true)) {
+    WebLine& line = lines_[std::size_t(node - 1)];
+    line.unread = true;
+    if (!std::exchange(line.stale, true)) {
       changed.push_back(node);
     }
   }

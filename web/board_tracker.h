@@ -10,7 +10,6 @@
 #pragma once
 
 #include <ctime>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,7 @@ struct WebLine {
   std::time_t since = 0;        ///< when name or activity last changed (first read)
   /// Unchanged for STALE minutes (STALE not 0), or its files cannot be read just now.
   bool stale = false;
-};
-
-/// One node as a read found it, before it is compared with what was shown.
-struct ReadLine {
-  WebLine line;  ///< its texts; `since` and `stale` are the tracker's to set
-  /// A file could not be read for a reason that may pass: the texts are fallbacks.
+  /// Its files could not be read at the last refresh: the texts are those read before.
   bool unread = false;
 };
 
@@ -45,13 +39,14 @@ class BoardTracker {
   /// nothing is read before the first refresh.
   BoardTracker(const MonitorSettings& settings, FileService& files, std::string system_dir);
 
-  /// Reads nodes `nodes` (each 1 to LINES) now. Only the settings and the file service
-  /// are used, so one read at a time may run on another thread while the tracker is
-  /// used.
-  std::vector<ReadLine> read(const std::vector<int>& nodes) const;
+  /// Reads nodes `nodes` (each 1 to LINES) now: their texts and whether they could be
+  /// read (`since` and `stale` are the tracker's to set). Only the settings and the
+  /// file service are used, so one read at a time may run on another thread while the
+  /// tracker is used.
+  std::vector<WebLine> read(const std::vector<int>& nodes) const;
   /// Takes the lines `read` at `now` (every node at the first take): the nodes whose
   /// texts or staleness changed, in the order read (every node at the first).
-  std::vector<int> take(const std::vector<ReadLine>& read, std::time_t now);
+  std::vector<int> take(const std::vector<WebLine>& read, std::time_t now);
   /// Turns each line stale or fresh as `now` says: the nodes whose mark changed.
   std::vector<int> age(std::time_t now);
   /// Reads every node at `now`, takes them and ages every line: the nodes that
@@ -64,7 +59,7 @@ class BoardTracker {
   /// Every node, 1 to LINES.
   std::vector<int> every_node() const;
   /// The nodes whose last read failed for a reason that may pass (or hangs).
-  const std::set<int>& unread() const { return unread_; }
+  std::vector<int> unread_nodes() const;
 
   const std::vector<WebLine>& lines() const { return lines_; }
   /// Node `node`'s line; node counted from 1, at most LINES.
@@ -77,7 +72,7 @@ class BoardTracker {
   /// What the web shows of `view`.
   WebLine web_line(const LineView& view) const;
   /// Takes one node's read at `now` into its line: true when the line changed.
-  bool take_line(const ReadLine& read, std::time_t now);
+  bool take_line(const WebLine& read, std::time_t now);
   /// Whether node `node`'s line should show as stale at `now`.
   bool stale_at(const WebLine& line, std::time_t now) const;
 
@@ -85,7 +80,6 @@ class BoardTracker {
   FileService& files_;
   std::string system_dir_;
   std::vector<WebLine> lines_;
-  std::set<int> unread_;
   std::time_t read_time_ = 0;
 };
 

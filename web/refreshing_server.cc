@@ -9,8 +9,9 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
                                    std::string system_dir, std::string font, BoardWatch* watch,
-                                   const ReadPace& pace)
+                                   BoardListeners listeners, const ReadPace& pace)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
+      listeners_(std::move(listeners)),
       server_(io, endpoint, bounds, std::move(hosts), board_),
       pace_(pace),
       timer_(io),
@@ -28,6 +29,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
   // The first read is made here, before anything is served.
   ++refreshes_;
   board_.refresh(std::time(nullptr));
+  listeners_.refreshed(board_.board(), board_.changed(), refresh_moment());
   every_node_began_ = std::chrono::steady_clock::now();
   wait_for_news();
   timer_.expires_after(period_);
@@ -104,7 +106,7 @@ bool RefreshingServer::plan_reads(bool paced) {
   std::vector<int> nodes;
   bool every = watch_ == nullptr || take_changed_nodes(*watch_, nodes);
   if (paced) {
-    const std::set<int>& unread = board_.board().unread();
+    const std::vector<int> unread = board_.board().unread_nodes();
     nodes.insert(nodes.end(), unread.begin(), unread.end());
     every = every || std::chrono::steady_clock::now() - every_node_began_ >= pace_.every_node;
   }
@@ -141,7 +143,7 @@ bool RefreshingServer::read_next() {
       publish(board_.mark_unread(reading_));  // its last texts stand, shown as stale
     }
   });
-  reader_.read(std::move(nodes), [this](std::vector<ReadLine> lines) {
+  reader_.read(std::move(nodes), [this](std::vector<WebLine> lines) {
     hang_timer_.cancel();
     take_read(lines);
     advance();
@@ -149,22 +151,22 @@ bool RefreshingServer::read_next() {
   return true;
 }
 
-void RefreshingServer::take_read(const std::vector<ReadLine>& lines) {
+void RefreshingServer::take_read(const std::vector<WebLine>& lines) {
   std::vector<SharedBody> events = board_.take(lines, std::time(nullptr));
   flashed_ = flashed_ || (change_.open && !events.empty());
   publish(std::move(events));
 }
 
 void RefreshingServer::publish(std::vector<SharedBody> events) {
-  if (events.empty()) {
-    return;
-  }
+  // Told of every refresh, even of one that changed nothing, so that they keep time.
+  listeners_.refreshed(board_.board(), board_.changed(), refresh_moment());
   for (SharedBody& event : events) {
     server_.publish(std::move(event));
   }
-  if (hook_) {
-    hook_(board_.changed(), board_.board());
-  }
+}
+
+history::RefreshMoment RefreshingServer::refresh_moment() {
+  return {std::time(nullptr), std::chrono::steady_clock::now()};
 }
 
 void RefreshingServer::wait_for_news() {

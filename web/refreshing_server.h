@@ -15,7 +15,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +24,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "monitor/change_timing.h"
+#include "web/board_listeners.h"
 #include "web/board_reader.h"
 #include "web/board_replies.h"
 #include "web/http_server.h"
@@ -46,11 +46,13 @@ class RefreshingServer {
  public:
   /// Reads the board once and listens on `endpoint` for `hosts` (see HttpServer); the
   /// loop `io` then runs the refreshes and the server. With `watch` (null: DELAY
-  /// alone), which must outlive the server, a change is read soon after it happens.
+  /// alone), which must outlive the server, a change is read soon after it happens;
+  /// `listeners` hear every refresh, on the loop.
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
                    FileService& files, std::string system_dir, std::string font,
-                   BoardWatch* watch = nullptr, const ReadPace& pace = {});
+                   BoardWatch* watch = nullptr, BoardListeners listeners = BoardListeners(),
+                   const ReadPace& pace = {});
   RefreshingServer(const RefreshingServer&) = delete;
   RefreshingServer& operator=(const RefreshingServer&) = delete;
 
@@ -58,11 +60,6 @@ class RefreshingServer {
   const BoardReplies& replies() const { return board_; }
   /// Reads of the board's files so far (a read of every node counts each part).
   long refreshes() const { return refreshes_; }
-
-  /// Called on the loop with the nodes whose lines changed (texts or staleness) and
-  /// the board, each time some did.
-  using ChangeHook = std::function<void(const std::vector<int>& changed, const BoardTracker&)>;
-  void on_change(ChangeHook hook) { hook_ = std::move(hook); }
 
   /// Stops reading and waits up to `bound` for the read under way (call with the loop
   /// stopped): false when it still hangs.
@@ -83,9 +80,12 @@ class RefreshingServer {
   /// Begins the next read planned; false when there is none.
   bool read_next();
   /// Takes what a read found.
-  void take_read(const std::vector<ReadLine>& lines);
-  /// Sends `events` to every stream and tells the hook of the lines that changed.
+  void take_read(const std::vector<WebLine>& lines);
+  /// Sends `events` to every stream and tells the listeners of the lines that
+  /// changed.
   void publish(std::vector<SharedBody> events);
+  /// Now, as the listeners are told it.
+  static history::RefreshMoment refresh_moment();
   /// The milliseconds since the server started, for the change timing.
   std::uint32_t now_ms() const;
   /// Waits for the watch's news while the change timing wants it.
@@ -94,6 +94,7 @@ class RefreshingServer {
   void schedule_change_refresh();
 
   BoardReplies board_;
+  BoardListeners listeners_;
   HttpServer server_;
   ReadPace pace_;
   boost::asio::steady_timer timer_;
@@ -106,7 +107,6 @@ class RefreshingServer {
   std::optional<NewsWait> news_;  ///< with a watch
   bool waiting_for_news_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  ChangeHook hook_;
 
   /// A refresh whose reads are planned or under way.
   struct OpenRefresh {

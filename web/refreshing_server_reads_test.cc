@@ -32,7 +32,7 @@ class ServiceThread {
                 BoardWatch* watch, const ReadPace& pace) {
     const tcp::endpoint listen(asio::ip::make_address("127.0.0.1"), 0);
     service_.emplace(io_, listen, ServerBounds{}, ServedHosts(listen, ""), settings, files, dir, "",
-                     watch, pace);
+                     watch, BoardListeners(), pace);
     endpoint_ = service_->server().endpoint();
     thread_ = std::thread([this] { io_.run(); });
   }

@@ -14,6 +14,7 @@
 #include "core/program_messages.h"
 #include "core/program_options.h"
 #include "monitor/settings.h"
+#include "web/board_listeners.h"
 #include "web/http_server.h"
 #include "web/news_wait.h"
 
@@ -47,10 +48,11 @@ std::string read_font(const std::string& path);
 /// `allowed_hosts` (--allow-host, null when not given), until SIGINT or SIGTERM (and
 /// SIGHUP where there is one) comes: 0 then, 1 when it cannot listen. With `watch`
 /// (null: the DELAY refreshes alone) a change is read soon after it happens; `notice`,
-/// when not empty, is said after the address served.
+/// when not empty, is said after the address served; `listeners` (which must outlive
+/// the run) hear every refresh's call events.
 int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
                 const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
                 std::string_view system_dir, std::string font, BoardWatch* watch,
-                const std::string& notice);
+                const std::string& notice, std::vector<BoardListener*> listeners = {});
 
 }  // namespace tav::web

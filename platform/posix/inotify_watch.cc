@@ -181,6 +181,7 @@ void InotifyWatch::take_event(Directory& directory, std::uint32_t mask, const st
 
 ChangeWatch::News InotifyWatch::take_news() {
   News news;
+  bool overflowed = false;
   // Room for many events at once, aligned as the kernel writes them.
   alignas(inotify_event) static std::array<char, 64 * 1024> buffer;
   while (descriptor_ >= 0) {
@@ -198,6 +199,7 @@ ChangeWatch::News InotifyWatch::take_news() {
       at += ssize_t(sizeof event + event.len);
       if (event.mask & IN_Q_OVERFLOW) {
         lose_every_watch();
+        overflowed = true;
         news.changed = true;
         continue;
       }
@@ -209,6 +211,12 @@ ChangeWatch::News InotifyWatch::take_news() {
         }
       }
     }
+  }
+  if (overflowed) {
+    // The queue ran over, not the board away: the watch is set up again at once, before
+    // the refresh this news asks for reads the board, so that no change after the
+    // overflow is missed and none waits for the next DELAY refresh.
+    set_up_again();
   }
   for (const Directory& directory : directories_) {
     news.writing = news.writing || !directory.temporaries.empty();

@@ -1,7 +1,9 @@
 #include "platform/posix/inotify_watch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -159,6 +161,36 @@ TEST(InotifyWatch, TellsWhichNodesFilesChanged) {
   ASSERT_EQ(std::rename(away.c_str(), dir.c_str()), 0);
   watched.watch.set_up_again();
   EXPECT_TRUE(watched.watch.take_changed_nodes(nodes)) << "what changed meanwhile went unseen";
+}
+
+// More changes than the kernel queues: the watch is lost and set up again at once,
+// not at the next DELAY refresh, and the next change is told as before.
+TEST(InotifyWatch, AnOverflowIsWatchedAgainAtOnce) {
+  WatchedBoard watched;
+  int queued = 16384;
+  if (FILE* limit = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+    if (std::fscanf(limit, "%d", &queued) != 1) {
+      queued = 16384;
+    }
+    std::fclose(limit);
+  }
+  if (queued > 1 << 20) {
+    GTEST_SKIP() << "the kernel queues " << queued << " events: too many to overflow here";
+  }
+  // Writes to two files in turn, so that the kernel cannot fold the events into one.
+  const int files[] = {::open(watched.board.path("USERDOES.1").c_str(), O_WRONLY | O_CREAT, 0600),
+                       ::open(watched.board.path("USERDOES.2").c_str(), O_WRONLY | O_CREAT, 0600)};
+  ASSERT_GE(files[0], 0);
+  ASSERT_GE(files[1], 0);
+  for (int i = 0; i <= queued + 4; ++i) {
+    ASSERT_EQ(::write(files[i % 2], "x", 1), 1);
+  }
+  ::close(files[0]);
+  ::close(files[1]);
+  EXPECT_TRUE(watched.watch.take_news().changed);
+  EXPECT_TRUE(watched.watch.watching());
+  watched.replace("USERDOES.1");
+  EXPECT_TRUE(watched.watch.take_news().changed);
 }
 
 TEST(InotifyWatch, WakesAWaitOnlyWhenAsked) {

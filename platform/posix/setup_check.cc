@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -137,11 +138,45 @@ void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, 
   }
 }
 
-int check_setup(const HostSetup& setup, PosixFileService& files) {
+namespace {
+
+/// Counts the problems among the findings.
+class ProblemCount : public FindingSink {
+ public:
+  void add(const Finding& finding) override {
+    problems += finding.severity == Severity::problem ? 1 : 0;
+  }
+  int problems = 0;
+};
+
+/// Runs the portable check and this system's on `setup` into `sink`.
+void check_all(const HostSetup& setup, PosixFileService& files, ScreenSize screen,
+               FindingSink& sink) {
   ReadOnceFiles settings_file(files, kConfigReadLimit);
   FileConfigLookup config(settings_file, true);
-  const MonitorSettings settings = read_settings(config, setup.values);
+  const MonitorSettings settings = read_settings(config, setup.values, LayoutsRead::every_line);
   PosixFileProbe probe;
+  check_monitor_setup({setup.values, settings, files, probe, screen, true}, sink);
+  check_posix_setup(setup, settings, sink);
+}
+
+}  // namespace
+
+int count_setup_problems(const HostSetup& setup, PosixFileService& files) {
+  ProblemCount count;
+  check_all(setup, files, screen_size(), count);
+  return count.problems;
+}
+
+void hint_at_check(int problems) {
+  if (problems != 0) {
+    std::fprintf(stderr,
+                 "tavlix: the settings or the board have %d problem%s: tavlix --check names %s\n",
+                 problems, problems == 1 ? "" : "s", problems == 1 ? "it" : "them");
+  }
+}
+
+int check_setup(const HostSetup& setup, PosixFileService& files) {
   const ScreenSize screen = screen_size();
   Report report;
   append_wrapped(report.text(), "",
@@ -149,8 +184,7 @@ int check_setup(const HostSetup& setup, PosixFileService& files) {
                      std::string(setup.values.system_dir.view()) + ", for a screen of " +
                      std::to_string(screen.columns) + "x" + std::to_string(screen.rows),
                  "    ");
-  check_monitor_setup({setup.values, settings, files, probe, screen, true}, report);
-  check_posix_setup(setup, settings, report);
+  check_all(setup, files, screen, report);
   report.text() += report.problems() == 0 ? "No problem found.\n"
                    : report.problems() == 1
                        ? "1 problem found.\n"

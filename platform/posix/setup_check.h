@@ -16,6 +16,14 @@ namespace tav::posix {
 /// goes here, beside the others.
 void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, FindingSink& sink);
 
+/// The problems a check of the settings and the board of `setup` would report, for the
+/// monitor's hint at the end of a run; nothing is printed.
+int count_setup_problems(const HostSetup& setup, PosixFileService& files);
+
+/// Says on standard error, when `problems` is not 0, that the settings or the board
+/// have problems and that tavlix --check names them: one line.
+void hint_at_check(int problems);
+
 /// Checks the settings and the board of `setup`, read through `files`, and prints
 /// the report: 0 when it found no problem, 1 when it found one.
 int check_setup(const HostSetup& setup, PosixFileService& files);

@@ -114,5 +114,6 @@ int main(int argc, char** argv) {
     // The fields were drawn over them: again, now that the prompt comes under the board.
     tav::posix::print_warnings("tavlix", warnings, messages);
   }
+  tav::posix::hint_at_check(tav::posix::count_setup_problems(setup, files));
   return monitor_status;
 }

@@ -162,14 +162,20 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
     input_.wait_readable(deadline - now, watch_ != nullptr ? watch_->wake_descriptor() : -1);
   }
   const std::int64_t end = monotonic_ns();
+  const std::int64_t passed = (end - since) / kOneMillisecondNs;
   // A wait that ran to its deadline counts from there, so that the moment the process
   // woke up late (the kernel lets a poll's timeout run over by 0.1 %) does not add up
   // from period to period; one that ended late for long (a stop, a slow refresh)
-  // counts from now rather than catching up.
+  // counts from now rather than catching up. One that ended early counts the whole
+  // milliseconds it waited and keeps the rest for the next wait: under a flood of early
+  // wake-ups (board events, keys) the parts of a millisecond would otherwise be lost
+  // and the clock would stand still.
   const std::int64_t late_limit = kOneMillisecondNs + (deadline - since) / 100;
-  const bool on_time = end >= deadline && end - deadline < late_limit;
-  last_wait_end_ns_ = on_time ? deadline : end;
-  const std::int64_t passed = (end - since) / kOneMillisecondNs;
+  if (end < deadline) {
+    last_wait_end_ns_ = since + passed * kOneMillisecondNs;
+  } else {
+    last_wait_end_ns_ = end - deadline < late_limit ? deadline : end;
+  }
   return passed < milliseconds ? static_cast<std::uint32_t>(passed) : milliseconds;
 }
 

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <chrono>
 
 #include <csignal>
 #include <cstring>
@@ -437,6 +439,26 @@ TEST_F(TerminalHostTest, AWaitEndsWhenAKeyArrivesOrItsTimeIsUp) {
   // The pseudo terminal hands the byte on a moment later.
   EXPECT_LT(host.host_wait_key(10000), 5000u) << "a key ends the wait";
   EXPECT_EQ(host.host_poll_key(), 'q');
+  host.finish();
+}
+
+// A key that stays unread ends every wait at once, as a flood of keys or board events
+// does: the waits' milliseconds still add up to the time that passed, so the clock and
+// the DELAY refresh keep going.
+TEST_F(TerminalHostTest, EarlyWakeUpsLoseNoTime) {
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  ASSERT_TRUE(host.enter_raw_mode());
+  type("q");
+  ASSERT_LT(host.host_wait_key(10000), 5000u) << "the key has arrived";
+  const auto start = std::chrono::steady_clock::now();
+  std::uint64_t counted = 0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50)) {
+    counted += host.host_wait_key(1000);
+  }
+  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  EXPECT_GE(counted + 1, std::uint64_t(passed.count()));
+  EXPECT_LE(counted, std::uint64_t(passed.count()) + 1);
   host.finish();
 }
 

@@ -48,6 +48,23 @@ status=0
 status=0
 "$TAV_BIN/tavweb" --listen 'nowhere' 2>/dev/null || status=$?
 [ "$status" -eq 2 ]
+# A --listen that names no address says what is wrong with it.
+status=0
+message=$("$TAV_BIN/tavweb" --listen 127.0.0.1:99999 2>&1) || status=$?
+[ "$status" -eq 2 ]
+grep -q 'the port 99999 is out of range (0 to 65535)' <<<"$message"
+# On every address, the start names addresses a viewer can use, loopback first.
+"$TAV_BIN/tavweb" --system-dir "$board" --listen 0.0.0.0:0 >"$board/web.out" 2>&1 &
+web_pid=$!
+for tries in $(seq 100); do
+  grep -q '^tavweb: serving' "$board/web.out" && break
+  sleep 0.05
+done
+grep -qE '^tavweb: serving the board at http://127\.0\.0\.1:[0-9]+/$' "$board/web.out"
+! grep -q '0\.0\.0\.0' "$board/web.out"
+kill -TERM "$web_pid"
+wait "$web_pid" || true
+web_pid=""
 help=$("$TAV_BIN/tavweb" --help)  # whole: a grep -q stopping early would end it by SIGPIPE
 grep -q 'default 127.0.0.1:8437' <<<"$help"
 

@@ -1,0 +1,86 @@
+// The calls of a board, told from what the board showed at each refresh: a call
+// began, an activity or name changed inside it, it ended; and a free node's activity
+// changed (a modem answering is worth keeping). The texts are those shown, so a
+// disguised caller is told as disguised. Durations come from a steady clock, so a
+// step of the wall clock (NTP, a time-zone change) never makes one negative or huge.
+//
+// This is the one place that decides what a call is; the record, the notifications
+// and the event stream all listen to the events it gives. It knows nothing of how
+// the board was read: its input is each refresh's changed nodes as plain texts.
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tav::history {
+
+/// When a refresh read the board: the wall clock (UTC seconds) for the record, the
+/// steady clock for the durations.
+struct RefreshMoment {
+  std::time_t wall = 0;
+  std::chrono::steady_clock::time_point steady;
+};
+
+/// What a refresh showed of one node, texts in code page 437.
+struct ShownLine {
+  int node = 0;
+  std::string name;      ///< as shown; "No User OnLine" for a free node
+  std::string activity;  ///< as shown
+  /// Its files could not be read just now: the texts are not news and change nothing.
+  bool unread = false;
+};
+
+enum class CallEventKind {
+  began,          ///< a caller is on line (name, activity: the first shown)
+  changed,        ///< the name or the activity shown changed inside a call
+  ended,          ///< the node is free again (name, activity: the last shown)
+  free_activity,  ///< a free node shows another activity (name: "No User OnLine")
+};
+
+struct CallEvent {
+  CallEventKind kind = CallEventKind::began;
+  int node = 0;
+  std::string name;      ///< the name shown now (ended: the last shown)
+  std::string activity;  ///< the activity shown now (ended: the last shown)
+  /// When the call began (free_activity: when this activity was shown). False when it
+  /// was already so at the first refresh: `start` is then that refresh, not the start.
+  bool start_known = true;
+  std::time_t start = 0;  ///< wall clock, UTC seconds
+  std::time_t at = 0;     ///< wall clock of the refresh that saw this
+  /// Steady time from `start` to `at` (ended: the call's duration, at least since its
+  /// first sight when the start is not known); 0 for free_activity.
+  std::chrono::seconds elapsed{0};
+};
+
+/// Turns refreshes into call events; one per board.
+class CallEvents {
+ public:
+  /// The events of the refresh at `moment` whose nodes that changed (all at the first)
+  /// showed `changed`, in node order as given; within a node an end comes before what
+  /// the free node shows next.
+  std::vector<CallEvent> refresh(const std::vector<ShownLine>& changed,
+                                 const RefreshMoment& moment);
+
+ private:
+  /// What a node showed at its last readable refresh.
+  struct Known {
+    std::string name;
+    std::string activity;
+    bool start_known = false;
+    std::time_t start = 0;
+    std::chrono::steady_clock::time_point steady_start;
+  };
+  /// The events of one node, whose state was `known` (null: not seen yet).
+  void node_events(const ShownLine& line, const RefreshMoment& moment, Known* known,
+                   std::vector<CallEvent>& events);
+
+  std::map<int, Known> nodes_;
+};
+
+/// Whether `name` is the one a free node shows.
+bool is_free_name(const std::string& name);
+
+}  // namespace tav::history

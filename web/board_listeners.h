@@ -1,0 +1,44 @@
+// The hook on tavweb's refreshes: whatever keeps or tells the board's calls (the
+// record, the notifications) is a BoardListener and hears, after every refresh, the
+// call events found in the lines that changed (history/call_events.h), all from the
+// one read of the board the page uses.
+#pragma once
+
+#include <vector>
+
+#include "history/call_events.h"
+#include "web/board_tracker.h"
+
+namespace tav::web {
+
+class BoardListener {
+ public:
+  virtual ~BoardListener() = default;
+  /// After each refresh (the first too) at `moment`, with the call events it found;
+  /// often none, so that a listener can also keep time.
+  virtual void refreshed(const std::vector<history::CallEvent>& events,
+                         const history::RefreshMoment& moment) = 0;
+};
+
+/// Tells each listener, in the order given, the call events of every refresh.
+class BoardListeners {
+ public:
+  /// The listeners, which must outlive this; none: nothing is worked out.
+  explicit BoardListeners(std::vector<BoardListener*> listeners = {})
+      : listeners_(std::move(listeners)) {}
+
+  /// After a refresh of `board` at `moment` in which the lines of `changed` changed.
+  void refreshed(const BoardTracker& board, const std::vector<int>& changed,
+                 const history::RefreshMoment& moment);
+
+  bool empty() const { return listeners_.empty(); }
+
+ private:
+  std::vector<BoardListener*> listeners_;
+  history::CallEvents calls_;
+};
+
+/// What `line` shows, for the call events.
+history::ShownLine shown_line(const WebLine& line);
+
+}  // namespace tav::web
