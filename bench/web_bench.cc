@@ -129,7 +129,17 @@ class StreamViewer {
       }
       const auto now = Clock::now();
       text.append(chunk, std::size_t(got));
-      has_board_ = has_board_ || text.find("event: board\n") != std::string::npos;
+      if (!has_board_) {
+        // The whole first event: on a big board it takes the stream some seconds, and
+        // the node events come after it.
+        const std::size_t board = text.find("event: board\n");
+        const std::size_t end = board == std::string::npos ? board : text.find("\n\n", board);
+        if (end == std::string::npos) {
+          continue;
+        }
+        text.erase(0, end + 2);
+        has_board_ = true;
+      }
       for (std::size_t at; (at = text.find(kNode)) != std::string::npos;) {
         const std::size_t end = text.find("\n\n", at);
         if (end == std::string::npos) {
@@ -138,9 +148,6 @@ class StreamViewer {
         const std::lock_guard lock(mutex_);
         seen_[std::atoi(text.c_str() + at + kNode.size())] = now;
         text.erase(0, end + 2);
-      }
-      if (text.size() > (64u << 20)) {  // the first event's board, long taken
-        text.erase(0, text.size() - 4096);
       }
     }
   }
@@ -225,8 +232,9 @@ void big(const std::string& bin, const std::string& before, double seconds) {
     c.viewer = std::make_unique<StreamViewer>(c.server.port);
   }
   const auto ready_end = Clock::now() + std::chrono::seconds(60);
-  while (Clock::now() < ready_end &&
-         !std::all_of(cases.begin(), cases.end(), [](BigCase& c) { return c.viewer->has_board(); })) {
+  while (Clock::now() < ready_end && !std::all_of(cases.begin(), cases.end(), [](BigCase& c) {
+           return c.viewer->has_board();
+         })) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -247,8 +255,8 @@ void big(const std::string& bin, const std::string& before, double seconds) {
     std::vector<Clock::time_point> written(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
       writers.emplace_back([&, i] {
-        run({bin + "/tavset", "--system-dir", cases[i].board->dir(), "--node",
-             std::to_string(node), text});
+        run({bin + "/tavset", "--system-dir", cases[i].board->dir(), "--node", std::to_string(node),
+             text});
         written[i] = Clock::now();
       });
     }
@@ -281,8 +289,8 @@ void big(const std::string& bin, const std::string& before, double seconds) {
     std::printf(
         "| 65,535 nodes, one change a second: %s | %.0f ms | %.1f / %.1f / %.1f ms | %d of %zu |\n",
         c.what, cpu_ms[i], percentile(c.latencies_ms, 0.5), percentile(c.latencies_ms, 0.95),
-        c.latencies_ms.empty() ? -1.0 : *std::max_element(c.latencies_ms.begin(),
-                                                          c.latencies_ms.end()),
+        c.latencies_ms.empty() ? -1.0
+                               : *std::max_element(c.latencies_ms.begin(), c.latencies_ms.end()),
         c.missed, c.latencies_ms.size() + std::size_t(c.missed));
     c.viewer.reset();
     stop_tavweb(c.server);

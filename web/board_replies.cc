@@ -64,7 +64,16 @@ std::vector<SharedBody> BoardReplies::publish(std::vector<int> changed, bool eve
   return made;
 }
 
+void BoardReplies::keep_time() {
+  const std::time_t now = std::time(nullptr);
+  if (now != board_.read_time() && live_ && live_()) {
+    board_.take({}, now);
+    page_.body = json_.body = first_event_.body = nullptr;
+  }
+}
+
 SharedBody BoardReplies::current(BoardBody& kind) {
+  keep_time();
   if (kind.body == nullptr && bodies_.has_room()) {
     kind.body = bodies_.share(kind.make(board_));
   }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ class BoardReplies : public ReplySource {
   /// changed.
   std::vector<SharedBody> mark_unread(const std::vector<int>& nodes);
 
+  /// `live` says, when asked, whether the board as read is the board as it is now
+  /// (the change watch would have told of any change): its bodies then give the time
+  /// of the request, not that of the last read.
+  void set_live(std::function<bool()> live) { live_ = std::move(live); }
+
   /// The board's lines, and its reads for another thread.
   const BoardTracker& board() const { return board_; }
   /// The nodes whose texts or staleness the last refresh, take, age or mark changed
@@ -61,6 +67,8 @@ class BoardReplies : public ReplySource {
   /// `kind`'s body, made now when there is none since the refresh; null when there is
   /// no room for it.
   SharedBody current(BoardBody& kind);
+  /// Takes the board as read now when it is live and the second has turned.
+  void keep_time();
   /// Notes `changed`, the nodes a refresh changed, and makes their events; `events`:
   /// not at the first refresh, which only fills the board.
   std::vector<SharedBody> publish(std::vector<int> changed, bool events = true);
@@ -75,6 +83,7 @@ class BoardReplies : public ReplySource {
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
+  std::function<bool()> live_;
 };
 
 }  // namespace tav::web

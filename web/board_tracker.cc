@@ -50,6 +50,19 @@ std::vector<int> BoardTracker::unread_nodes() const {
   return nodes;
 }
 
+std::time_t BoardTracker::next_stale_time() const {
+  std::time_t next = 0;
+  if (settings_.STALE > 0) {
+    for (const WebLine& line : lines_) {
+      const std::time_t turns = line.since + std::time_t(settings_.STALE) * 60;
+      if (!line.stale && (next == 0 || turns < next)) {
+        next = turns;
+      }
+    }
+  }
+  return next;
+}
+
 std::vector<int> BoardTracker::every_node() const {
   std::vector<int> nodes(std::size_t(std::max(settings_.LINES, 0)));
   std::iota(nodes.begin(), nodes.end(), 1);

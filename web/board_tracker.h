@@ -56,6 +56,8 @@ class BoardTracker {
   /// nodes whose mark changed.
   std::vector<int> mark_unread(const std::vector<int>& nodes);
 
+  /// The earliest moment a line turns stale by STALE alone; 0 when none will.
+  std::time_t next_stale_time() const;
   /// Every node, 1 to LINES.
   std::vector<int> every_node() const;
   /// The nodes whose last read failed for a reason that may pass (or hangs).

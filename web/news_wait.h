@@ -31,6 +31,9 @@ using BoardWatch = posix::InotifyWatch;
 /// The nodes whose files changed in the news taken from `watch` since the last call,
 /// ascending, into `nodes`; true when any node's may have, or the platform cannot tell.
 bool take_changed_nodes(BoardWatch& watch, std::vector<int>& nodes);
+/// True while `watch` raises news for every change of every node's files and can say
+/// whose files changed, so that nothing need be read until it does.
+bool sees_every_change(const BoardWatch& watch);
 
 class NewsWait {
  public:

@@ -8,6 +8,10 @@ bool take_changed_nodes(BoardWatch& watch, std::vector<int>& nodes) {
   return watch.take_changed_nodes(nodes);
 }
 
+bool sees_every_change(const BoardWatch& watch) {
+  return watch.sees_every_change();
+}
+
 NewsWait::NewsWait(boost::asio::io_context& io, BoardWatch& watch)
     : watch_(watch), descriptor_(io) {}
 

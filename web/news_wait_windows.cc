@@ -11,6 +11,10 @@ bool take_changed_nodes(BoardWatch&, std::vector<int>& nodes) {
   return true;  // a change notification does not say which file changed
 }
 
+bool sees_every_change(const BoardWatch&) {
+  return false;
+}
+
 NewsWait::NewsWait(boost::asio::io_context& io, BoardWatch& watch) : watch_(watch), handle_(io) {}
 
 NewsWait::~NewsWait() = default;

@@ -3,6 +3,16 @@
 #include <algorithm>
 
 namespace tav::web {
+namespace {
+
+/// The monitor's settle, without its gap: a page does not flash.
+ChangeTimes web_change_times() {
+  ChangeTimes times;
+  times.minimum_gap_ms = 0;
+  return times;
+}
+
+}  // namespace
 
 RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
@@ -17,6 +27,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)),
       watch_(watch),
+      change_timing_(web_change_times()),
       change_timer_(io),
       hang_timer_(io),
       reader_(io, board_.board()) {
@@ -30,9 +41,9 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
   ++refreshes_;
   board_.refresh(std::time(nullptr));
   listeners_.refreshed(board_.board(), board_.changed(), refresh_moment());
-  every_node_began_ = std::chrono::steady_clock::now();
+  every_node_began_ = last_paced_ = std::chrono::steady_clock::now();
+  board_.set_live([this] { return live(); });
   wait_for_news();
-  timer_.expires_after(period_);
   schedule_refresh();
 }
 
@@ -43,20 +54,38 @@ std::uint32_t RefreshingServer::now_ms() const {
 }
 
 void RefreshingServer::schedule_refresh() {
+  timer_.expires_at(last_paced_ + paced_wait());  // ends a wait set before
   timer_.async_wait([this](boost::system::error_code error) {
     if (error) {
       return;
     }
+    // The next refresh counts from when this one was due, so that reading does not
+    // stretch the period; after a stall it counts from now.
+    const auto now = std::chrono::steady_clock::now();
+    last_paced_ = now - timer_.expiry() < period_ ? timer_.expiry() : now;
     publish(board_.age(std::time(nullptr)));
     refresh_due_ = true;
     advance();
-    // The next refresh is one period after the last was due, so that reading does not
-    // stretch the period; after a stall it starts afresh from now.
-    const auto now = boost::asio::steady_timer::clock_type::now();
-    const auto next = timer_.expiry() + period_;
-    timer_.expires_at(next > now ? next : now + period_);
     schedule_refresh();
   });
+}
+
+std::chrono::steady_clock::duration RefreshingServer::paced_wait() const {
+  using std::chrono::steady_clock;
+  if (watch_ == nullptr || !sees_every_change(*watch_) || !board_.board().unread_nodes().empty()) {
+    return period_;
+  }
+  steady_clock::duration wait = every_node_began_ + pace_.every_node - last_paced_;
+  if (const std::time_t stale = board_.board().next_stale_time(); stale != 0) {
+    wait = std::min<steady_clock::duration>(wait, std::chrono::seconds(stale - std::time(nullptr)) +
+                                                      (steady_clock::now() - last_paced_));
+  }
+  return std::max<steady_clock::duration>(wait, period_);
+}
+
+bool RefreshingServer::live() const {
+  return watch_ != nullptr && sees_every_change(*watch_) && !reader_.busy() && to_read_.empty() &&
+         every_node_next_ == 0 && !every_node_wanted_;
 }
 
 void RefreshingServer::advance() {
@@ -76,7 +105,9 @@ void RefreshingServer::advance() {
     refresh_due_ = false;
     paced_ = {true, plan_reads(true) ? every_node_reads_ + 1 : 0};
   }
-  if (watch_ != nullptr && !change_.open && change_timing_.until_refresh(now_ms()) == 0) {
+  if (watch_ != nullptr && !change_.open && change_timing_.until_refresh(now_ms()) == 0 &&
+      change_bound_.until_allowed(now_ms()) == 0) {
+    change_bound_.take(now_ms());
     change_began_ = now_ms();
     flashed_ = false;
     change_ = {true, plan_reads(false) ? every_node_reads_ + 1 : 0};
@@ -85,6 +116,9 @@ void RefreshingServer::advance() {
     return;
   }
   end_refreshes();
+  if (last_paced_ + paced_wait() < timer_.expiry()) {
+    schedule_refresh();  // the watch lost, a read failed: the paced refreshes are due sooner
+  }
   schedule_change_refresh();
   wait_for_news();
 }
@@ -170,8 +204,10 @@ history::RefreshMoment RefreshingServer::refresh_moment() {
 }
 
 void RefreshingServer::wait_for_news() {
+  // While the bound holds, news cannot bring a refresh sooner: it is taken when the
+  // bound lets one through, as the monitor takes what came during its gap.
   if (watch_ == nullptr || waiting_for_news_ || reader_.busy() || !watch_->watching() ||
-      !change_timing_.wants_news(now_ms())) {
+      !change_timing_.wants_news(now_ms()) || change_bound_.until_allowed(now_ms()) > 0) {
     return;
   }
   waiting_for_news_ = news_->async_wait([this] {
@@ -181,8 +217,12 @@ void RefreshingServer::wait_for_news() {
 }
 
 void RefreshingServer::schedule_change_refresh() {
-  const std::uint32_t until =
+  std::uint32_t until =
       watch_ == nullptr ? ChangeTiming::kNever : change_timing_.until_refresh(now_ms());
+  if (const std::uint32_t bound = change_bound_.until_allowed(now_ms());
+      watch_ != nullptr && bound > 0) {
+    until = until == ChangeTiming::kNever ? bound : std::max(until, bound);  // news taken then
+  }
   if (until == ChangeTiming::kNever || !watch_->watching()) {
     change_timer_.cancel();
     return;

@@ -1,8 +1,9 @@
 // tavweb's work on one event loop: the board refreshed every DELAY milliseconds (each
 // millisecond for a DELAY of 0 or less, as the monitor refreshes at every pass), and
-// with a change watch also soon after a change, timed as the monitor times it
-// (monitor/change_timing.h); the changes published to every event stream, and the
-// HTTP server that serves the rest.
+// with a change watch also soon after a change, settled as the monitor settles it
+// (monitor/change_timing.h) but with no gap for a flash to end, only a bound on a
+// busy board's rate (web/refresh_bound.h); the changes published to every event
+// stream, and the HTTP server that serves the rest.
 //
 // A refresh reads only what may have changed: while the watch can vouch for the
 // board, the nodes whose files it saw change (and those whose last read failed), with
@@ -29,6 +30,7 @@
 #include "web/board_replies.h"
 #include "web/http_server.h"
 #include "web/news_wait.h"
+#include "web/refresh_bound.h"
 
 namespace tav::web {
 
@@ -66,8 +68,14 @@ class RefreshingServer {
   bool finish_reads(std::chrono::milliseconds bound) { return reader_.finish(bound); }
 
  private:
-  /// The DELAY timer.
+  /// Sets the paced timer to the next paced refresh: DELAY after the last one while
+  /// something must be read at that pace (no sound watch, a node whose read failed),
+  /// else at the next read of every node or the next line that turns stale.
   void schedule_refresh();
+  /// The time from one paced refresh to the next, as things stand.
+  std::chrono::steady_clock::duration paced_wait() const;
+  /// True while nothing is to be read: the board as read is the board now.
+  bool live() const;
   /// Does what is due while no read is under way: the watch's news taken, the reads a
   /// refresh asks for begun, a refresh whose reads are done ended.
   void advance();
@@ -102,6 +110,7 @@ class RefreshingServer {
   long refreshes_ = 0;
   BoardWatch* watch_;
   ChangeTiming change_timing_;
+  RefreshBound change_bound_;  ///< in place of the monitor's gap: the web has no flash
   boost::asio::steady_timer change_timer_;
   boost::asio::steady_timer hang_timer_;
   std::optional<NewsWait> news_;  ///< with a watch
@@ -114,15 +123,16 @@ class RefreshingServer {
     /// The read of every node (counted from 1) it waits for; 0: none.
     long every_node_read = 0;
   };
-  bool refresh_due_ = false;        ///< the DELAY timer asked for a refresh
-  OpenRefresh paced_;               ///< the DELAY refresh
-  OpenRefresh change_;              ///< the refresh the change timing asked for
-  std::uint32_t change_began_ = 0;  ///< when it began
-  bool flashed_ = false;            ///< its reads changed a line
-  std::set<int> to_read_;           ///< the nodes planned
-  bool every_node_wanted_ = false;  ///< a read of every node is planned
-  int every_node_next_ = 0;         ///< the next node of the read of every node under way
-  long every_node_reads_ = 0;       ///< the reads of every node begun
+  bool refresh_due_ = false;                          ///< the paced timer asked for a refresh
+  std::chrono::steady_clock::time_point last_paced_;  ///< when it last did
+  OpenRefresh paced_;                                 ///< the DELAY refresh
+  OpenRefresh change_;                                ///< the refresh the change timing asked for
+  std::uint32_t change_began_ = 0;                    ///< when it began
+  bool flashed_ = false;                              ///< its reads changed a line
+  std::set<int> to_read_;                             ///< the nodes planned
+  bool every_node_wanted_ = false;                    ///< a read of every node is planned
+  int every_node_next_ = 0;    ///< the next node of the read of every node under way
+  long every_node_reads_ = 0;  ///< the reads of every node begun
   std::chrono::steady_clock::time_point every_node_began_;
   std::vector<int> reading_;  ///< the nodes of the read under way
   BoardReader reader_;        ///< last: its thread ends before what it reads through

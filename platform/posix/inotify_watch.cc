@@ -132,6 +132,13 @@ void InotifyWatch::note_every_change(const Directory& directory) {
   }
 }
 
+bool InotifyWatch::sees_every_change() const {
+  return descriptor_ >= 0 &&
+         std::all_of(directories_.begin(), directories_.end(), [](const Directory& directory) {
+           return directory.watch >= 0 && !directory.remote;
+         });
+}
+
 bool InotifyWatch::take_changed_nodes(std::vector<int>& nodes) {
   for (const Directory& directory : directories_) {
     if (directory.watch < 0 || directory.remote) {

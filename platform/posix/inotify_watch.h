@@ -54,6 +54,9 @@ class InotifyWatch : public ChangeWatch {
   /// log file's directory is not watched, or lies on a network file system, is in
   /// every answer.
   bool take_changed_nodes(std::vector<int>& nodes);
+  /// True while every watched directory is watched and lies on no network file
+  /// system: every change of every node's files then raises news.
+  bool sees_every_change() const;
 
   /// The descriptor a wait polls to end when news arrives; -1 when the wait should
   /// not end for news (not asked to, or nothing set up).
