@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/cp437.h"
+#include "core/text_encoding.h"
 
 namespace tav {
 namespace {
@@ -70,6 +71,11 @@ char cp437_byte_of(std::uint32_t code) {
   return kUnknownCharacter;
 }
 
+/// `encoding`, or for by_text the encoding `text`'s own bytes tell.
+InputEncoding encoding_for(std::string_view text, InputEncoding encoding) {
+  return kOtherCharsets && encoding == InputEncoding::by_text ? encoding_of_text(text) : encoding;
+}
+
 }  // namespace
 
 std::size_t utf8_character_length(std::string_view text) {
@@ -97,6 +103,7 @@ char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used
 }
 
 void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding) {
+  encoding = encoding_for(text, encoding);
   std::size_t used = 0;
   while (!text.empty() && out.push_back(next_cp437(text, encoding, used))) {
     text.remove_prefix(used);
@@ -108,6 +115,7 @@ char shown_in_message(char cp437) {
 }
 
 void append_for_message(TextSink out, std::string_view text, InputEncoding encoding) {
+  encoding = encoding_for(text, encoding);
   std::size_t used = 0;
   while (!text.empty() && out.push_back(shown_in_message(next_cp437(text, encoding, used)))) {
     text.remove_prefix(used);

@@ -50,6 +50,8 @@ enum class HostOption : std::uint8_t {
   max_connections,
   per_address,
   allow_host,
+  notify,
+  notify_test,
   board,
   seed,
   rate,
@@ -68,6 +70,12 @@ class OptionSet {
   constexpr OptionSet without(HostOption option) const {
     OptionSet set = *this;
     set.bits_ &= ~bit(option);
+    return set;
+  }
+  /// The same options and `option`.
+  constexpr OptionSet with(HostOption option) const {
+    OptionSet set = *this;
+    set.bits_ |= bit(option);
     return set;
   }
 
@@ -98,10 +106,10 @@ struct OptionRules {
   /// is none or after "--", and at least one word must follow. Otherwise every
   /// argument must be an option.
   bool words_follow = false;
-  /// The program writes its file straight into the system directory (tavset): as
-  /// with a DOS program's open, its attempts find out whether the directory is there,
-  /// and the directory may be as long as the path of that file allows. Otherwise the
-  /// system directory must exist and leave room for an 8.3 name.
+  /// The program writes its file straight into the system directory (tavset): the
+  /// directory may be as long as the path of that file allows. Otherwise it must
+  /// leave room for any 8.3 name. Either way it must exist: a wrong one is a wrong
+  /// call, told at once, not a file that cannot be written after seven attempts.
   bool writes_into_system_dir = false;
 };
 
@@ -122,6 +130,8 @@ struct HostOptions {
   std::uint32_t max_connections = 0;  ///< 0: not given (tavweb)
   std::uint32_t per_address = 0;      ///< 0: not given (tavweb)
   const char* allow_host = nullptr;   ///< names served besides the built-in ones (tavweb)
+  const char* notify = nullptr;       ///< the notification targets file (tavweb)
+  bool notify_test = false;           ///< send each target a test message and end (tavweb)
   /// The demo board, the seed, the events per second and the events (tavsim), each
   /// as written: the program reads the numbers.
   const char* board = nullptr;

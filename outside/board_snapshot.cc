@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 #include "core/cp437.h"
 #include "outside/string_writer.h"
@@ -21,17 +22,40 @@ long local_time_of(std::time_t time, std::tm& local) {
 #endif
 }
 
+/// Makes `view` what it shows once it leaves the machine: the log rule's "cannot
+/// open"/"error seeking" text names a path on this machine, so LOGDEFAULT stands in its
+/// place, fitted to the line's length as the screen fits its own (node n is display
+/// line n).
+void keep_local_paths_in(const MonitorSettings& settings, LineView& view) {
+  if (!view.activity_is_log_file_error) {
+    return;
+  }
+  view.activity.assign(settings.LOGDEFAULT.view());
+  view.fitted_activity =
+      fit_to_length(view.activity.view(), layout_of_line(settings, view.node).ACTILENGTH);
+  view.activity_is_log_file_error = false;
+}
+
 }  // namespace
 
 void visit_board(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
                  const std::function<void(const LineView&)>& visit) {
+  std::vector<int> nodes(std::size_t(std::max(settings.LINES, 0)));
+  std::iota(nodes.begin(), nodes.end(), 1);
+  visit_nodes(settings, files, system_dir, nodes, visit);
+}
+
+void visit_nodes(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
+                 const std::vector<int>& nodes, const std::function<void(const LineView&)>& visit) {
   // Read as one refresh of the screen reads: the on-line list opened once for every
   // node, and each log tail read whole.
   std::vector<char> tail_room(kWidestLogTail);
   NodeStatus status(files, system_dir);
-  for (int node = 1; node <= settings.LINES; ++node) {
-    visit(
-        view_line(settings, files, status, node, node, {tail_room.data(), int(tail_room.size())}));
+  for (int node : nodes) {
+    LineView view =
+        view_line(settings, files, status, node, node, {tail_room.data(), int(tail_room.size())});
+    keep_local_paths_in(settings, view);
+    visit(view);
   }
 }
 
@@ -90,6 +114,9 @@ nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::ti
   nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
   for (const LineView& view : views) {
     nodes.push_back(node_json(view.node, view.name.view(), view.activity.view()));
+    if (view.unread) {
+      nodes.back()["stale"] = true;
+    }
   }
   return {{"time", iso8601_local_time(time)}, {"nodes", nodes}};
 }

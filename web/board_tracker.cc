@@ -4,7 +4,7 @@
 #include <numeric>
 #include <utility>
 
-#include "monitor/log_activity.h"
+#include "outside/board_snapshot.h"
 
 namespace tav::web {
 
@@ -17,26 +17,18 @@ WebLine BoardTracker::web_line(const LineView& view) const {
   line.node = view.node;
   line.name = view.name.view();
   line.fitted_name = view.fitted_name.view();
-  // The web shows node n on display line n.
-  const OutsideActivity outside = outside_activity(settings_, view, view.node);
-  line.activity = outside.activity.view();
-  line.fitted_activity = outside.fitted_activity.view();
+  line.activity = view.activity.view();
+  line.fitted_activity = view.fitted_activity.view();
   return line;
 }
 
 std::vector<WebLine> BoardTracker::read(const std::vector<int>& nodes) const {
-  // Read as one refresh of the screen reads: the on-line list opened once for every
-  // node, and each log tail read whole.
-  std::vector<char> tail_room(kWidestLogTail);
-  NodeStatus status(files_, system_dir_);
   std::vector<WebLine> lines;
   lines.reserve(nodes.size());
-  for (int node : nodes) {
-    const LineView view =
-        view_line(settings_, files_, status, node, node, {tail_room.data(), int(tail_room.size())});
+  visit_nodes(settings_, files_, system_dir_, nodes, [&](const LineView& view) {
     lines.push_back(web_line(view));
     lines.back().unread = view.unread;
-  }
+  });
   return lines;
 }
 

@@ -1,39 +1,42 @@
-#include "web/news_wait.h"
-
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <utility>
+
+#include "web/news_wait.h"
 
 namespace tav::web {
 
-bool take_changed_nodes(BoardWatch& watch, std::vector<int>& nodes) {
-  return watch.take_changed_nodes(nodes);
-}
+struct NewsWait::HandleWait {
+  explicit HandleWait(boost::asio::io_context& io) : descriptor(io) {}
+  boost::asio::posix::stream_descriptor descriptor;
+};
 
-bool sees_every_change(const BoardWatch& watch) {
-  return watch.sees_every_change();
-}
-
-NewsWait::NewsWait(boost::asio::io_context& io, BoardWatch& watch)
-    : watch_(watch), descriptor_(io) {}
+NewsWait::NewsWait(boost::asio::io_context& io, ChangeWatch& watch)
+    : watch_(watch), wait_(std::make_unique<HandleWait>(io)) {}
 
 NewsWait::~NewsWait() {
-  if (descriptor_.is_open()) {
-    descriptor_.release();  // the watch owns the descriptor
+  if (wait_->descriptor.is_open()) {
+    wait_->descriptor.release();  // the watch owns the descriptor
   }
 }
 
 bool NewsWait::async_wait(std::function<void()> news) {
+  const std::intptr_t handle = watch_.news_handle();
+  if (handle == ChangeWatch::kNoNewsHandle) {
+    return false;
+  }
   // The loop holds the descriptor for this wait alone: held between waits, every event
   // would wake the loop for nothing.
-  descriptor_.assign(watch_.descriptor());
-  descriptor_.async_wait(boost::asio::posix::stream_descriptor::wait_read,
-                         [this, news = std::move(news)](boost::system::error_code error) {
-                           if (descriptor_.is_open()) {
-                             descriptor_.release();  // the watch owns the descriptor
-                           }
-                           if (!error) {
-                             news();
-                           }
-                         });
+  auto& descriptor = wait_->descriptor;
+  descriptor.assign(int(handle));
+  descriptor.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                        [this, news = std::move(news)](boost::system::error_code error) {
+                          if (wait_->descriptor.is_open()) {
+                            wait_->descriptor.release();  // the watch owns the descriptor
+                          }
+                          if (!error) {
+                            news();
+                          }
+                        });
   return true;
 }
 

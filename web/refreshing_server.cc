@@ -5,11 +5,18 @@
 namespace tav::web {
 namespace {
 
-/// The monitor's settle, without its gap: a page does not flash.
-ChangeTimes web_change_times() {
-  ChangeTimes times;
-  times.minimum_gap_ms = 0;
-  return times;
+/// The page has no flash to wait out: the monitor's settle without its gap. A busy
+/// board's rate is the change bound's (web/refresh_bound.h), which never holds a
+/// change that comes alone.
+constexpr ChangeTimes kWebChangeTimes{.minimum_gap_ms = 0};
+
+/// The nodes whose files `watch` saw change since it was last asked, into `nodes`;
+/// true when any node's may have.
+bool take_changed_nodes(ChangeWatch& watch, std::vector<int>& nodes) {
+  nodes.clear();
+  return watch.take_changed_nodes(
+      [](void* context, int node) { static_cast<std::vector<int>*>(context)->push_back(node); },
+      &nodes);
 }
 
 }  // namespace
@@ -18,7 +25,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
-                                   std::string system_dir, std::string font, BoardWatch* watch,
+                                   std::string system_dir, std::string font, ChangeWatch* watch,
                                    BoardListeners listeners, const ReadPace& pace)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
       listeners_(std::move(listeners)),
@@ -27,7 +34,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)),
       watch_(watch),
-      change_timing_(web_change_times()),
+      change_timing_(kWebChangeTimes),
       change_timer_(io),
       hang_timer_(io),
       reader_(io, board_.board()) {
@@ -72,7 +79,7 @@ void RefreshingServer::schedule_refresh() {
 
 std::chrono::steady_clock::duration RefreshingServer::paced_wait() const {
   using std::chrono::steady_clock;
-  if (watch_ == nullptr || !sees_every_change(*watch_) || !board_.board().unread_nodes().empty()) {
+  if (watch_ == nullptr || !watch_->sees_every_change() || !board_.board().unread_nodes().empty()) {
     return period_;
   }
   steady_clock::duration wait = every_node_began_ + pace_.every_node - last_paced_;
@@ -84,7 +91,7 @@ std::chrono::steady_clock::duration RefreshingServer::paced_wait() const {
 }
 
 bool RefreshingServer::live() const {
-  return watch_ != nullptr && sees_every_change(*watch_) && !reader_.busy() && to_read_.empty() &&
+  return watch_ != nullptr && watch_->sees_every_change() && !reader_.busy() && to_read_.empty() &&
          every_node_next_ == 0 && !every_node_wanted_;
 }
 

@@ -53,7 +53,7 @@ class RefreshingServer {
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
                    FileService& files, std::string system_dir, std::string font,
-                   BoardWatch* watch = nullptr, BoardListeners listeners = BoardListeners(),
+                   ChangeWatch* watch = nullptr, BoardListeners listeners = BoardListeners(),
                    const ReadPace& pace = {});
   RefreshingServer(const RefreshingServer&) = delete;
   RefreshingServer& operator=(const RefreshingServer&) = delete;
@@ -108,7 +108,7 @@ class RefreshingServer {
   boost::asio::steady_timer timer_;
   std::chrono::milliseconds period_;
   long refreshes_ = 0;
-  BoardWatch* watch_;
+  ChangeWatch* watch_;
   ChangeTiming change_timing_;
   RefreshBound change_bound_;  ///< in place of the monitor's gap: the web has no flash
   boost::asio::steady_timer change_timer_;

@@ -16,6 +16,9 @@
 
 #include "tests/fixture_board.h"
 #include "tests/hanging_file_service.h"
+#ifndef _WIN32
+#include "platform/posix/inotify_watch.h"
+#endif
 #include "web/refreshing_server.h"
 
 namespace tav::web {
@@ -29,7 +32,7 @@ using tcp = asio::ip::tcp;
 class ServiceThread {
  public:
   ServiceThread(FileService& files, const std::string& dir, const MonitorSettings& settings,
-                BoardWatch* watch, const ReadPace& pace) {
+                ChangeWatch* watch, const ReadPace& pace) {
     const tcp::endpoint listen(asio::ip::make_address("127.0.0.1"), 0);
     service_.emplace(io_, listen, ServerBounds{}, ServedHosts(listen, ""), settings, files, dir, "",
                      watch, BoardListeners(), pace);
@@ -137,7 +140,8 @@ TEST_F(RefreshingServerReadsTest, AReadThatHangsLeavesTheLastTextsServedAsStale)
 // refreshes between them read nothing.
 TEST_F(RefreshingServerReadsTest, TheWatchedBoardReadsOnlyTheNodesThatChanged) {
   settings_.DELAY = 20;
-  posix::InotifyWatch watch(settings_, board_.dir(), board_.files().listings());
+  posix::DirectoryListings listings;  // the watch's own: the fixture's service lists anew
+  posix::InotifyWatch watch(settings_, board_.dir(), listings);
   ServiceThread service(files_, board_.dir(), settings_, &watch, ReadPace{});
   files_.take_opened();                                         // the first read, of every node
   std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a few DELAY refreshes

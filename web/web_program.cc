@@ -44,8 +44,11 @@ std::string web_help_tail() {
          "option or directory.\n";
 }
 
-ProgramCall web_program_call(OptionStyle style, const std::string& help_tail) {
-  return {"tavweb", {style, kWebOptions}, kHelpHead, help_tail.c_str(), kWebWrongCall};
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bool notifications) {
+  const OptionSet options = notifications
+                                ? kWebOptions.with(HostOption::notify).with(HostOption::notify_test)
+                                : kWebOptions;
+  return {"tavweb", {style, options}, kHelpHead, help_tail.c_str(), kWebWrongCall};
 }
 
 bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutput& output,
@@ -84,7 +87,7 @@ std::string read_font(const std::string& path) {
 
 int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
                 const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
-                std::string_view system_dir, std::string font, BoardWatch* watch,
+                std::string_view system_dir, std::string font, ChangeWatch* watch,
                 const std::string& notice, std::vector<BoardListener*> listeners) {
   boost::asio::io_context io;
   try {

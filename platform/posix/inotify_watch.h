@@ -1,7 +1,8 @@
 // The change watch on Linux: inotify on the board's system directory (ONLINE.PRO and
 // USERDOES.* in any letter case) and on the directories of the log files. It tells
-// the monitor when one of those files changed, or when a writer's temporary for one
-// of them is there (its replacement is under way), and it keeps the directory
+// the monitor when one of those files changed and how (renamed onto whole, written in
+// place, or the on-line list), or when a writer's temporary for one of them is there
+// (its replacement is under way), and it keeps the directory
 // listings of the case-insensitive lookup up to date from the names of every entry
 // added or removed, so that they are never read again while the watch holds.
 //
@@ -17,6 +18,7 @@
 // and every node of a file on a directory whose other machines' writes raise no event.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -47,23 +49,22 @@ class InotifyWatch : public ChangeWatch {
   void wake_on_news(bool wake) override { wake_ = wake; }
   News take_news() override;
 
-  /// The nodes (1 to LINES) whose files changed in the news taken since the last call,
-  /// ascending, into `nodes`; true, and `nodes` left empty, when any node's may have
-  /// (the on-line list changed, the system directory is not watched or lies on a
-  /// network file system, events were lost; always at the first call). A node whose
-  /// log file's directory is not watched, or lies on a network file system, is in
-  /// every answer.
-  bool take_changed_nodes(std::vector<int>& nodes);
+  /// The nodes (1 to LINES) whose files changed in the news taken since the last call;
+  /// true, and none given, when any node's may have (the on-line list changed, the
+  /// system directory is not watched or lies on a network file system, events were
+  /// lost; always at the first call). A node whose log file's directory is not
+  /// watched, or lies on a network file system, is in every answer.
+  bool take_changed_nodes(void (*changed)(void* context, int node), void* context) override;
   /// True while every watched directory is watched and lies on no network file
   /// system: every change of every node's files then raises news.
-  bool sees_every_change() const;
+  bool sees_every_change() const override;
 
   /// The descriptor a wait polls to end when news arrives; -1 when the wait should
   /// not end for news (not asked to, or nothing set up).
   int wake_descriptor() const { return wake_ ? descriptor_ : -1; }
   /// The inotify instance's descriptor, readable when news waits; the same from the
   /// first set_up_again that made it to the end of the watch; -1 before.
-  int descriptor() const { return descriptor_; }
+  std::intptr_t news_handle() const override { return descriptor_; }
 
  private:
   struct Directory {
@@ -79,6 +80,9 @@ class InotifyWatch : public ChangeWatch {
   Directory& watched_directory(const std::string& path);
   /// True when `name` (as on disk) is a watched file of `directory`.
   static bool is_watched(const Directory& directory, std::string_view name);
+  /// What a refresh must wait for after the event `mask` on the watched file `name`.
+  static News::Settle settle_of(const Directory& directory, std::uint32_t mask,
+                                const std::string& name);
   /// Takes one event's news into `news`.
   void take_event(Directory& directory, std::uint32_t mask, const std::string& name, News& news);
   /// Notes that watched file `upper` (in upper case) of `directory` changed.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/fixture_board.h"
 
@@ -14,6 +15,14 @@ namespace tav::posix {
 namespace {
 
 using News = ChangeWatch::News;
+
+/// The nodes `watch` tells changed, into `nodes`; true for every node.
+bool take_changed_nodes(InotifyWatch& watch, std::vector<int>& nodes) {
+  nodes.clear();
+  return watch.take_changed_nodes(
+      [](void* context, int node) { static_cast<std::vector<int>*>(context)->push_back(node); },
+      &nodes);
+}
 
 // The watch on a fixture board whose node 1 takes its activity from a log file in a
 // directory of its own.
@@ -31,7 +40,7 @@ struct WatchedBoard {
   /// Replaces `name` as the writers do; news taken between begin and commit goes to
   /// `during`.
   void replace(const std::string& name, News* during = nullptr) {
-    PosixFileService& files = board.files();
+    FileService& files = board.files();
     const FileHandle file = files.begin_replacement(board.path(name).c_str());
     ASSERT_NE(file, kNoFile);
     ASSERT_TRUE(files.write(file, "x\r\n", 3));
@@ -47,28 +56,65 @@ struct WatchedBoard {
   InotifyWatch watch{settings, board.dir(), listings};
 };
 
+// A replacement renamed into place is whole, and only the on-line list, which a
+// caller's activity file may follow, asks for a settle.
 TEST(InotifyWatch, TellsOfTheBoardFilesInAnyCaseAndOfAWriteUnderWay) {
   struct Case {
     const char* name;
     bool changed;
+    News::Settle settle = News::Settle::none;
   };
   const Case cases[] = {
-      {"USERDOES.1", true}, {"userdoes.12", true},    {"ONLINE.PRO", true},
-      {"online.pro", true}, {"logs/NODE1.LOG", true}, {"logs/node2.log", false},
-      {"USERDOES", false},  {"FILES.BBS", false},
+      {"USERDOES.1", true},
+      {"userdoes.12", true},
+      {"ONLINE.PRO", true, News::Settle::pair},
+      {"online.pro", true, News::Settle::pair},
+      {"logs/NODE1.LOG", true},
+      {"logs/node2.log", false},
+      {"USERDOES", false},
+      {"FILES.BBS", false},
+      // The log as LOGFILE1 names it, and names in a case neither it nor DOS writes:
+      // found once the file is there under that name (a new one is made in upper case).
+      {"logs/node1.log", true},
+      {"logs/Node1.Log", true},
+      {"Online.Pro", true, News::Settle::pair},
+      {"UserDoes.3", true},
   };
-  for (const Case& c : cases) {
-    WatchedBoard watched;
-    ASSERT_TRUE(watched.watch.watching());
-    News during;
-    watched.replace(c.name, &during);
-    const News after = watched.watch.take_news();
-    EXPECT_EQ(during.changed, c.changed) << c.name;
-    EXPECT_EQ(during.writing, c.changed) << c.name << ": the temporary is there";
-    EXPECT_EQ(after.changed, c.changed) << c.name;
-    EXPECT_FALSE(after.writing) << c.name;
-    EXPECT_FALSE(watched.watch.take_news().changed) << c.name << ": told once";
+  for (const bool existed : {false, true}) {
+    for (const Case& c : cases) {
+      WatchedBoard watched;
+      ASSERT_TRUE(watched.watch.watching());
+      if (existed) {
+        watched.board.write_file(c.name, "old\r\n");
+        watched.watch.take_news();
+      }
+      News during;
+      watched.replace(c.name, &during);
+      const News after = watched.watch.take_news();
+      EXPECT_EQ(during.changed, c.changed) << c.name;
+      EXPECT_EQ(during.writing, c.changed) << c.name << ": the temporary is there";
+      EXPECT_EQ(after.changed, c.changed) << c.name;
+      EXPECT_FALSE(after.writing) << c.name;
+      if (c.changed) {
+        EXPECT_EQ(after.settle, c.settle) << c.name << (existed ? ", replaced" : ", made");
+      }
+      EXPECT_FALSE(watched.watch.take_news().changed) << c.name << ": told once";
+    }
   }
+}
+
+// A file written in place may be caught half written: its news asks for a settle.
+TEST(InotifyWatch, AFileWrittenInPlaceAsksForASettle) {
+  WatchedBoard watched;
+  watched.board.write_file("USERDOES.1", "old\r\n");
+  watched.watch.take_news();
+  {
+    std::ofstream file(watched.board.path("USERDOES.1"), std::ios::in | std::ios::out);
+    file << "new";
+  }
+  const News news = watched.watch.take_news();
+  EXPECT_TRUE(news.changed);
+  EXPECT_EQ(news.settle, News::Settle::quiet);
 }
 
 // The listings the case-insensitive lookup keeps follow the watch: a file added or
@@ -132,35 +178,35 @@ TEST(InotifyWatch, TellsWhichNodesFilesChanged) {
     InotifyWatch watch(settings, board.dir(), listings);
     watch.set_up_again();
     std::vector<int> nodes{7};
-    EXPECT_TRUE(watch.take_changed_nodes(nodes)) << "every node at first";
+    EXPECT_TRUE(take_changed_nodes(watch, nodes)) << "every node at first";
     EXPECT_TRUE(nodes.empty());
     for (const std::string& name : c.written) {
       board.write_file(name, "x\r\n");
     }
     watch.take_news();
-    EXPECT_EQ(watch.take_changed_nodes(nodes), c.every) << c.written.front();
+    EXPECT_EQ(take_changed_nodes(watch, nodes), c.every) << c.written.front();
     EXPECT_EQ(nodes, c.nodes) << c.written.front();
-    EXPECT_FALSE(watch.take_changed_nodes(nodes)) << "told once";
+    EXPECT_FALSE(take_changed_nodes(watch, nodes)) << "told once";
     EXPECT_TRUE(nodes.empty());
   }
 
   WatchedBoard watched;
   std::vector<int> nodes;
-  watched.watch.take_changed_nodes(nodes);
+  take_changed_nodes(watched.watch, nodes);
   const std::string dir = watched.board.dir();
   std::filesystem::remove_all(dir + "logs");
   watched.watch.take_news();
-  EXPECT_FALSE(watched.watch.take_changed_nodes(nodes));
+  EXPECT_FALSE(take_changed_nodes(watched.watch, nodes));
   EXPECT_EQ(nodes, std::vector<int>{1}) << "the log's node, while its directory is not watched";
-  EXPECT_FALSE(watched.watch.take_changed_nodes(nodes));
+  EXPECT_FALSE(take_changed_nodes(watched.watch, nodes));
   EXPECT_EQ(nodes, std::vector<int>{1});
   const std::string away = dir.substr(0, dir.size() - 1) + ".away";
   ASSERT_EQ(std::rename(dir.c_str(), away.c_str()), 0);
   watched.watch.take_news();
-  EXPECT_TRUE(watched.watch.take_changed_nodes(nodes));
+  EXPECT_TRUE(take_changed_nodes(watched.watch, nodes));
   ASSERT_EQ(std::rename(away.c_str(), dir.c_str()), 0);
   watched.watch.set_up_again();
-  EXPECT_TRUE(watched.watch.take_changed_nodes(nodes)) << "what changed meanwhile went unseen";
+  EXPECT_TRUE(take_changed_nodes(watched.watch, nodes)) << "what changed meanwhile went unseen";
 }
 
 // More changes than the kernel queues: the watch is lost and set up again at once,
@@ -197,8 +243,8 @@ TEST(InotifyWatch, WakesAWaitOnlyWhenAsked) {
   WatchedBoard watched;
   EXPECT_EQ(watched.watch.wake_descriptor(), -1);
   watched.watch.wake_on_news(true);
-  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.descriptor());
-  EXPECT_GE(watched.watch.descriptor(), 0);
+  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.news_handle());
+  EXPECT_GE(watched.watch.news_handle(), 0);
 }
 
 }  // namespace
