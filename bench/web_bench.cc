@@ -14,7 +14,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -27,62 +26,12 @@
 
 #include "bench/bench_board.h"
 #include "bench/pty_runner.h"
+#include "bench/web_process.h"
 
 extern char** environ;
 
 namespace tav::bench {
 namespace {
-
-/// A tavweb started with --listen 127.0.0.1:0, and the port it said it serves.
-struct WebServer {
-  pid_t pid = -1;
-  int port = 0;
-};
-
-WebServer start_tavweb(const std::string& tavweb, const std::string& board) {
-  int out[2];
-  if (::pipe(out) != 0) {
-    std::perror("pipe");
-    std::exit(1);
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> words = {tavweb, "--system-dir", board, "--listen", "127.0.0.1:0"};
-  std::vector<char*> argv;
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  WebServer server;
-  if (::posix_spawn(&server.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "web_bench: cannot start %s\n", tavweb.c_str());
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  // "tavweb: serving the board at http://127.0.0.1:PORT/"; the rest is not read.
-  std::string said;
-  char byte;
-  while (said.find("/\n") == std::string::npos && ::read(out[0], &byte, 1) == 1) {
-    said += byte;
-  }
-  const std::size_t at = said.find("127.0.0.1:");
-  server.port = at == std::string::npos ? 0 : std::atoi(said.c_str() + at + 10);
-  if (server.port == 0) {
-    std::fprintf(stderr, "web_bench: %s did not start: %s\n", tavweb.c_str(), said.c_str());
-    std::exit(1);
-  }
-  ::close(out[0]);
-  return server;
-}
-
-void stop_tavweb(const WebServer& server) {
-  ::kill(server.pid, SIGTERM);
-  ::waitpid(server.pid, nullptr, 0);
-}
 
 /// One viewer on a server's event stream, on a thread of its own: when each node's
 /// latest event came.
