@@ -28,8 +28,6 @@
 #include "bench/pty_runner.h"
 #include "bench/web_process.h"
 
-extern char** environ;
-
 namespace tav::bench {
 namespace {
 
@@ -110,37 +108,7 @@ class StreamViewer {
 
 /// Runs `words` and waits for it to end.
 void run(const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) {
-    argv.push_back(const_cast<char*>(word.c_str()));
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    ::waitpid(pid, nullptr, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-pid_t spawn_quiet(const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) {
-    argv.push_back(const_cast<char*>(word.c_str()));
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "web_bench: cannot start %s\n", argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  ::waitpid(spawn(words), nullptr, 0);
 }
 
 double percentile(std::vector<double> values, double share) {
@@ -250,16 +218,9 @@ void big(const std::string& bin, const std::string& before, double seconds) {
 }
 
 void busy(const std::string& bin, double seconds) {
-  std::string room = (std::filesystem::temp_directory_path() / "tavbench-XXXXXX").string();
-  if (::mkdtemp(room.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return;
-  }
-  const std::string board = room + "/board/";
-  const pid_t simulator = spawn_quiet({bin + "/tavsim", "--board", board, "--rate", "50"});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  Runner tavlix = start_in_terminal("tavlix", {bin + "/tavlix", "--system-dir", board});
-  const WebServer web = start_tavweb(bin + "/tavweb", board);
+  const DemoBoard board(bin, 50);
+  Runner tavlix = start_in_terminal("tavlix", {bin + "/tavlix", "--system-dir", board.dir()});
+  const WebServer web = start_tavweb(bin + "/tavweb", board.dir());
   drain_until({&tavlix}, Clock::now() + std::chrono::seconds(2));
   tavlix.start = scheduler_account(tavlix.pid);
   const SchedulerAccount web_start = scheduler_account(web.pid);
@@ -271,9 +232,6 @@ void busy(const std::string& bin, double seconds) {
   const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60;
   stop(tavlix);
   stop_tavweb(web);
-  ::kill(simulator, SIGTERM);
-  ::waitpid(simulator, nullptr, 0);
-  std::filesystem::remove_all(room);
   const double web_runs = double(web_end.runs - web_start.runs) / minutes;
   const double web_cpu = double(web_end.cpu_ns - web_start.cpu_ns) / 1e6 / minutes;
   const double tavlix_runs = double(tavlix.end.runs - tavlix.start.runs) / minutes;
