@@ -25,12 +25,13 @@ constexpr std::uint32_t kAdded = IN_CREATE | IN_MOVED_TO;
 constexpr std::uint32_t kRemoved = IN_DELETE | IN_MOVED_FROM;
 constexpr std::uint32_t kDirectoryGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
-constexpr std::string_view kActivityFilePrefix = "USERDOES.";
-
 /// The node whose activity file `upper` (a name in upper case) is; 0 for none: the
-/// extension must be the node's number as activity_file_name writes it.
+/// extension must be the node's number as activity_file_path writes it.
 int node_of_activity_file(const std::string& upper) {
-  const std::string_view number = std::string_view(upper).substr(kActivityFilePrefix.size());
+  if (!names_activity_file(upper)) {
+    return 0;
+  }
+  const std::string_view number = std::string_view(upper).substr(kActivityFileStem.size());
   int node = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), node);
   const bool exact = error == std::errc() && end == number.data() + number.size() &&
@@ -103,15 +104,14 @@ void InotifyWatch::set_up_again() {
 
 bool InotifyWatch::is_watched(const Directory& directory, std::string_view name) {
   const std::string upper = upper_case(std::string(name));
-  return (directory.board_files &&
-          (upper == kOnlineListName || upper.starts_with(kActivityFilePrefix))) ||
+  return (directory.board_files && (upper == kOnlineListName || names_activity_file(upper))) ||
          directory.names.count(upper) != 0;
 }
 
 void InotifyWatch::note_changed(const Directory& directory, const std::string& upper) {
   if (directory.board_files && upper == kOnlineListName) {
     every_node_changed_ = true;  // a name may have moved to any node
-  } else if (directory.board_files && upper.starts_with(kActivityFilePrefix)) {
+  } else if (directory.board_files && names_activity_file(upper)) {
     const int node = node_of_activity_file(upper);
     if (node >= 1 && node <= lines_) {
       changed_nodes_.insert(node);
