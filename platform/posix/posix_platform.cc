@@ -38,13 +38,18 @@ void warn_about_planted_activity_files(const std::string& system_dir,
   }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(entries)) {
+    // The name first: a board's directory may hold many thousands of other files,
+    // and only an activity file's links are worth a stat.
+    if (!names_activity_file(entry->d_name)) {
+      continue;
+    }
     struct stat status {};
     const bool may_be_refused =
         entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ||
         (entry->d_type == DT_REG &&
          ::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
          status.st_nlink > 1);
-    if (may_be_refused && names_activity_file(entry->d_name)) {
+    if (may_be_refused) {
       names.push_back(entry->d_name);
     }
   }
