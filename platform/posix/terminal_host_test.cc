@@ -471,16 +471,26 @@ TEST_F(TerminalHostTest, EarlyWakeUpsLoseNoTime) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());
   type("q");
+  // Each wait counts from the end of the one before, so the sum is the time from the
+  // end of the first wait to the end of the last. The clock read just before and just
+  // after each of those calls brackets its end, however long a busy machine holds the
+  // test between a call and a clock read.
+  using Clock = std::chrono::steady_clock;
+  const auto whole_ms = [](Clock::duration time) {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+  };
+  const auto first_called = Clock::now();
   ASSERT_LT(host.host_wait_key(10000), 5000u) << "the key has arrived";
-  const auto start = std::chrono::steady_clock::now();
+  const auto first_returned = Clock::now();
   std::uint64_t counted = 0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50)) {
-    counted += host.host_wait_key(1000);
+  auto last_called = first_returned;
+  while (Clock::now() - first_returned < std::chrono::milliseconds(50)) {
+    last_called = Clock::now();
+    counted += host.host_wait_key(10000);
   }
-  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  EXPECT_GE(counted + 1, std::uint64_t(passed.count()));
-  EXPECT_LE(counted, std::uint64_t(passed.count()) + 1);
+  const auto last_returned = Clock::now();
+  EXPECT_GE(counted + 1, whole_ms(last_called - first_returned));
+  EXPECT_LE(counted, whole_ms(last_returned - first_called) + 1);
   host.finish();
 }
 
