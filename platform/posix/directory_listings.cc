@@ -144,6 +144,16 @@ const DirectoryListings::Listing* DirectoryListings::listing_of(const std::strin
   return &listing;
 }
 
+std::vector<std::string> DirectoryListings::names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  if (const Listing* listing = listing_of(directory)) {
+    for (const auto& [upper, spellings] : listing->by_upper_case) {
+      names.insert(names.end(), spellings.begin(), spellings.end());
+    }
+  }
+  return names;
+}
+
 std::string DirectoryListings::find_ignoring_case(const std::string& path) {
   const std::vector<std::string> found = spellings(path);
   return found.empty() ? std::string() : found.front();

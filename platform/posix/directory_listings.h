@@ -39,6 +39,11 @@ class DirectoryListings {
   /// order.
   std::vector<std::string> spellings(const std::string& path);
 
+  /// Every name in `directory` ("" for the current one, else ending in "/"), from the
+  /// listing a lookup there would use (made once in a read, and kept as above); none
+  /// when the directory cannot be read.
+  std::vector<std::string> names_in(const std::string& directory);
+
   /// A new read of the board begins. Until the first call every lookup stands alone.
   void begin_read();
 

@@ -466,15 +466,15 @@ TEST_F(TerminalHostTest, AWaitEndsWhenAKeyArrivesOrItsTimeIsUp) {
 
 // A key that stays unread ends every wait at once, as a flood of keys or board events
 // does: the waits' milliseconds still add up to the time that passed, so the clock and
-// the DELAY refresh keep going.
+// the DELAY refresh keep going. Every millisecond counted was waited for, and at most
+// the part of one is left out. Each wait counts from the end of the one before, so the
+// sum is the time from the end of the first wait to the end of the last: the clock
+// read just before and just after each of those two calls brackets its end, however
+// long a busy machine holds the test between a call and a clock read.
 TEST_F(TerminalHostTest, EarlyWakeUpsLoseNoTime) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());
   type("q");
-  // Each wait counts from the end of the one before, so the sum is the time from the
-  // end of the first wait to the end of the last. The clock read just before and just
-  // after each of those calls brackets its end, however long a busy machine holds the
-  // test between a call and a clock read.
   using Clock = std::chrono::steady_clock;
   const auto whole_ms = [](Clock::duration time) {
     return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
@@ -489,8 +489,8 @@ TEST_F(TerminalHostTest, EarlyWakeUpsLoseNoTime) {
     counted += host.host_wait_key(10000);
   }
   const auto last_returned = Clock::now();
-  EXPECT_GE(counted + 1, whole_ms(last_called - first_returned));
-  EXPECT_LE(counted, whole_ms(last_returned - first_called) + 1);
+  EXPECT_LE(counted, whole_ms(last_returned - first_called)) << "no millisecond counted twice";
+  EXPECT_GE(counted + 1, whole_ms(last_called - first_returned)) << "no millisecond lost";
   host.finish();
 }
 
