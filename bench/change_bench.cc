@@ -3,6 +3,10 @@
 //   latency   the real tavset writes node 1's activity; the time from its start to the
 //             new text in the monitor's terminal (DELAY 2000), beside a bare program
 //             that waits on inotify for the rename and then writes the text
+//   pair      a caller logs on: the on-line list written in place, and 20 ms later the
+//             real tavset on that node: how long the new name stood in the terminal
+//             beside the last caller's activity (from the name's draw to the
+//             activity's), at most over the rounds
 //   quiet     today's tavlix (--before) and this one on quiet 25-node boards, DELAY
 //             2000: wake-ups and CPU per minute
 //   busy      both on tavsim's demo board at 50 events a second: CPU and refreshes per
@@ -105,6 +109,54 @@ void latency(const std::string& bin, int rounds) {
       "| tavset write to screen, DELAY 2000, %d writes | %.1f / %.1f ms | %.1f / %.1f ms |\n",
       rounds, percentile(monitor_ms, 0.5), percentile(monitor_ms, 0.95), percentile(floor_ms, 0.5),
       percentile(floor_ms, 0.95));
+}
+
+/// The on-line list of `board` with `name` on node 1 and the others as the board made
+/// them, written in place as the BBS host does.
+void write_caller(const BenchBoard& board, const std::string& name) {
+  std::string record = name;
+  record.resize(64, '\0');
+  std::fstream list(board.dir() + "ONLINE.PRO", std::ios::binary | std::ios::in | std::ios::out);
+  list.write(record.data(), std::streamsize(record.size()));
+}
+
+void pair(const std::string& bin, int rounds) {
+  const BenchBoard board(BoardShape{9, 2000});
+  Runner tavlix = start_in_terminal("tavlix", {bin + "/tavlix", "--system-dir", board.dir()});
+  drain_until({&tavlix}, Clock::now() + std::chrono::seconds(1));
+  double longest = 0;
+  int apart = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string name = "Caller " + std::to_string(round);
+    const std::string activity = "Logged on " + std::to_string(round);
+    tavlix.output.clear();
+    const auto start = Clock::now();
+    write_caller(board, name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t writer = spawn({bin + "/tavset", "--system-dir", board.dir(), "--node", "1",
+                                "Logged", "on", std::to_string(round)});
+    std::vector<double> shown(2, -1);
+    while (ms_since(start) < 3000 && (shown[0] < 0 || shown[1] < 0)) {
+      drain_until({&tavlix}, Clock::now() + std::chrono::milliseconds(1), true);
+      const std::string texts[] = {name, activity};
+      for (int i = 0; i < 2; ++i) {
+        if (shown[i] < 0 && tavlix.output.find(texts[i]) != std::string::npos) {
+          shown[i] = ms_since(start);
+        }
+      }
+    }
+    ::waitpid(writer, nullptr, 0);
+    if (shown[0] >= 0 && shown[1] >= 0 && shown[1] > shown[0] + 1) {
+      longest = std::max(longest, shown[1] - shown[0]);
+      ++apart;
+    }
+    drain_until({&tavlix}, Clock::now() + std::chrono::milliseconds(1300));
+  }
+  stop(tavlix);
+  std::printf(
+      "| name, then tavset 20 ms later: new name beside the old activity, %d rounds | "
+      "%d rounds, at most %.1f ms | |\n",
+      rounds, apart, longest);
 }
 
 /// Runs `runners` (started) for `seconds` after a second of start-up; their accounts
@@ -295,6 +347,8 @@ int main(int argc, char** argv) {
   std::printf("| measure | tavlix | floor |\n|---|---|---|\n");
   std::fflush(stdout);
   latency(bin, rounds);
+  std::fflush(stdout);
+  pair(bin, rounds);
   std::fflush(stdout);
   quiet(bin, before, seconds);
   std::fflush(stdout);
