@@ -22,16 +22,17 @@ std::string first_event_of(const BoardTracker& board) {
 }  // namespace
 
 BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
-                           std::string system_dir, std::string font, std::size_t held_bytes)
-    : bodies_(held_bytes),
+                           std::string system_dir, std::string font,
+                           std::size_t most_node_events)
+    : most_node_events_(most_node_events),
       board_(settings, files, std::move(system_dir)),
       page_{nullptr, page_html},
       json_{nullptr, json_of},
       first_event_{nullptr, first_event_of},
-      script_(bodies_.share(std::string(kPageScript))),
-      style_(bodies_.share(std::string(kPageStyle))),
-      layout_css_(bodies_.share(layout_css(settings))),
-      font_(font.empty() ? nullptr : bodies_.share(std::move(font))) {}
+      script_(share(std::string(kPageScript))),
+      style_(share(std::string(kPageStyle))),
+      layout_css_(share(layout_css(settings))),
+      font_(font.empty() ? nullptr : share(std::move(font))) {}
 
 std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
@@ -40,27 +41,31 @@ std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   // keep them; the next request gets new ones.
   page_.body = json_.body = first_event_.body = nullptr;
   std::vector<SharedBody> events;
-  if (!first) {
-    for (int node : changed_) {
-      events.push_back(
-          bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
-    }
+  if (first || changed_.empty()) {
+    return events;
+  }
+  // So many changes at once would fill the queue of a stream that reads them all as
+  // fast as they come: the whole board instead, one event, as a stream begins with.
+  if (changed_.size() > most_node_events_) {
+    events.push_back(current(first_event_));
+    return events;
+  }
+  for (int node : changed_) {
+    events.push_back(share(server_sent_event("node", line_json(board_.line(node)).dump())));
   }
   return events;
 }
 
 SharedBody BoardReplies::current(BoardBody& kind) {
-  if (kind.body == nullptr && bodies_.has_room()) {
-    kind.body = bodies_.share(kind.make(board_));
+  if (kind.body == nullptr) {
+    kind.body = share(kind.make(board_));
   }
   return kind.body;
 }
 
 std::optional<Reply> BoardReplies::reply(std::string_view path) {
   const auto board_reply = [](const char* type, SharedBody body, bool stream) {
-    Reply reply{type, std::move(body), false, stream};
-    reply.busy = reply.body == nullptr;
-    return reply;
+    return Reply{type, std::move(body), false, stream};
   };
   if (path == "/") {
     return board_reply("text/html; charset=utf-8", current(page_), false);

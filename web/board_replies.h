@@ -1,14 +1,14 @@
 // What tavweb serves: the page, its script, style sheets and font, the board as JSON
 // and its event stream, all from one read of the board per refresh. Each body is made
 // once and shared by every viewer: the files' at the start, the page, the JSON and a
-// stream's first event at the first request after each refresh, while what slow
-// viewers hold leaves room for them (web/shared_bodies.h).
+// stream's first event at the first request after each refresh (web/shared_bodies.h).
 //
 //   /             the page (web/page.h)
 //   /page.js /page.css /layout.css /cp437.ttf   what the page loads
 //   /nodes.json   the board (web/web_json.h)
 //   /events       a "board" event with the whole board, then a "node" event per line
-//                 that changed
+//                 that changed, or the whole board again when more changed at once
+//                 than a stream may queue
 #pragma once
 
 #include <ctime>
@@ -24,13 +24,14 @@ class BoardReplies : public ReplySource {
  public:
   /// The board in `system_dir` read through `files`; `font` is the TrueType font with
   /// the CP437 glyphs the page uses (empty: the page falls back to the viewer's fonts).
-  /// The bodies of the board may hold `held_bytes` before a request that needs a new
-  /// one is told to come back later.
+  /// A refresh that changes more than `most_node_events` lines sends one "board" event
+  /// in their place.
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
-               std::string font, std::size_t held_bytes);
+               std::string font, std::size_t most_node_events);
 
   /// Reads the board at `now`: one "node" event for each line that changed since the
-  /// last refresh (none at the first, which only fills the board).
+  /// last refresh, or one "board" event for more than `most_node_events` (none at the
+  /// first, which only fills the board).
   std::vector<SharedBody> refresh(std::time_t now);
 
   std::optional<Reply> reply(std::string_view path) override;
@@ -39,20 +40,16 @@ class BoardReplies : public ReplySource {
   /// The nodes whose lines changed at the last refresh (every node at the first).
   const std::vector<int>& changed() const { return changed_; }
 
-  /// The bytes the bodies hold now.
-  std::size_t held_bytes() const { return bodies_.held(); }
-
  private:
   /// A body of the board, made at its first request after a refresh.
   struct BoardBody {
     SharedBody body;
     std::string (*make)(const BoardTracker&);
   };
-  /// `kind`'s body, made now when there is none since the refresh; null when there is
-  /// no room for it.
+  /// `kind`'s body, made now when there is none since the refresh.
   SharedBody current(BoardBody& kind);
 
-  SharedBodies bodies_;
+  std::size_t most_node_events_;
   BoardTracker board_;
   std::vector<int> changed_;
   BoardBody page_;
