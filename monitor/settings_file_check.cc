@@ -155,10 +155,11 @@ using ValueText = Text<800>;
 
 class LineCheck {
  public:
-  LineCheck(CheckContext& context, InputEncoding texts) : context_(context), texts_(texts) {}
+  explicit LineCheck(CheckContext& context) : context_(context) {}
 
   void check(const ConfigLine& line, ConfigReader& reader) {
     line_ = line.number;
+    texts_ = encoding_of_text(line.text);  // as the monitor reads the line
     if (line.after_byte_order_mark) {
       Finding finding = at_line(Severity::note);
       finding.what.assign("the file begins with a UTF-8 byte-order mark");
@@ -205,6 +206,7 @@ class LineCheck {
     ValueText value;
     value.append(line.value);
     reader.append_rest_of_value(value.sink(), ValueText::capacity);
+    texts_ = encoding_of_text(value.view());  // the whole line, not only its first piece
     check_value(key, line.key, value.view());
   }
 
@@ -352,18 +354,15 @@ class LineCheck {
         continue;
       }
       Finding finding = at_line(Severity::problem, name);
+      // A UTF-8 line is well-formed throughout: `value` starts with a character.
       finding.what.assign("the value holds a character code page 437 does not have");
-      if (utf8_character_length(value) != 0) {
-        Text<12> code;
-        format_text(code.sink(), "%04lx", static_cast<unsigned long>(utf8_code_point(value)));
-        finding.what.append(" (U+");
-        for (const char digit : code.view()) {
-          finding.what.push_back(ascii_upper(digit));
-        }
-        finding.what.push_back(')');
-      } else {
-        finding.what.assign("the value holds bytes that are no UTF-8 character");
+      Text<12> code;
+      format_text(code.sink(), "%04lx", static_cast<unsigned long>(utf8_code_point(value)));
+      finding.what.append(" (U+");
+      for (const char digit : code.view()) {
+        finding.what.push_back(ascii_upper(digit));
       }
+      finding.what.push_back(')');
       finding.instead.assign("it becomes \"?\"");
       if (&key == &kHideUserKey || &key == &kLogNameKey) {
         finding.instead.append(", so no name on the board, which is code page 437, matches");
@@ -442,12 +441,12 @@ class LineCheck {
   }
 
   CheckContext& context_;
-  InputEncoding texts_;
+  InputEncoding texts_ = InputEncoding::cp437;  ///< how the line being checked is written
   int line_ = 0;
 };
 
 /// Says which settings file is read and how; false when there is none to read.
-bool report_settings_file(CheckContext& context, InputEncoding& texts) {
+bool report_settings_file(CheckContext& context) {
   PathText found;
   context.input.probe.find(context.settings_path.c_str(), found.sink());
   context.settings_path = found;
@@ -471,26 +470,29 @@ bool report_settings_file(CheckContext& context, InputEncoding& texts) {
     context.sink.add(finding);
     return false;
   }
-  const bool utf8 = encoding.texts() == InputEncoding::utf8;
-  texts = utf8 && context.input.reads_utf8_settings ? InputEncoding::utf8 : InputEncoding::cp437;
+  constexpr const char* kForDos =
+      "TAVLIX.COM reads every line as code page 437: for DOS, convert it with iconv -f UTF-8 "
+      "-t CP437 tavlix.ini > TAVLIX.INI";
   Finding finding = context.about_file(Severity::note, context.settings_path.view());
-  if (!utf8) {
-    finding.what.assign("the settings file, read as code page 437 like the board's files");
-  } else if (context.input.reads_utf8_settings) {
+  if (encoding.mixed()) {
+    format_text(finding.what.sink(),
+                "the settings file mixes code page 437 (%d line%s, the first line %d) and UTF-8 "
+                "(%d line%s, the first line %d)",
+                encoding.cp437_lines, encoding.cp437_lines == 1 ? "" : "s",
+                encoding.first_cp437_line, encoding.utf8_lines, encoding.utf8_lines == 1 ? "" : "s",
+                encoding.first_utf8_line);
+    finding.instead.assign(
+        "each line is read as it is written: the UTF-8 lines' texts become code page 437, as "
+        "typed arguments do");
+    finding.mend.assign(
+        "an editor that saves the whole file in one of them may turn the other lines' "
+        "letters into others: keep it in one, code page 437 for DOS");
+  } else if (encoding.utf8_text() || (encoding.byte_order_mark && encoding.cp437_lines == 0)) {
     finding.what.assign("the settings file, read as UTF-8 (an editor on this system saved it so)");
     finding.instead.assign("its texts become code page 437, as typed arguments do");
-    finding.mend.assign(
-        "TAVLIX.COM reads it as code page 437: for DOS, convert it with iconv -f UTF-8 -t CP437 "
-        "tavlix.ini > TAVLIX.INI");
+    finding.mend.assign(kForDos);
   } else {
-    finding.severity = Severity::problem;
-    finding.what.assign("the settings file is written in UTF-8");
-    finding.instead.assign(
-        "read as code page 437: an accented letter is two or three other characters, so "
-        "HIDEUSER and LOGNAME match no name that holds one");
-    finding.mend.assign(
-        "convert it to code page 437 where it was written: iconv -f UTF-8 -t CP437 tavlix.ini > "
-        "TAVLIX.INI");
+    finding.what.assign("the settings file, read as code page 437 like the board's files");
   }
   context.sink.add(finding);
   return true;
@@ -509,13 +511,12 @@ void take_given_number(const CheckContext& context, const ConfigLine& line, cons
 }  // namespace
 
 void check_settings_file(CheckContext& context) {
-  InputEncoding texts = InputEncoding::cp437;
-  context.settings_readable = report_settings_file(context, texts);
+  context.settings_readable = report_settings_file(context);
   if (!context.settings_readable) {
     return;
   }
   ConfigReader reader(context.input.files, context.settings_path.c_str());
-  LineCheck check(context, texts);
+  LineCheck check(context);
   ConfigLine line;
   while (reader.next(line)) {
     take_given_number(context, line, kVisibleKey, context.visible_given);

@@ -1,4 +1,4 @@
-#include "platform/posix/board_warnings.h"
+#include "hosted/board_warnings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_platform.h"
 #include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 
@@ -19,7 +20,8 @@ class BoardWarnings : public ::testing::Test {
     HostValues values;
     values.system_dir.assign(board_.dir());
     values.config_dir.assign(board_.dir());
-    return board_warnings(values);
+    PosixPlatform platform(0, nullptr);
+    return board_warnings(platform, values);
   }
   FixtureBoard board_;
 };

@@ -25,7 +25,7 @@ printf 'LINES=5\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nHIDEACTI=Reads\r\nLOGNAME=
   >"$board/tavlix.ini"
 chmod 644 "$board"/*
 
-expected=$'1\tAnna\tReading mail\n2\tFake Fred\tWaiting\n3\tGast\tReads\n4\t☺ö○←[2J\tChat █\n5\tNo User OnLine\tcannot open "/nowhere/node5.log"...\n'
+expected=$'1\tAnna\tReading mail\n2\tFake Fred\tWaiting\n3\tGast\tReads\n4\t☺ö○←[2J\tChat █\n5\tNo User OnLine\tzur Zeit keine Info\n'
 [ "$("$TAV_BIN/tavlix" --system-dir "$board" --once; echo .)" = "$expected." ]
 if [ "$(id -u)" -eq 0 ]; then
   [ "$(runuser -u nobody -- "$TAV_BIN/tavlix" --system-dir "$board" --once; echo .)" = "$expected." ]
@@ -39,7 +39,7 @@ fi
 
 json=$("$TAV_BIN/tavlix" --system-dir "$board" --once --json </dev/null)
 [[ "$json" =~ ^\{\"time\":\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2}\",\"nodes\":\[ ]]
-[ "${json#*\"nodes\":}" = '[{"node":1,"name":"Anna","activity":"Reading mail"},{"node":2,"name":"Fake Fred","activity":"Waiting"},{"node":3,"name":"Gast","activity":"Reads"},{"node":4,"name":"☺ö○←[2J","activity":"Chat █"},{"node":5,"name":"No User OnLine","activity":"cannot open \"/nowhere/node5.log\"..."}]}' ]
+[ "${json#*\"nodes\":}" = '[{"node":1,"name":"Anna","activity":"Reading mail"},{"node":2,"name":"Fake Fred","activity":"Waiting"},{"node":3,"name":"Gast","activity":"Reads"},{"node":4,"name":"☺ö○←[2J","activity":"Chat █"},{"node":5,"name":"No User OnLine","activity":"zur Zeit keine Info"}]}' ]
 
 status=0
 "$TAV_BIN/tavlix" --json 2>/dev/null || status=$?

@@ -48,20 +48,20 @@ class CollectedFindings : public FindingSink {
 /// settings file (none when null); the findings of a check of it.
 class CheckedBoard {
  public:
-  explicit CheckedBoard(const char* ini, bool reads_utf8 = true, ScreenSize screen = {}) {
+  explicit CheckedBoard(const char* ini, ScreenSize screen = {}) {
     board_.write_online({"Anna", "Bert"});
     board_.write_activity(1, {"Reading"});
     board_.write_activity(2, {"Writing"});
     if (ini != nullptr) {
       board_.write_file("tavlix.ini", ini);
     }
-    run(reads_utf8, screen);
+    run(screen);
   }
 
   FixtureBoard& board() { return board_; }
   const CollectedFindings& findings() const { return findings_; }
 
-  void run(bool reads_utf8 = true, ScreenSize screen = {}) {
+  void run(ScreenSize screen = {}) {
     TestHost host;
     host.mutable_values().system_dir.assign(board_.dir());
     host.mutable_values().config_dir.assign(board_.dir());
@@ -70,8 +70,7 @@ class CheckedBoard {
     const MonitorSettings settings = read_settings(host, host.values(), LayoutsRead::every_line);
     posix::PosixFileProbe probe;
     findings_ = {};
-    check_monitor_setup({host.values(), settings, board_.files(), probe, screen, reads_utf8},
-                        findings_);
+    check_monitor_setup({host.values(), settings, board_.files(), probe, screen}, findings_);
   }
 
  private:
@@ -202,6 +201,34 @@ TEST(SettingsCheck, AKeyGivenTwiceNamesTheLineThatIsNotRead) {
   EXPECT_NE(problems[0].what.find("first on line 1"), std::string::npos);
 }
 
+// The last number of each numbered key's range, given twice: the second line is named.
+TEST(SettingsCheck, AKeyGivenTwiceAtTheTopOfItsRangeIsNamed) {
+  const struct {
+    std::string ini;
+    const char* key;
+    int line;
+    int first_line;
+  } cases[] = {
+      {"VISIBLE=25\r\nNODEX25=1\r\nNODEX25=2\r\n", "NODEX25", 3, 2},
+      {"VISIBLE=25\r\nACTILENGTH24=1\r\nACTILENGTH24=2\r\n", "ACTILENGTH24", 3, 2},
+      {"LOGKEY20=a\r\nLOGMSG20=b\r\nLOGKEY20=c\r\n", "LOGKEY20", 3, 1},
+      {"LINES=32\r\nLOGFILE32=/a\r\nLOGFILE32=/b\r\n", "LOGFILE32", 3, 2},
+      {"LINES=32\r\nLOGFILE31=/a\r\nLOGFILE31=/b\r\n", "LOGFILE31", 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const CheckedBoard checked(c.ini.c_str());
+    const std::vector<Found> problems = checked.findings().problems();
+    const auto again = std::find_if(problems.begin(), problems.end(), [&](const Found& f) {
+      return f.key == c.key && f.what.find("given again") != std::string::npos;
+    });
+    ASSERT_NE(again, problems.end());
+    EXPECT_EQ(again->line, c.line);
+    EXPECT_NE(again->what.find("first on line " + std::to_string(c.first_line)), std::string::npos)
+        << again->what;
+  }
+}
+
 TEST(SettingsCheck, PairsAfterAGapAreNamedEachOnItsLine) {
   const std::string ini =
       "LOGKEY1=CONNECT\r\nLOGMSG1=On line\r\nLOGKEY3=RING\r\nLOGMSG3=Rings\r\n" + kCleanLayout;
@@ -238,9 +265,9 @@ TEST(SettingsCheck, TheDefaultLayoutOverlapsAndSaysHowToMendIt) {
 
 TEST(SettingsCheck, FieldsAreJudgedAgainstTheScreenGiven) {
   const std::string ini = "TIMEX=100\r\n" + kCleanLayout;
-  const CheckedBoard wide(ini.c_str(), true, {132, 43});
+  const CheckedBoard wide(ini.c_str(), {132, 43});
   EXPECT_TRUE(wide.findings().problems().empty());
-  const CheckedBoard narrow(ini.c_str(), true, {80, 25});
+  const CheckedBoard narrow(ini.c_str(), {80, 25});
   const std::vector<Found> problems = narrow.findings().problems();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].key, "TIMEX");
@@ -250,23 +277,30 @@ TEST(SettingsCheck, FieldsAreJudgedAgainstTheScreenGiven) {
 TEST(SettingsCheck, SaysHowTheFileIsWrittenAndWhoReadsItSo) {
   struct Case {
     std::string ini;
-    bool reads_utf8;
     Severity severity;
     const char* said;
   };
+  // Every hosted monitor reads a UTF-8 line as UTF-8; TAVLIX.COM reads code page 437.
   const Case cases[] = {
-      {"HIDEUSER=J\x81rgen\r\n", true, Severity::note, "code page 437"},
-      {"HIDEUSER=J\xC3\xBCrgen\r\n", true, Severity::note, "UTF-8"},
-      {"HIDEUSER=J\xC3\xBCrgen\r\n", false, Severity::problem, "iconv -f UTF-8 -t CP437"},
-      {"\xEF\xBB\xBFHIDEUSER=Juergen\r\n", true, Severity::note, "UTF-8"},
+      {"HIDEUSER=J\x81rgen\r\n", Severity::note, "code page 437"},
+      {"HIDEUSER=J\xC3\xBCrgen\r\n", Severity::note, "UTF-8"},
+      {"HIDEUSER=J\xC3\xBCrgen\r\n", Severity::note, "iconv -f UTF-8 -t CP437"},
+      {"\xEF\xBB\xBFHIDEUSER=Juergen\r\n", Severity::note, "UTF-8"},
+      {"\xEF\xBB\xBF; f\x81r DOS\r\nHIDEUSER=J\x81rgen\r\n", Severity::note, "code page 437"},
+      {"; f\x81r DOS\r\n; und so\r\nHIDEUSER=Heinz Kr\xC3\xA4mer\r\n", Severity::note,
+       "mixes code page 437 (1 line, the first line 1) and UTF-8 (1 line, the first line 3)"},
   };
   for (const Case& c : cases) {
-    const CheckedBoard checked((c.ini + kCleanLayout).c_str(), c.reads_utf8);
+    const CheckedBoard checked((c.ini + kCleanLayout).c_str());
     const Found& first = checked.findings().found.front();
     EXPECT_EQ(first.severity, c.severity) << c.said;
     EXPECT_NE((first.what + first.instead + first.mend).find(c.said), std::string::npos)
-        << first.instead << first.mend;
+        << first.what << first.instead << first.mend;
   }
+  // The mixed file's UTF-8 name is checked as UTF-8: it fits, and code page 437 has it.
+  const CheckedBoard mixed(
+      ("; f\x81r DOS\r\nHIDEUSER=Heinz Kr\xC3\xA4mer\r\n" + kCleanLayout).c_str());
+  EXPECT_TRUE(mixed.findings().problems().empty());
   const CheckedBoard with_mark(("\xEF\xBB\xBF" + kCleanLayout).c_str());
   EXPECT_TRUE(with_mark.findings().problems().empty());
   EXPECT_EQ(with_mark.findings().found[1].what, "the file begins with a UTF-8 byte-order mark");
