@@ -22,8 +22,7 @@ std::string first_event_of(const BoardTracker& board) {
 }  // namespace
 
 BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
-                           std::string system_dir, std::string font,
-                           std::size_t most_node_events)
+                           std::string system_dir, std::string font, std::size_t most_node_events)
     : most_node_events_(most_node_events),
       board_(settings, files, std::move(system_dir)),
       page_{nullptr, page_html},

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <utility>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/read.hpp>
@@ -138,7 +138,6 @@ class HeldBody {
 };
 
 namespace {
-
 
 /// The category of Beast's HTTP parse errors.
 const boost::system::error_category& kHttpErrors =
@@ -555,6 +554,25 @@ void refuse_one_waiting(State& state) {
   state.spare->open(tcp::v4(), ignored);
 }
 
+/// Serves a new connection: room is made for it from its own client when that has
+/// its share, else from the client with the most when all the connections are taken.
+void take_connection(const std::shared_ptr<State>& state, tcp::socket socket) {
+  error_code unknown;
+  const asio::ip::address address = socket.remote_endpoint(unknown).address();
+  if (unknown) {
+    error_code ignored;
+    socket.close(ignored);  // gone already
+    return;
+  }
+  const ClientKey client = client_of(address, state->machine);
+  while (const auto victim = state->shares.room_for_connection(client, state->bounds.connections,
+                                                               state->bounds.per_address)) {
+    state->slots.at(*victim)->evict();
+  }
+  auto slot = std::make_unique<ConnectionSlot>(*state, client);
+  std::make_shared<HttpSession>(std::move(socket), std::move(slot), state)->start();
+}
+
 void on_accept(const std::shared_ptr<State>& state, error_code error, tcp::socket socket) {
   if (state->stopped) {
     return;
@@ -572,21 +590,19 @@ void on_accept(const std::shared_ptr<State>& state, error_code error, tcp::socke
     });
     return;
   }
-  error_code unknown;
-  const asio::ip::address address = socket.remote_endpoint(unknown).address();
-  if (unknown) {
-    error_code ignored;
-    socket.close(ignored);  // gone already
-  } else {
-    // A newcomer is always served: room is made from its own client when that has its
-    // share, else from the client with the most when all are taken.
-    const ClientKey client = client_of(address, state->machine);
-    while (const auto victim = state->shares.room_for_connection(
-               client, state->bounds.connections, state->bounds.per_address)) {
-      state->slots.at(*victim)->evict();
+  take_connection(state, std::move(socket));
+  // The loop looks for new connections only between the handlers it has queued, one
+  // of which may build a body of megabytes: the connections that wait are taken now,
+  // so that a queue of them does not wait a turn of the loop each.
+  constexpr int kMostAtOnce = 256;
+  for (int taken = 0; taken < kMostAtOnce; ++taken) {
+    tcp::socket waiting(state->io);
+    error_code none;
+    state->acceptor.accept(waiting, none);  // non-blocking: none waits, or no descriptor
+    if (none) {
+      break;
     }
-    auto slot = std::make_unique<ConnectionSlot>(*state, client);
-    std::make_shared<HttpSession>(std::move(socket), std::move(slot), state)->start();
+    take_connection(state, std::move(waiting));
   }
   accept_next(state);
 }
@@ -617,6 +633,7 @@ HttpServer::HttpServer(asio::io_context& io, const tcp::endpoint& endpoint,
   acceptor.set_option(asio::socket_base::reuse_address(true));
   acceptor.bind(endpoint);
   acceptor.listen(asio::socket_base::max_listen_connections);
+  acceptor.non_blocking(true);  // for the connections taken beside each accept
   accept_next(state_);
   keep_streams_alive(state_, *this);
 }

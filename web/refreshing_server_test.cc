@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fixture_board.h"
+#include "tests/no_descriptors_left.h"
 
 namespace tav::web {
 namespace {
@@ -295,6 +296,25 @@ http::response<http::string_body> read_reply(tcp::socket& socket) {
   http::response<http::string_body> reply;
   http::read(socket, buffer, reply);
   return reply;
+}
+
+// With no descriptor left to take a connection, as when the limit of open files is
+// lower than the connections, the server gives up its spare for a moment: the
+// newcomer is told to come back later instead of meeting silence.
+TEST_F(RefreshingServerTest, WithNoDescriptorLeftANewcomerIsToldToComeBackLater) {
+  RunningService service(board_, settings_, bounds_);
+  EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok);  // the client's loop set up
+  http::response<http::string_body> busy;
+  {
+    NoDescriptorsLeft none;
+    none.give_back_one();
+    tcp::socket newcomer = service.connect();  // takes it: none is left to accept it
+    busy = read_reply(newcomer);
+  }
+  EXPECT_EQ(busy.result(), http::status::service_unavailable);
+  EXPECT_EQ(field(busy, http::field::retry_after), "10");
+  EXPECT_EQ(field(busy, "X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok) << "and it goes on";
 }
 
 // The names a page on another site could reach the server under get nothing of the

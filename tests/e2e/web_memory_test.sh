@@ -2,7 +2,7 @@
 # tavweb's memory on the biggest board: 65,535 nodes, whose page, JSON and first event
 # are megabytes each, and 300 viewers that ask for them and read nothing, while the
 # board is read anew every half second. Its peak resident memory stays under 100 MB,
-# and it still answers.
+# and it still answers, the board too: a newcomer gets a body of its own refresh.
 set -uo pipefail
 export LC_ALL=C
 board=$(mktemp -d)
@@ -40,6 +40,10 @@ echo "peak resident memory: $peak kB"
 [ "$peak" -lt 100000 ] || { echo "FAIL: tavweb held $peak kB"; exit 1; }
 status=$(curl -s -o /dev/null -w '%{http_code}' --max-time 20 "http://127.0.0.1:$port/page.css")
 [ "$status" = 200 ] || { echo "FAIL: /page.css answered $status"; exit 1; }
-status=$(curl -s -o /dev/null -w '%{http_code}' --max-time 20 "http://127.0.0.1:$port/nodes.json")
-[ "$status" = 200 ] || [ "$status" = 503 ] || { echo "FAIL: /nodes.json answered $status"; exit 1; }
+# The silent ones cannot keep a newcomer from the board: room is made from them.
+for i in 1 2 3 4 5; do
+  status=$(curl -s -o /dev/null -w '%{http_code}' --max-time 20 "http://127.0.0.1:$port/nodes.json")
+  [ "$status" = 200 ] || { echo "FAIL: /nodes.json answered $status"; exit 1; }
+  sleep 0.5
+done
 echo "web memory test passed"
