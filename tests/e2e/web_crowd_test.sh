@@ -6,15 +6,10 @@
 set -uo pipefail
 export LC_ALL=C
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/tavweb.sh"
 board=$(mktemp -d)
 web_pid=""
-fds=()
-cleanup() {
-  for fd in "${fds[@]}"; do exec {fd}>&-; done
-  if [ -n "$web_pid" ]; then kill "$web_pid" 2>/dev/null; wait "$web_pid" 2>/dev/null; fi
-  rm -rf "$board"
-}
-trap cleanup EXIT
+trap 'tavweb_silent_close; [ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pid"; } 2>/dev/null; rm -rf "$board"' EXIT
 fail() {
   echo "FAIL: $*"
   cat "$board/out"
@@ -28,21 +23,13 @@ printf 'DELAY=500\r\n' >"$board/tavlix.ini"
 (ulimit -n 200 && exec "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0) \
   >"$board/out" 2>&1 &
 web_pid=$!
-port=""
-for tries in $(seq 200); do
-  port=$(sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$board/out")
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || fail "tavweb did not start"
+port=$(tavweb_port "$board/out") || fail "tavweb did not start"
 grep -qx 'tavweb: warning: the limit of open files leaves room for 72 connections: --max-connections 1000 lowered to 72 (raise the limit with ulimit -n)' \
   "$board/out" || fail "no warning of the connections lowered"
 
-for i in $(seq 150); do
-  exec {fd}<>"/dev/tcp/127.0.0.1/$port" || fail "connection $i refused"
-  printf 'GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&"$fd"
-  fds+=("$fd")
-done
+streams=()
+for i in $(seq 150); do streams+=(/events); done
+tavweb_silent "$port" "${streams[@]}" || fail "a connection was refused"
 for newcomer in $(seq 10); do
   first=$(curl -sN --max-time 10 "http://127.0.0.1:$port/events" 2>/dev/null | grep -m1 '^event: ')
   [ "$first" = "event: board" ] || fail "newcomer $newcomer got '${first:-nothing}' within 10 s"
