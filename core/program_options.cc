@@ -60,6 +60,12 @@ constexpr OptionEntry kOptionTable[] = {
                   "names (NAME,NAME...) the page is served under besides\nthis machine's loopback "
                   "names and IP "
                   "addresses"),
+    hosted_option(HostOption::notify, "--notify", "FILE",
+                  "tell the targets of FILE (webhooks, commands) when\ncallers log on, log off "
+                  "or do what its patterns name"),
+    hosted_option(HostOption::notify_test, "--notify-test", "",
+                  "with --notify: send each target a test message, say\nwhat each answered "
+                  "and end"),
     hosted_option(HostOption::board, "--board", "DIR",
                   "the board directory; made when missing. A directory\nthat holds files "
                   "tavsim did not make is refused."),
@@ -244,6 +250,12 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
       return take_connection_count(match, options.per_address, error);
     case HostOption::allow_host:
       options.allow_host = match.value;
+      return true;
+    case HostOption::notify:
+      options.notify = match.value;
+      return true;
+    case HostOption::notify_test:
+      options.notify_test = true;
       return true;
     case HostOption::board:
       options.board = match.value;

@@ -50,6 +50,8 @@ enum class HostOption : std::uint8_t {
   max_connections,
   per_address,
   allow_host,
+  notify,
+  notify_test,
   board,
   seed,
   rate,
@@ -68,6 +70,12 @@ class OptionSet {
   constexpr OptionSet without(HostOption option) const {
     OptionSet set = *this;
     set.bits_ &= ~bit(option);
+    return set;
+  }
+  /// The same options and `option`.
+  constexpr OptionSet with(HostOption option) const {
+    OptionSet set = *this;
+    set.bits_ |= bit(option);
     return set;
   }
 
@@ -122,6 +130,8 @@ struct HostOptions {
   std::uint32_t max_connections = 0;  ///< 0: not given (tavweb)
   std::uint32_t per_address = 0;      ///< 0: not given (tavweb)
   const char* allow_host = nullptr;   ///< names served besides the built-in ones (tavweb)
+  const char* notify = nullptr;       ///< the notification targets file (tavweb)
+  bool notify_test = false;           ///< send each target a test message and end (tavweb)
   /// The demo board, the seed, the events per second and the events (tavsim), each
   /// as written: the program reads the numbers.
   const char* board = nullptr;

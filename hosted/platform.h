@@ -22,6 +22,7 @@
 #include "monitor/finding.h"
 #include "monitor/settings.h"
 #include "monitor/settings_check.h"
+#include "web/notifications.h"
 
 namespace tav {
 
@@ -105,6 +106,9 @@ class Platform {
   /// connections the system leaves room for: `connections`, or fewer when the limit
   /// of open files cannot be raised that far.
   virtual std::size_t prepare_for_connections(std::size_t connections) = 0;
+
+  /// tavweb's notifications (--notify); null where this platform sends none.
+  virtual std::unique_ptr<web::Notifications> notifications() = 0;
 };
 
 }  // namespace tav

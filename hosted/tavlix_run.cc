@@ -26,13 +26,24 @@ ProgramCall monitor_call(const Platform& platform) {
   return call;
 }
 
-/// Prints the board once, as text lines or as JSON, without touching the terminal.
-int print_snapshot(Platform& platform, const HostedSetup& setup, bool json) {
+/// Prints the board once, as text lines or as JSON, without touching the terminal;
+/// a warning names each node whose files could not be read just now.
+int print_snapshot(Platform& platform, const char* program, const HostedSetup& setup, bool json) {
   FileCache settings_file(platform.files(), kConfigReadLimit);
   FileConfigLookup config(settings_file);
   const MonitorSettings settings = read_settings(config, setup.values);
   const std::vector<LineView> views =
       view_board(settings, platform.files(), setup.values.system_dir.view());
+  std::vector<std::string> unread;
+  for (const LineView& view : views) {
+    if (view.unread) {
+      unread.push_back("node " + std::to_string(view.node) +
+                       "'s files cannot be read just now (another program holds them, or no "
+                       "descriptor is left): its line shows a free node's texts, marked stale "
+                       "in JSON");
+    }
+  }
+  print_warnings(program, unread, platform.messages());
   if (json) {
     const std::string out = snapshot_json(views, std::time(nullptr)).dump() + "\n";
     return platform.write_output_bytes(out, Charset::utf8) ? 0 : 1;
@@ -82,7 +93,7 @@ int run_tavlix(Platform& platform) {
   const std::vector<std::string> warnings = board_warnings(platform, setup.values);
   print_warnings(program.name, warnings, platform.messages());
   if (options.once) {
-    return print_snapshot(platform, setup, options.json);
+    return print_snapshot(platform, program.name, setup, options.json);
   }
   FileCache settings_file(platform.files(), kConfigReadLimit);
   const std::unique_ptr<MonitorTerminal> terminal = platform.open_terminal(setup, settings_file);

@@ -1,9 +1,11 @@
 #include "hosted/tavweb_run.h"
 
 #include <string>
+#include <vector>
 
 #include "core/config_file.h"
 #include "core/config_lookup.h"
+#include "core/program_messages.h"
 #include "hosted/board_warnings.h"
 #include "hosted/file_cache.h"
 #include "monitor/settings.h"
@@ -13,12 +15,20 @@ namespace tav {
 
 int run_tavweb(Platform& platform) {
   const std::string tail = web::web_help_tail();
-  const ProgramCall program = web::web_program_call(platform.option_style(), tail);
+  std::unique_ptr<web::Notifications> notifications = platform.notifications();
+  const ProgramCall program =
+      web::web_program_call(platform.option_style(), tail, notifications != nullptr);
   HostOptions options;
   HostedSetup setup;
   int status = platform.read_command_line(program, options, setup);
   if (status != kGoOn) {
     return status;
+  }
+  if (options.notify_test && options.notify == nullptr) {
+    return wrong_call(program, platform.messages(), "--notify-test wants --notify FILE");
+  }
+  if (options.notify != nullptr && !notifications->read_targets(options.notify)) {
+    return web::kWebWrongCall;
   }
   boost::asio::ip::tcp::endpoint endpoint;
   if (!web::listen_endpoint(program, options.listen, platform.messages(), endpoint, status)) {
@@ -31,8 +41,15 @@ int run_tavweb(Platform& platform) {
   web::ServerBounds bounds = web::server_bounds(options);
   const std::string lowered =
       web::fit_connections(bounds, options, platform.prepare_for_connections(bounds.connections));
+  if (options.notify_test) {
+    return notifications->send_test_messages();
+  }
   if (!lowered.empty()) {
     print_warnings(program.name, {lowered}, platform.messages());
+  }
+  std::vector<web::BoardListener*> listeners;
+  if (options.notify != nullptr) {
+    listeners.push_back(&notifications->start());
   }
 
   const std::string system_dir(setup.values.system_dir.view());
@@ -44,7 +61,7 @@ int run_tavweb(Platform& platform) {
   }
   return web::serve_board(endpoint, bounds, options.allow_host, settings, platform.files(),
                           system_dir, web::read_font(platform.page_font_path()), watch.get(),
-                          notice);
+                          notice, std::move(listeners));
 }
 
 }  // namespace tav

@@ -47,6 +47,10 @@ struct CheckContext {
   Finding about_file(Severity severity, std::string_view file) const;
 };
 
+/// Room for why a file cannot be read: the system's words, or a path and the rule
+/// that refused it (platform/posix/guarded_open.h).
+using ReasonText = FindingText;
+
 /// Numbers of a finding (display lines, nodes) in runs: "line 3", "lines 1-2, 5".
 class NumberRuns {
  public:

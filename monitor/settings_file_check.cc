@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/input_text.h"
 #include "core/number.h"
+#include "core/text_encoding.h"
 #include "monitor/check_steps.h"
 #include "monitor/node_status.h"
 
@@ -451,7 +452,7 @@ bool report_settings_file(CheckContext& context) {
   context.input.probe.find(context.settings_path.c_str(), found.sink());
   context.settings_path = found;
   const char* path = context.settings_path.c_str();
-  Text<160> reason;
+  ReasonText reason;
   const FileProbe::State state = context.input.probe.probe(path, reason.sink());
   if (state == FileProbe::State::missing) {
     Finding finding = context.about_file(Severity::note, context.input.values.config_dir.view());

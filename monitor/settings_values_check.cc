@@ -178,7 +178,7 @@ void check_logs(CheckContext& context) {
       continue;
     }
     any_log = true;
-    Text<160> reason;
+    ReasonText reason;
     const FileProbe::State state = context.input.probe.probe(path.c_str(), reason.sink());
     if (state == FileProbe::State::readable) {
       continue;

@@ -106,6 +106,9 @@ nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::ti
   nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
   for (const LineView& view : views) {
     nodes.push_back(node_json(view.node, view.name.view(), view.activity.view()));
+    if (view.unread) {
+      nodes.back()["stale"] = true;
+    }
   }
   return {{"time", iso8601_local_time(time)}, {"nodes", nodes}};
 }

@@ -88,6 +88,15 @@ TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {
   set_time_zone(nullptr);
 }
 
+TEST_F(BoardSnapshot, ANodeWhoseFilesCouldNotBeReadJustNowIsMarkedStale) {
+  std::vector<LineView> board = views();
+  board[1].unread = true;
+  const nlohmann::ordered_json nodes = snapshot_json(board, 0)["nodes"];
+  EXPECT_EQ(nodes[1].dump(),
+            R"({"node":2,"name":"Fake Fred","activity":"Downloading","stale":true})");
+  EXPECT_FALSE(nodes[0].contains("stale"));
+}
+
 TEST_F(BoardSnapshot, NoLinesForAnEmptyRange) {
   settings_.LINES = 0;
   EXPECT_EQ(snapshot_text(views(), Charset::utf8), "");

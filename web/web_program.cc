@@ -44,8 +44,11 @@ std::string web_help_tail() {
          "option or directory.\n";
 }
 
-ProgramCall web_program_call(OptionStyle style, const std::string& help_tail) {
-  return {"tavweb", {style, kWebOptions}, kHelpHead, help_tail.c_str(), kWebWrongCall};
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bool notifications) {
+  const OptionSet options = notifications
+                                ? kWebOptions.with(HostOption::notify).with(HostOption::notify_test)
+                                : kWebOptions;
+  return {"tavweb", {style, options}, kHelpHead, help_tail.c_str(), kWebWrongCall};
 }
 
 bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutput& output,

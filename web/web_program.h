@@ -27,8 +27,10 @@ inline constexpr int kWebWrongCall = 2;
 std::string web_help_tail();
 
 /// How tavweb reads its command line in `style`; `help_tail` (web_help_tail()) must
-/// outlive the result.
-ProgramCall web_program_call(OptionStyle style, const std::string& help_tail);
+/// outlive the result. With `notifications` (a build that sends them) it takes
+/// --notify and --notify-test too.
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail,
+                             bool notifications = false);
 
 /// Where options.listen (the default when null) says to listen; false, after the
 /// message about a wrong call of `program` through `output`, when it names no address.

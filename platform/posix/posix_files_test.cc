@@ -262,5 +262,34 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
   EXPECT_EQ(entries(board), std::vector<std::string>{"USERDOES.3"});
 }
 
+/// What `files` reads of `path`, up to 64 bytes; "" when it does not open.
+std::string read_through(FileService& files, const std::string& path) {
+  const FileHandle file = files.open_read(path.c_str());
+  if (file == kNoFile) {
+    return {};
+  }
+  char bytes[64];
+  const int count = files.read_at(file, 0, bytes, sizeof bytes);
+  files.close(file);
+  return count > 0 ? std::string(bytes, std::size_t(count)) : std::string();
+}
+
+TEST(PosixFilesTest, OneSpellingIsReadByAFixedRuleAndAFifoHidesNoOther) {
+  FixtureBoard board;
+  const std::string asked = board.path("tavlix.ini");
+  board.write_file("TAVLIX.INI", "upper");
+  board.write_file("Tavlix.ini", "mixed");
+  EXPECT_EQ(read_through(board.files(), asked), "upper");  // the first in byte order
+  board.write_file("tavlix.ini", "lower");
+  EXPECT_EQ(read_through(board.files(), asked), "lower");  // the name as asked
+  ASSERT_EQ(::unlink(asked.c_str()), 0);
+  ASSERT_EQ(::mkfifo(asked.c_str(), 0644), 0);
+  EXPECT_EQ(read_through(board.files(), asked), "upper");  // never waits on the FIFO
+  ASSERT_EQ(::unlink(board.path("TAVLIX.INI").c_str()), 0);
+  ASSERT_EQ(::unlink(board.path("Tavlix.ini").c_str()), 0);
+  EXPECT_EQ(read_through(board.files(), asked), "");
+  EXPECT_EQ(board.files().last_failure().reason, "Invalid argument");
+}
+
 }  // namespace
 }  // namespace tav::posix

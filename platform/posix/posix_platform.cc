@@ -1,6 +1,7 @@
 #include "platform/posix/posix_platform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,7 +19,9 @@
 #include "platform/posix/guarded_open.h"
 #include "platform/posix/inotify_watch.h"
 #include "platform/posix/remote_file_system.h"
+#include "platform/posix/settings_spellings.h"
 #include "platform/posix/terminal_host.h"
+#include "web/notify/target_notifications.h"
 
 namespace tav::posix {
 namespace {
@@ -31,6 +34,43 @@ bool names_activity_file(std::string_view name) {
   }
   return std::all_of(name.begin() + kStem.size(), name.end(),
                      [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// A warning for each activity file in `system_dir` that the rule of guarded_open.h
+/// refuses (a link or a hard link another user may have planted): its node would show
+/// no activity, and nothing else would say why.
+void warn_about_planted_activity_files(const std::string& system_dir,
+                                       std::vector<std::string>& warnings) {
+  DIR* entries = ::opendir(system_dir.empty() ? "." : system_dir.c_str());
+  if (entries == nullptr) {
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(entries)) {
+    struct stat status {};
+    const bool may_be_refused =
+        entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ||
+        (entry->d_type == DT_REG &&
+         ::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         status.st_nlink > 1);
+    if (may_be_refused && names_activity_file(entry->d_name)) {
+      names.push_back(entry->d_name);
+    }
+  }
+  ::closedir(entries);
+  std::sort(names.begin(), names.end());
+  WalkedDirectories walked;
+  walked.begin_read();
+  for (const std::string& name : names) {
+    const std::string path = system_dir + name;
+    const GuardedOpen opened = walked.open(path);
+    if (opened.descriptor >= 0) {
+      ::close(opened.descriptor);
+    } else if (opened.refusal != Refusal::none && opened.planted == path) {
+      warnings.push_back("cannot read " + path + " (" + why_not_opened(path, opened) +
+                         "): its node shows no activity of its own");
+    }
+  }
 }
 
 /// True when `output` is the terminal the monitor draws on (standard output).
@@ -139,6 +179,7 @@ void PosixPlatform::check_platform_setup(const HostedSetup& setup, const Monitor
     finding.mend.assign("a UTF-8 locale, or --charset utf8, shows every CP437 glyph");
     sink.add(finding);
   }
+  check_settings_spellings(std::string(setup.values.config_dir.view()), sink);
   const std::string_view remote = remote_file_system(std::string(setup.values.system_dir.view()));
   if (settings.WATCH != 0 && !remote.empty()) {
     Finding finding;
@@ -156,32 +197,8 @@ void PosixPlatform::check_platform_setup(const HostedSetup& setup, const Monitor
 
 void PosixPlatform::add_board_warnings(const HostValues& values,
                                        std::vector<std::string>& warnings) {
-  // An activity file that is a link the reader does not follow: its node would show
-  // no activity, and nothing else would say why.
-  const std::string system_dir(values.system_dir.view());
-  DIR* entries = ::opendir(system_dir.empty() ? "." : system_dir.c_str());
-  if (entries == nullptr) {
-    return;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(entries)) {
-    const bool may_be_link = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-    if (may_be_link && names_activity_file(entry->d_name)) {
-      names.push_back(entry->d_name);
-    }
-  }
-  ::closedir(entries);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const std::string path = system_dir + name;
-    const GuardedOpen opened = open_guarded(path);
-    if (opened.descriptor >= 0) {
-      ::close(opened.descriptor);
-    } else if (!opened.planted_link.empty()) {
-      warnings.push_back("cannot read " + path + " (" + why_not_opened(path, opened) +
-                         "): its node shows no activity of its own");
-    }
-  }
+  warn_about_planted_activity_files(std::string(values.system_dir.view()), warnings);
+  warn_about_settings_spellings(std::string(values.config_dir.view()), warnings);
 }
 
 std::string PosixPlatform::watch_notice(std::string_view system_dir, std::int32_t delay) {
@@ -190,6 +207,10 @@ std::string PosixPlatform::watch_notice(std::string_view system_dir, std::int32_
 
 std::string PosixPlatform::page_font_path() {
   return TAV_WEB_FONT;
+}
+
+std::unique_ptr<web::Notifications> PosixPlatform::notifications() {
+  return std::make_unique<notify::TargetNotifications>();
 }
 
 std::size_t PosixPlatform::prepare_for_connections(std::size_t connections) {

@@ -40,6 +40,7 @@ class PosixPlatform : public Platform {
   std::string watch_notice(std::string_view system_dir, std::int32_t delay) override;
   std::string page_font_path() override;
   std::size_t prepare_for_connections(std::size_t connections) override;
+  std::unique_ptr<web::Notifications> notifications() override;
 
  private:
   int count_;

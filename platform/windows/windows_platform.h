@@ -42,6 +42,8 @@ class WindowsPlatform : public Platform {
   /// A socket is no file descriptor on Windows, and a write to a peer that left fails
   /// without a signal: nothing to prepare.
   std::size_t prepare_for_connections(std::size_t connections) override { return connections; }
+  /// None: Debian has no libcurl for mingw-w64 (see the README).
+  std::unique_ptr<web::Notifications> notifications() override { return nullptr; }
 
  private:
   std::string program_name_ = "TAVLIX";

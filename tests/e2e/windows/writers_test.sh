@@ -95,16 +95,7 @@ grep -q 'cannot write ".*USERDOES.9": Access denied' "$board.reason" ||
 chmod u+w "$board/USERDOES.9"
 
 # Held without any sharing for 2 s: the attempts, 500 ms apart, get through after.
-hold() {
-  local name=$1 sharing=$2 milliseconds=$3
-  "$TAV_SOURCE/scripts/wine.sh" "$TAV_TEST_HELPERS/hold_file.exe" \
-    "$(windows_path "$board/$name")" "$sharing" "$milliseconds" >"$board.held" &
-  for _ in $(seq 200); do
-    grep -q held "$board.held" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "hold_file did not open $name"
-}
+hold() { hold_file "$board/$1" "$2" "$3" || fail "hold_file did not open $1"; }
 printf 'Old\r\n' >"$board/USERDOES.6"
 hold USERDOES.6 none 2000
 status=0
