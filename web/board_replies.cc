@@ -1,5 +1,7 @@
 #include "web/board_replies.h"
 
+#include <algorithm>
+
 #include "web/event_stream.h"
 #include "web/page.h"
 #include "web/page_assets.h"
@@ -9,14 +11,14 @@ namespace tav::web {
 
 namespace {
 
-std::string json_of(const BoardTracker& board) {
-  std::string text = board_json(board);
+std::string json_of(const BoardTracker& board, std::size_t room) {
+  std::string text = board_json(board, room);
   text += '\n';
   return text;
 }
 
-std::string first_event_of(const BoardTracker& board) {
-  return server_sent_event("board", board_json(board));
+std::string first_event_of(const BoardTracker& board, std::size_t room) {
+  return server_sent_event("board", board_json(board, room));
 }
 
 }  // namespace
@@ -57,7 +59,14 @@ std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
 
 SharedBody BoardReplies::current(BoardBody& kind) {
   if (kind.body == nullptr) {
-    kind.body = share(kind.make(board_));
+    // Room for as much as the last one took (the first: as much as the largest of the
+    // others, as big as it for the same lines), and a little: a body of megabytes grown
+    // by doubling would take twice its size for a moment, and keep the spare.
+    const std::size_t last =
+        kind.last_size != 0 ? kind.last_size
+                            : std::max({page_.last_size, json_.last_size, first_event_.last_size});
+    kind.body = share(kind.make(board_, last + last / 16 + 64));
+    kind.last_size = kind.body->size();
   }
   return kind.body;
 }

@@ -44,7 +44,10 @@ class BoardReplies : public ReplySource {
   /// A body of the board, made at its first request after a refresh.
   struct BoardBody {
     SharedBody body;
-    std::string (*make)(const BoardTracker&);
+    /// Makes the body in a string with room for the bytes given.
+    std::string (*make)(const BoardTracker&, std::size_t);
+    /// The size of the last body made.
+    std::size_t last_size = 0;
   };
   /// `kind`'s body, made now when there is none since the refresh.
   SharedBody current(BoardBody& kind);

@@ -12,10 +12,12 @@ namespace tav::web {
 
 using SharedBody = std::shared_ptr<const std::string>;
 
-/// `bytes` as a body to share, in no more memory than its bytes: a body built by
+/// `bytes` as a body to share, in little more memory than its bytes: a body built by
 /// appending may have room for twice as many, which every holder would keep.
 inline SharedBody share(std::string bytes) {
-  bytes.shrink_to_fit();
+  if (bytes.capacity() > bytes.size() + bytes.size() / 8) {
+    bytes.shrink_to_fit();
+  }
   return std::make_shared<const std::string>(std::move(bytes));
 }
 
