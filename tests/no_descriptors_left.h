@@ -32,14 +32,6 @@ class NoDescriptorsLeft {
   NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
   NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
 
-  /// Gives back one descriptor, for one open that is to succeed.
-  void give_back_one() {
-    if (!held_.empty()) {
-      ::close(held_.back());
-      held_.pop_back();
-    }
-  }
-
  private:
   rlimit saved_{};
   std::vector<int> held_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -44,8 +45,10 @@ class RunningService {
   }
 
   /// A connection from `from`, one of this machine's loopback addresses, with a
-  /// receive buffer of `receive_buffer` bytes (0: the system's).
-  tcp::socket connect(const char* from = "127.0.0.1", int receive_buffer = 0) {
+  /// receive buffer of `receive_buffer` bytes (0: the system's); `before_connecting`
+  /// runs once its socket is open.
+  tcp::socket connect(const char* from = "127.0.0.1", int receive_buffer = 0,
+                      const std::function<void()>& before_connecting = {}) {
     const auto source = asio::ip::make_address(from);
     tcp::socket socket(client_io_);
     socket.open(source.is_v4() ? tcp::v4() : tcp::v6());
@@ -59,6 +62,9 @@ class RunningService {
                                                        : asio::ip::make_address("::1"),
                                         endpoint_.port())
                         : endpoint_;
+    if (before_connecting) {
+      before_connecting();
+    }
     socket.connect(to);
     return socket;
   }
@@ -302,14 +308,19 @@ http::response<http::string_body> read_reply(tcp::socket& socket) {
 // lower than the connections, the server gives up its spare for a moment: the
 // newcomer is told to come back later instead of meeting silence.
 TEST_F(RefreshingServerTest, WithNoDescriptorLeftANewcomerIsToldToComeBackLater) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' own checks of a virtual call (Boost's error codes) need a
+  // descriptor of their own, and report a fault where there is none.
+  GTEST_SKIP() << "the sanitizers cannot check a process without descriptors";
+#endif
+  settings_.DELAY = 1000000;  // no refresh, whose reads would free a descriptor meanwhile
   RunningService service(board_, settings_, bounds_);
   EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok);  // the client's loop set up
   http::response<http::string_body> busy;
   {
-    NoDescriptorsLeft none;
-    none.give_back_one();
-    tcp::socket newcomer = service.connect();  // takes it: none is left to accept it
-    busy = read_reply(newcomer);
+    std::optional<NoDescriptorsLeft> none;
+    tcp::socket newcomer = service.connect("127.0.0.1", 0, [&] { none.emplace(); });
+    busy = read_reply(newcomer);  // none is left to accept it with
   }
   EXPECT_EQ(busy.result(), http::status::service_unavailable);
   EXPECT_EQ(field(busy, http::field::retry_after), "10");
