@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +86,10 @@ inline void drain_until(std::vector<Runner*> runners, Clock::time_point until, b
     for (const Runner* runner : runners) {
       terminals.push_back({runner->terminal, POLLIN, 0});
     }
-    ::poll(terminals.data(), terminals.size(), 20);
+    // Never past `until`: a caller that looks at the output between short drains sees
+    // it when it comes, not up to a poll's length later.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    ::poll(terminals.data(), terminals.size(), int(std::clamp<long long>(left, 0, 20)));
     for (std::size_t i = 0; i < terminals.size(); ++i) {
       if (terminals[i].revents & POLLIN) {
         const ssize_t count = ::read(terminals[i].fd, bytes, sizeof bytes);

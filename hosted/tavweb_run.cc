@@ -14,8 +14,8 @@
 namespace tav {
 
 int run_tavweb(Platform& platform) {
-  const std::string tail = web::web_help_tail();
   std::unique_ptr<web::Notifications> notifications = platform.notifications();
+  const std::string tail = web::web_help_tail(notifications != nullptr);
   const ProgramCall program =
       web::web_program_call(platform.option_style(), tail, notifications != nullptr);
   HostOptions options;

@@ -23,8 +23,9 @@ namespace tav::web {
 /// The exit status of a wrong option or directory.
 inline constexpr int kWebWrongCall = 2;
 
-/// The help after the options, which names the default address.
-std::string web_help_tail();
+/// The help after the options, which names the default address (and, with
+/// `notifications`, what --notify-test ends with).
+std::string web_help_tail(bool notifications = false);
 
 /// How tavweb reads its command line in `style`; `help_tail` (web_help_tail()) must
 /// outlive the result. With `notifications` (a build that sends them) it takes
