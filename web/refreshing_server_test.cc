@@ -315,10 +315,11 @@ TEST_F(RefreshingServerTest, WithNoDescriptorLeftANewcomerIsToldToComeBackLater)
 #endif
   settings_.DELAY = 1000000;  // no refresh, whose reads would free a descriptor meanwhile
   RunningService service(board_, settings_, bounds_);
-  EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok);  // the client's loop set up
   http::response<http::string_body> busy;
   {
     std::optional<NoDescriptorsLeft> none;
+    // Once its socket is open (the client's loop set up with it): the server has no
+    // connection then that could end and give one back.
     tcp::socket newcomer = service.connect("127.0.0.1", 0, [&] { none.emplace(); });
     busy = read_reply(newcomer);  // none is left to accept it with
   }
