@@ -1,7 +1,7 @@
 // Programs run by the benches in pseudo terminals of their own: started with forkpty
 // in an 80x25 terminal, their output read (and kept, or thrown away) so that none
-// ever blocks on its terminal, their scheduler account read from /proc, and ended
-// with Enter (killed when that does not end them).
+// ever blocks on its terminal, their scheduler account read from /proc (every thread
+// of each), and ended with Enter (killed when that does not end them).
 #pragma once
 
 #include <poll.h>
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -24,18 +25,26 @@ namespace tav::bench {
 
 using Clock = std::chrono::steady_clock;
 
-/// What the scheduler's own account (/proc/PID/schedstat) says of a process: the
-/// nanoseconds it ran on a CPU and the times it was put on one (its wake-ups).
+/// What the scheduler's own account (/proc/PID/task/TID/schedstat) says of a
+/// process, every thread of it added up: the nanoseconds it ran on a CPU and the
+/// times it was put on one (its wake-ups).
 struct SchedulerAccount {
   long long cpu_ns = -1;
   long long runs = -1;
 };
 
 inline SchedulerAccount scheduler_account(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-  SchedulerAccount account;
-  long long waited_ns = 0;
-  stat >> account.cpu_ns >> waited_ns >> account.runs;
+  SchedulerAccount account{0, 0};
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    long long cpu_ns = 0, waited_ns = 0, runs = 0;
+    if (stat >> cpu_ns >> waited_ns >> runs) {
+      account.cpu_ns += cpu_ns;
+      account.runs += runs;
+    }
+  }
   return account;
 }
 

@@ -37,27 +37,52 @@ BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
 
 std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
-  changed_ = board_.refresh(now);
+  return publish(board_.refresh(now), !first);
+}
+
+std::vector<SharedBody> BoardReplies::take(const std::vector<WebLine>& read, std::time_t now) {
+  return publish(board_.take(read, now));
+}
+
+std::vector<SharedBody> BoardReplies::age(std::time_t now) {
+  return publish(board_.age(now));
+}
+
+std::vector<SharedBody> BoardReplies::mark_unread(const std::vector<int>& nodes) {
+  return publish(board_.mark_unread(nodes));
+}
+
+std::vector<SharedBody> BoardReplies::publish(std::vector<int> changed, bool events) {
+  changed_ = std::move(changed);
   // Each body says when the board was read. Viewers who still read the old bodies
   // keep them; the next request gets new ones.
   page_.body = json_.body = first_event_.body = nullptr;
-  std::vector<SharedBody> events;
-  if (first || changed_.empty()) {
-    return events;
+  std::vector<SharedBody> made;
+  if (!events || changed_.empty()) {
+    return made;
   }
   // So many changes at once would fill the queue of a stream that reads them all as
   // fast as they come: the whole board instead, one event, as a stream begins with.
   if (changed_.size() > most_node_events_) {
-    events.push_back(current(first_event_));
-    return events;
+    made.push_back(current(first_event_));
+    return made;
   }
   for (int node : changed_) {
-    events.push_back(share(server_sent_event("node", line_json(board_.line(node)).dump())));
+    made.push_back(share(server_sent_event("node", line_json(board_.line(node)).dump())));
   }
-  return events;
+  return made;
+}
+
+void BoardReplies::keep_time() {
+  const std::time_t now = std::time(nullptr);
+  if (now != board_.read_time() && live_ && live_()) {
+    board_.take({}, now);
+    page_.body = json_.body = first_event_.body = nullptr;
+  }
 }
 
 SharedBody BoardReplies::current(BoardBody& kind) {
+  keep_time();
   if (kind.body == nullptr) {
     // Room for as much as the last one took (the first: as much as the largest of the
     // others, as big as it for the same lines), and a little: a body of megabytes grown

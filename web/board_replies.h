@@ -12,6 +12,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,21 +25,35 @@ class BoardReplies : public ReplySource {
  public:
   /// The board in `system_dir` read through `files`; `font` is the TrueType font with
   /// the CP437 glyphs the page uses (empty: the page falls back to the viewer's fonts).
-  /// A refresh that changes more than `most_node_events` lines sends one "board" event
-  /// in their place.
+  /// Whenever more than `most_node_events` lines change at once, one "board" event is
+  /// sent in place of their "node" events.
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
                std::string font, std::size_t most_node_events);
 
-  /// Reads the board at `now`: one "node" event for each line that changed since the
-  /// last refresh, or one "board" event for more than `most_node_events` (none at the
-  /// first, which only fills the board).
+  /// Reads the whole board at `now`: one "node" event for each line that changed since
+  /// the last refresh (none at the first, which only fills the board).
   std::vector<SharedBody> refresh(std::time_t now);
+  /// Takes the lines `read` at `now` (see BoardTracker::take): an event for each line
+  /// that changed.
+  std::vector<SharedBody> take(const std::vector<WebLine>& read, std::time_t now);
+  /// Turns lines stale or fresh as `now` says: an event for each line that changed.
+  std::vector<SharedBody> age(std::time_t now);
+  /// Shows `nodes` as stale while their read hangs: an event for each line whose mark
+  /// changed.
+  std::vector<SharedBody> mark_unread(const std::vector<int>& nodes);
+
+  /// `live` says, when asked, whether the board as read is the board as it is now
+  /// (the change watch would have told of any change): its bodies then give the time
+  /// of the request, not that of the last read.
+  void set_live(std::function<bool()> live) { live_ = std::move(live); }
+
+  /// The board's lines, and its reads for another thread.
+  const BoardTracker& board() const { return board_; }
+  /// The nodes whose texts or staleness the last refresh, take, age or mark changed
+  /// (every node at the first refresh).
+  const std::vector<int>& changed() const { return changed_; }
 
   std::optional<Reply> reply(std::string_view path) override;
-
-  const BoardTracker& board() const { return board_; }
-  /// The nodes whose lines changed at the last refresh (every node at the first).
-  const std::vector<int>& changed() const { return changed_; }
 
  private:
   /// A body of the board, made at its first request after a refresh.
@@ -51,6 +66,12 @@ class BoardReplies : public ReplySource {
   };
   /// `kind`'s body, made now when there is none since the refresh.
   SharedBody current(BoardBody& kind);
+  /// Takes the board as read now when it is live and the second has turned.
+  void keep_time();
+  /// Notes `changed`, the nodes a refresh changed, and makes their events (one of the
+  /// whole board for more than `most_node_events_`); `events`: not at the first
+  /// refresh, which only fills the board.
+  std::vector<SharedBody> publish(std::vector<int> changed, bool events = true);
 
   std::size_t most_node_events_;
   BoardTracker board_;
@@ -62,6 +83,7 @@ class BoardReplies : public ReplySource {
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
+  std::function<bool()> live_;
 };
 
 }  // namespace tav::web

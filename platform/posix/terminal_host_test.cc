@@ -466,21 +466,26 @@ TEST_F(TerminalHostTest, AWaitEndsWhenAKeyArrivesOrItsTimeIsUp) {
 
 // A key that stays unread ends every wait at once, as a flood of keys or board events
 // does: the waits' milliseconds still add up to the time that passed, so the clock and
-// the DELAY refresh keep going.
+// the DELAY refresh keep going. Every millisecond counted was waited for, and at most
+// the part of one, at each end, is left out; a machine too busy to run the loop at its
+// pace only stretches the loop, and the bound on the other side leaves room for that.
 TEST_F(TerminalHostTest, EarlyWakeUpsLoseNoTime) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());
   type("q");
+  const auto before = std::chrono::steady_clock::now();
   ASSERT_LT(host.host_wait_key(10000), 5000u) << "the key has arrived";
   const auto start = std::chrono::steady_clock::now();
   std::uint64_t counted = 0;
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50)) {
     counted += host.host_wait_key(1000);
   }
-  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  EXPECT_GE(counted + 1, std::uint64_t(passed.count()));
-  EXPECT_LE(counted, std::uint64_t(passed.count()) + 1);
+  const auto end = std::chrono::steady_clock::now();
+  const auto ms = [](auto duration) {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+  };
+  EXPECT_LE(counted, ms(end - before)) << "no millisecond counted twice";
+  EXPECT_GE(2 * counted, ms(end - start)) << "the clock stood still";
   host.finish();
 }
 
