@@ -1,7 +1,8 @@
 // What tavweb serves: the page, its script, style sheets and font, the board as JSON
 // and its event stream, all from one read of the board per refresh. Each body is made
-// once and shared by every viewer: the files' at the start, the page, the JSON and a
-// stream's first event at the first request after each refresh (web/shared_bodies.h).
+// once and shared by every viewer: the files' at the start, the page and the JSON at
+// the first request after each refresh, the JSON also as the data of a stream's first
+// event (web/shared_bodies.h).
 //
 //   /             the page (web/page.h)
 //   /page.js /page.css /layout.css /cp437.ttf   what the page loads
@@ -78,11 +79,14 @@ class BoardReplies : public ReplySource {
   std::vector<int> changed_;
   BoardBody page_;
   BoardBody json_;
-  BoardBody first_event_;
   SharedBody script_;
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
+  /// A "board" event's pieces around the board's JSON, whose one line, with its line
+  /// end, is the event's data (web/event_stream.h).
+  SharedBody board_event_head_;
+  SharedBody event_end_;
   std::function<bool()> live_;
 };
 

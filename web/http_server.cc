@@ -245,7 +245,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
                        ignored);
   }
 
-  void start(SharedBody header, SharedBody first_event) {
+  void start(SharedBody header, std::initializer_list<SharedBody> first_event) {
     state_->streams.insert(shared_from_this());
     state_->shares.mark_stream(slot_->id());
     slot_->on_evict([stream = weak_from_this()] {
@@ -254,7 +254,11 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
       }
     });
     push(std::move(header));
-    push(std::move(first_event));
+    for (const SharedBody& piece : first_event) {
+      if (piece != nullptr) {
+        push(piece);
+      }
+    }
     watch_for_end();
   }
 
@@ -447,7 +451,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void start_stream(Reply& found, unsigned version) {
     stream_.expires_never();
     auto events = std::make_shared<EventStream>(stream_.release_socket(), std::move(slot_), state_);
-    events->start(stream_header(found.content_type, version), std::move(found.body));
+    events->start(stream_header(found.content_type, version),
+                  {found.event_head, found.body, found.event_tail});
   }
 
   /// A stream's header and retry line, made once for HTTP/1.1 and each content type.

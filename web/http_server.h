@@ -76,9 +76,13 @@ struct Reply {
   /// True for what never changes (a font), which browsers may keep for a day; all the
   /// rest may change with the board, tavlix.ini or a new version, and is not kept.
   bool lasting = false;
-  /// True for an event stream: `body` is its first event, and the connection then
-  /// gets every published event until it closes.
+  /// True for an event stream: its first event is `event_head`, `body` and
+  /// `event_tail` sent one after the other (so that a body shared with another reply,
+  /// such as the board's JSON, becomes an event without a copy of megabytes); the
+  /// connection then gets every published event until it closes.
   bool event_stream = false;
+  SharedBody event_head = nullptr;
+  SharedBody event_tail = nullptr;
 };
 
 class ReplySource {
