@@ -467,25 +467,30 @@ TEST_F(TerminalHostTest, AWaitEndsWhenAKeyArrivesOrItsTimeIsUp) {
 // A key that stays unread ends every wait at once, as a flood of keys or board events
 // does: the waits' milliseconds still add up to the time that passed, so the clock and
 // the DELAY refresh keep going. Every millisecond counted was waited for, and at most
-// the part of one, at each end, is left out; a machine too busy to run the loop at its
-// pace only stretches the loop, and the bound on the other side leaves room for that.
+// the part of one is left out. Each wait counts from the end of the one before, so the
+// sum is the time from the end of the first wait to the end of the last: the clock
+// read just before and just after each of those two calls brackets its end, however
+// long a busy machine holds the test between a call and a clock read.
 TEST_F(TerminalHostTest, EarlyWakeUpsLoseNoTime) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());
   type("q");
-  const auto before = std::chrono::steady_clock::now();
-  ASSERT_LT(host.host_wait_key(10000), 5000u) << "the key has arrived";
-  const auto start = std::chrono::steady_clock::now();
-  std::uint64_t counted = 0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50)) {
-    counted += host.host_wait_key(1000);
-  }
-  const auto end = std::chrono::steady_clock::now();
-  const auto ms = [](auto duration) {
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+  using Clock = std::chrono::steady_clock;
+  const auto whole_ms = [](Clock::duration time) {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
   };
-  EXPECT_LE(counted, ms(end - before)) << "no millisecond counted twice";
-  EXPECT_GE(2 * counted, ms(end - start)) << "the clock stood still";
+  const auto first_called = Clock::now();
+  ASSERT_LT(host.host_wait_key(10000), 5000u) << "the key has arrived";
+  const auto first_returned = Clock::now();
+  std::uint64_t counted = 0;
+  auto last_called = first_returned;
+  while (Clock::now() - first_returned < std::chrono::milliseconds(50)) {
+    last_called = Clock::now();
+    counted += host.host_wait_key(10000);
+  }
+  const auto last_returned = Clock::now();
+  EXPECT_LE(counted, whole_ms(last_returned - first_called)) << "no millisecond counted twice";
+  EXPECT_GE(counted + 1, whole_ms(last_called - first_returned)) << "no millisecond lost";
   host.finish();
 }
 

@@ -12,7 +12,10 @@ trap 'tavweb_silent_close; [ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pi
 for i in $(seq 65535); do printf 'User %-58s\0' "$i"; done >"$board/ONLINE.PRO"
 printf 'DELAY=500\r\n' >"$board/tavlix.ini"
 
-"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/out" 2>&1 &
+# Every viewer comes from 127.0.0.1: all 300 are let in, where a tenth of the
+# connections would be by default.
+"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --max-per-address 300 \
+  >"$board/out" 2>&1 &
 web_pid=$!
 port=$(tavweb_port "$board/out") || { echo "FAIL: tavweb did not start: $(cat "$board/out")"; exit 1; }
 
