@@ -112,12 +112,8 @@ void DosHost::host_announce(int, const char*) {}
 
 void DosHost::write(std::string_view bytes) {
   for (char byte : bytes) {
-    // Room for a CR LF pair, as a line end of a DOS text is written.
-    if (buffered_ + 2 > sizeof output_) {
+    if (buffered_ == sizeof output_) {
       flush();
-    }
-    if (byte == '\n') {
-      output_[buffered_++] = '\r';
     }
     output_[buffered_++] = byte;
   }
@@ -125,7 +121,7 @@ void DosHost::write(std::string_view bytes) {
 
 void DosHost::flush() {
   if (buffered_ > 0) {
-    write_standard_output_raw({output_, buffered_});
+    write_standard_output({output_, buffered_});  // each LF as CR LF
     buffered_ = 0;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/dos_line_ends.h"
 #include "platform/dos/interrupt_call.h"
 
 namespace tav::dos {
@@ -28,16 +29,8 @@ void write_handle(std::uint16_t handle, const char* data, std::size_t size) {
 
 /// Writes `text` to `handle` as a DOS text stream does: each "\n" as CR LF.
 void write_text(std::uint16_t handle, std::string_view text) {
-  while (!text.empty()) {
-    std::size_t newline = text.find('\n');
-    if (newline == std::string_view::npos) {
-      write_handle(handle, text.data(), text.size());
-      return;
-    }
-    write_handle(handle, text.data(), newline);
-    write_handle(handle, "\r\n", 2);
-    text.remove_prefix(newline + 1);
-  }
+  put_with_dos_line_ends(
+      text, [handle](std::string_view piece) { write_handle(handle, piece.data(), piece.size()); });
 }
 
 /// Device information of `handle` (INT 21h 4400h): bit 7 set for a device, then bit 0

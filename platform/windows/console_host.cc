@@ -178,18 +178,12 @@ bool ConsoleHost::host_config_value(const char* file, const char* key, TextSink 
 void ConsoleHost::host_announce(int, const char*) {}
 
 void ConsoleHost::write(std::string_view bytes) {
-  for (char byte : bytes) {
-    if (byte == '\n') {
-      buffered_ += '\r';  // a line end of a DOS text
-    }
-    buffered_ += byte;
-  }
+  buffered_ += bytes;
 }
 
 void ConsoleHost::flush() {
   if (!buffered_.empty()) {
-    DWORD written = 0;
-    ::WriteFile(output_, buffered_.data(), DWORD(buffered_.size()), &written, nullptr);
+    write_text_bytes(output_, buffered_);  // each LF as CR LF
     buffered_.clear();
   }
 }

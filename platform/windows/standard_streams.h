@@ -13,6 +13,10 @@ namespace tav::windows {
 /// True when `handle` (a HANDLE) is a console, not a file, a pipe or NUL.
 bool is_console(void* handle);
 
+/// Writes `text` to `handle` (a HANDLE of a file or a pipe) as a DOS program does:
+/// the bytes as they are, each "\n" as CR LF. False when it was not all written.
+bool write_text_bytes(void* handle, std::string_view text);
+
 /// Writes the CP437 text `text` to standard output (STD_OUTPUT_HANDLE) or standard
 /// error (STD_ERROR_HANDLE): bell, tab, CR and LF act as such, every other byte is
 /// its glyph on a console and itself elsewhere. False when it was not all written.
