@@ -6,8 +6,8 @@
 //          second (a different node each time), one viewer on the event stream: the
 //          CPU a minute of this tavweb beside today's (--before PATH, built from the
 //          tree before the change), and the time from the rename of each tavset's
-//          file (inotify) to that node's event on the stream (missed: not there
-//          before the next change)
+//          file (inotify) to that node's event on the stream (missed: none before
+//          the next change)
 //   busy   tavsim's demo board at 50 events a second, no viewer: tavweb's wake-ups
 //          and CPU a minute beside tavlix's (in a terminal of its own)
 //
@@ -220,15 +220,17 @@ void big(const std::string& bin, const std::string& before, double seconds) {
     // Each event is waited for up to the next change, at most.
     for (std::size_t i = 0; i < cases.size(); ++i) {
       BigCase& c = cases[i];
-      while (c.viewer->seen(node) < written[i] && Clock::now() < due + std::chrono::seconds(1)) {
+      while (c.viewer->seen(node) < due && Clock::now() < due + std::chrono::seconds(1)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      // An event between the writer's start and the moment this bench read the rename
+      // itself came before the bench could tell: 0 ms. None since the start: missed.
       const auto seen = c.viewer->seen(node);
-      if (seen < written[i]) {
+      if (seen < due) {
         ++c.missed;
       } else {
         c.latencies_ms.push_back(
-            std::chrono::duration<double, std::milli>(seen - written[i]).count());
+            std::max(0.0, std::chrono::duration<double, std::milli>(seen - written[i]).count()));
       }
     }
   }
