@@ -128,6 +128,8 @@ std::unique_ptr<MonitorTerminal> PosixPlatform::open_terminal(const HostedSetup&
                  std::strerror(errno));
     return nullptr;
   }
+  // A read that hangs (a dead network share) must not keep Enter from ending the run.
+  terminal->terminal_host().guard_against_stalls(::_exit);
   if (!::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     terminal->terminal_host().enter_display_mode();  // without it the board still shows
   }

@@ -17,7 +17,10 @@ trap cleanup EXIT
 for i in $(seq 65535); do printf 'User %-58s\0' "$i"; done >"$board/ONLINE.PRO"
 printf 'DELAY=500\r\n' >"$board/tavlix.ini"
 
-"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/out" 2>&1 &
+# Every viewer comes from 127.0.0.1: all 300 are let in, where a tenth of the
+# connections would be by default.
+"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --max-per-address 300 \
+  >"$board/out" 2>&1 &
 web_pid=$!
 port=""
 for tries in $(seq 200); do
