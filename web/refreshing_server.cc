@@ -27,7 +27,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const MonitorSettings& settings, FileService& files,
                                    std::string system_dir, std::string font, ChangeWatch* watch,
                                    BoardListeners listeners, const ReadPace& pace)
-    : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
+    : board_(settings, files, std::move(system_dir), std::move(font), most_node_events(bounds)),
       listeners_(std::move(listeners)),
       server_(io, endpoint, bounds, std::move(hosts), board_),
       pace_(pace),

@@ -12,6 +12,6 @@ namespace tav::web {
 nlohmann::ordered_json line_json(const WebLine& line);
 
 /// {"time", "stale_minutes", "nodes": [line_json...]}: the board at its last refresh.
-std::string board_json(const BoardTracker& board);
+std::string board_json(const BoardTracker& board, std::size_t room = 0);
 
 }  // namespace tav::web
