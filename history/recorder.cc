@@ -1,0 +1,473 @@
+#include "history/recorder.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "history/record_schema.h"
+#include "outside/board_snapshot.h"
+
+namespace tav::history {
+namespace {
+
+/// How long a paused record waits before it tries again.
+constexpr std::chrono::seconds kRetryAfter{5};
+/// How often the open calls' durations are written when nothing else is.
+constexpr std::chrono::seconds kHeartbeat{10};
+/// How long the writer waits for a lock another connection holds: the live board's
+/// refresh waits with it.
+constexpr int kWriterBusyMs = 100;
+
+std::int64_t seconds_of(std::chrono::steady_clock::duration duration) {
+  return std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(duration).count(),
+                                0);
+}
+
+bool is_corrupt(const DatabaseError& error) {
+  return error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB;
+}
+
+std::string reason_of(const DatabaseError& error) {
+  switch (error.code()) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program holds it locked";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return std::string("it cannot be opened for writing: ") + error.what();
+    default:
+      return error.what();
+  }
+}
+
+}  // namespace
+
+/// One write of the record, made when its refresh was seen and applied when the file
+/// takes it; each finds the rows it changes by the node's open call, so that writes
+/// which waited apply in order as they would have then.
+struct Recorder::Write {
+  enum class Kind { begin, resume, change, end, free, close_left, close_free_left, seen, cleanup };
+  Kind kind = Kind::begin;
+  int node = 0;
+  std::optional<std::string> name;
+  std::string activity;  ///< UTF-8
+  std::int64_t start = 0;
+  bool start_known = true;
+  std::int64_t at = 0;
+  /// change: seconds into the call; end, resume: the call's duration; resume: the gap
+  /// in `gap`.
+  std::int64_t offset = 0;
+  std::int64_t gap = 0;
+  std::int64_t free_duration = -1;  ///< the node's open free activity's, -1: none
+  std::vector<std::pair<int, std::int64_t>> durations;  ///< seen: the open calls'
+
+  static Write of(Kind kind, int node = 0) {
+    Write write;
+    write.kind = kind;
+    write.node = node;
+    return write;
+  }
+};
+
+Recorder::Recorder(std::string path, RecordOptions options, Say say)
+    : path_(std::move(path)), options_(options), say_(std::move(say)) {
+  try {
+    lock_ = std::make_unique<Database>(path_ + ".lock", true, 0);
+    lock_->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;");
+  } catch (const DatabaseError& error) {
+    lock_.reset();
+    say_(error.code() == SQLITE_BUSY
+             ? "another program records into " + path_ + "; this one only reads it"
+             : "the record " + path_ + " cannot be kept: " + reason_of(error) +
+                   "; the live board goes on without it");
+    return;
+  }
+  try {
+    open();
+  } catch (const DatabaseError& error) {
+    paused_ = true;
+    next_try_ = std::chrono::steady_clock::now() + kRetryAfter;
+    say_("the record " + path_ + " cannot be written (" + reason_of(error) +
+         "): it pauses and tries again every " + std::to_string(kRetryAfter.count()) +
+         " s; the live board goes on");
+  }
+}
+
+Recorder::~Recorder() {
+  if (writing() && !first_refresh_) {
+    flush(last_moment_);
+  }
+}
+
+void Recorder::open() {
+  db_.reset();
+  statements_.clear();
+  for (int attempt = 0;; ++attempt) {
+    try {
+      db_ = std::make_unique<Database>(path_, true, kWriterBusyMs);
+      db_->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+      Statement check(db_->handle(), "PRAGMA quick_check");
+      if (check.step() && check.text(0) != "ok") {
+        throw DatabaseError(SQLITE_CORRUPT, check.text(0));
+      }
+      prepare_record(*db_);
+      break;
+    } catch (const DatabaseError& error) {
+      db_.reset();
+      if (!is_corrupt(error) || attempt > 0) {
+        throw;
+      }
+      set_aside_corrupt_file(error.what());
+    }
+  }
+  if (first_refresh_) {
+    read_left_open();
+  }
+}
+
+std::string corrupt_copy_name(const std::string& path, std::time_t now) {
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[24];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  return path + ".corrupt-" + stamp;
+}
+
+void Recorder::set_aside_corrupt_file(const std::string& why) {
+  db_.reset();
+  statements_.clear();
+  const std::string aside = corrupt_copy_name(path_, std::time(nullptr));
+  std::error_code ignored;
+  std::filesystem::rename(path_, aside);
+  std::filesystem::rename(path_ + "-wal", aside + "-wal", ignored);
+  std::filesystem::remove(path_ + "-shm", ignored);
+  say_("the record " + path_ + " is damaged (" + why + "): kept aside as " + aside +
+       ", a new record is started");
+}
+
+Statement& Recorder::sql(const char* text) {
+  std::unique_ptr<Statement>& statement = statements_[text];
+  if (statement == nullptr) {
+    statement = std::make_unique<Statement>(db_->handle(), text);
+  }
+  return *statement;
+}
+
+void Recorder::read_left_open() {
+  Statement seen(db_->handle(), "SELECT value FROM state WHERE key = 'last_seen'");
+  last_seen_ = seen.step() ? std::time_t(seen.integer(0)) : 0;
+  Statement open(db_->handle(),
+                 "SELECT node, name, duration, start, (SELECT text FROM activities "
+                 "WHERE call = id ORDER BY seq DESC LIMIT 1) FROM calls WHERE end IS NULL");
+  while (open.step()) {
+    left_open_[int(open.integer(0))] = {open.text(1), open.integer(2), open.text(4)};
+    last_seen_ = std::max(last_seen_, std::time_t(open.integer(3) + open.integer(2)));
+  }
+}
+
+std::optional<std::string> Recorder::stored_name(const std::string& name) const {
+  return options_.names ? std::optional(utf8_of_cp437(name)) : std::nullopt;
+}
+
+void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool first) {
+  const int node = event.node;
+  const auto left = left_open_.find(node);
+  const auto free_duration = [&] {
+    const auto since = free_since_.find(node);
+    if (since == free_since_.end()) {
+      return std::int64_t(-1);
+    }
+    const std::int64_t duration = seconds_of(moment.steady - since->second);
+    free_since_.erase(since);
+    return duration;
+  };
+  Write write = Write::of(Write::Kind::begin, node);
+  write.name = stored_name(event.name);
+  write.activity = utf8_of_cp437(event.activity);
+  write.start = event.start;
+  write.start_known = event.start_known;
+  write.at = event.at;
+  switch (event.kind) {
+    case CallEventKind::began:
+      if (first && left != left_open_.end() &&
+          (!options_.names || left->second.name == *write.name)) {
+        // The same caller on the same node as when the last run stopped: one call,
+        // with the time nobody watched marked as its gap.
+        const std::int64_t gap = std::max<std::int64_t>(moment.wall - last_seen_, 0);
+        const std::int64_t before = left->second.duration + gap;
+        open_[node] = {std::chrono::seconds(before), moment.steady};
+        write.kind = Write::Kind::resume;
+        write.offset = before;
+        write.gap = gap;
+        const bool activity_changed = left->second.activity != write.activity;
+        left_open_.erase(left);
+        waiting_.push_back(write);
+        if (activity_changed) {
+          write.kind = Write::Kind::change;
+          waiting_.push_back(std::move(write));
+        }
+        return;
+      }
+      open_[node] = {std::chrono::seconds(0), moment.steady - event.elapsed};
+      write.kind = Write::Kind::begin;
+      write.free_duration = free_duration();
+      break;
+    case CallEventKind::changed: {
+      const OpenCall& call = open_[node];
+      write.kind = Write::Kind::change;
+      write.offset = call.before.count() + seconds_of(moment.steady - call.steady_begin);
+      break;
+    }
+    case CallEventKind::ended: {
+      const OpenCall& call = open_[node];
+      write.kind = Write::Kind::end;
+      write.offset = call.before.count() + seconds_of(moment.steady - call.steady_begin);
+      open_.erase(node);
+      break;
+    }
+    case CallEventKind::free_activity:
+      write.kind = Write::Kind::free;
+      write.name.reset();
+      write.free_duration = free_duration();
+      free_since_[node] = moment.steady;
+      break;
+  }
+  if (left != left_open_.end()) {
+    waiting_.push_back(Write::of(Write::Kind::close_left, node));
+    left_open_.erase(left);
+  }
+  waiting_.push_back(std::move(write));
+}
+
+void Recorder::heartbeat(const RefreshMoment& moment) {
+  Write seen = Write::of(Write::Kind::seen);
+  seen.at = moment.wall;
+  for (const auto& [node, call] : open_) {
+    seen.durations.emplace_back(
+        node, call.before.count() + seconds_of(moment.steady - call.steady_begin));
+  }
+  waiting_.push_back(std::move(seen));
+  next_heartbeat_ = moment.steady + kHeartbeat;
+}
+
+void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment& moment) {
+  if (!writing()) {
+    return;
+  }
+  last_moment_ = moment;
+  const bool first = first_refresh_;
+  if (first) {
+    Write close = Write::of(Write::Kind::close_free_left);
+    close.at = last_seen_;
+    waiting_.push_back(close);
+  }
+  for (const CallEvent& event : events) {
+    take(event, moment, first);
+  }
+  if (first) {
+    // The calls of the last run whose callers are gone ended while nobody watched.
+    for (const auto& left : left_open_) {
+      waiting_.push_back(Write::of(Write::Kind::close_left, left.first));
+    }
+    left_open_.clear();
+    first_refresh_ = false;
+  }
+  if (options_.keep_days > 0 && moment.wall >= next_cleanup_) {
+    Write cleanup = Write::of(Write::Kind::cleanup);
+    cleanup.at = moment.wall - std::int64_t(options_.keep_days) * 86400;
+    waiting_.push_back(cleanup);
+    next_cleanup_ = moment.wall + 3600;
+  }
+  if (!events.empty() || first || moment.steady >= next_heartbeat_) {
+    heartbeat(moment);
+  }
+  while (waiting_.size() > kMostWaitingWrites) {
+    waiting_.pop_front();
+    ++dropped_;
+  }
+  write_waiting(moment);
+}
+
+void Recorder::flush(const RefreshMoment& moment) {
+  if (!writing()) {
+    return;
+  }
+  heartbeat(moment);
+  next_try_ = moment.steady;
+  write_waiting(moment);
+}
+
+void Recorder::write_waiting(const RefreshMoment& moment) {
+  if (waiting_.empty() || (paused_ && moment.steady < next_try_)) {
+    return;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (db_ == nullptr) {
+        open();
+      }
+      Transaction transaction(*db_);
+      for (const Write& write : waiting_) {
+        apply(write);
+      }
+      transaction.commit();
+      waiting_.clear();
+      if (paused_) {
+        paused_ = false;
+        say_("the record " + path_ + " is written again" +
+             (dropped_ != 0
+                  ? "; " + std::to_string(dropped_) + " of its writes could not wait and are lost"
+                  : std::string()));
+        dropped_ = 0;
+      }
+      return;
+    } catch (const DatabaseError& error) {
+      if (is_corrupt(error) && attempt == 0) {
+        set_aside_corrupt_file(error.what());
+        continue;  // the writes that waited go into the new file
+      }
+      if (!paused_) {
+        paused_ = true;
+        say_("the record " + path_ + " cannot be written (" + reason_of(error) +
+             "): it pauses and tries again every " + std::to_string(kRetryAfter.count()) +
+             " s; the live board goes on");
+      }
+      next_try_ = moment.steady + kRetryAfter;
+      return;
+    }
+  }
+}
+
+void Recorder::apply(const Write& write) {
+  const auto open_call = [&]() -> std::optional<std::int64_t> {
+    Statement& open = sql("SELECT id FROM calls WHERE node = ? AND end IS NULL ORDER BY id DESC");
+    open.bind(write.node);
+    if (!open.step()) {
+      return std::nullopt;
+    }
+    const std::int64_t id = open.integer(0);
+    open.reset();
+    return id;
+  };
+  const auto close_free = [&] {
+    if (write.free_duration >= 0) {
+      sql("UPDATE free_activities SET duration = ? WHERE node = ? AND duration IS NULL")
+          .bind(write.free_duration, write.node)
+          .run();
+    }
+  };
+  const auto close_activity = [&](std::int64_t call, std::int64_t offset) {
+    sql("UPDATE activities SET duration = max(? - offset, 0) WHERE call = ? AND duration IS NULL")
+        .bind(offset, call)
+        .run();
+  };
+  switch (write.kind) {
+    case Write::Kind::begin:
+      close_free();
+      if (const auto stale = open_call()) {
+        close_activity(*stale, 0);  // a call this record never saw end; not expected
+        sql("UPDATE calls SET end = start + duration, end_known = 0 WHERE id = ?")
+            .bind(*stale)
+            .run();
+      }
+      sql("INSERT INTO calls(node, name, start, start_known) VALUES(?, ?, ?, ?)")
+          .bind(write.node, write.name, write.start, int(write.start_known))
+          .run();
+      sql("INSERT INTO activities(call, seq, offset, text) VALUES(?, 0, 0, ?)")
+          .bind(db_->last_row(), write.activity)
+          .run();
+      return;
+    case Write::Kind::resume:
+      sql("UPDATE calls SET gap = gap + ?, duration = ? WHERE node = ? AND end IS NULL")
+          .bind(write.gap, write.offset, write.node)
+          .run();
+      return;
+    case Write::Kind::change:
+      if (const auto call = open_call()) {
+        close_activity(*call, write.offset);
+        Statement& call_name = sql("SELECT name FROM calls WHERE id = ?");
+        call_name.bind(*call);
+        const bool same_name = call_name.step() && !call_name.is_null(0) && write.name &&
+                               call_name.text(0) == *write.name;
+        call_name.reset();
+        sql("INSERT INTO activities(call, seq, offset, text, name) VALUES(?, (SELECT "
+            "coalesce(max(seq) + 1, 0) FROM activities WHERE call = ?), ?, ?, ?)")
+            .bind(*call, *call, write.offset, write.activity, same_name ? std::nullopt : write.name)
+            .run();
+      }
+      return;
+    case Write::Kind::end:
+      if (const auto call = open_call()) {
+        close_activity(*call, write.offset);
+        sql("UPDATE calls SET end = ?, duration = ? WHERE id = ?")
+            .bind(write.at, write.offset, *call)
+            .run();
+      }
+      return;
+    case Write::Kind::free:
+      close_free();
+      sql("INSERT INTO free_activities(node, start, text) VALUES(?, ?, ?)")
+          .bind(write.node, write.start, write.activity)
+          .run();
+      return;
+    case Write::Kind::close_left:
+      if (const auto call = open_call()) {
+        Statement& duration = sql("SELECT duration FROM calls WHERE id = ?");
+        duration.bind(*call);
+        duration.step();
+        const std::int64_t seconds = duration.integer(0);
+        duration.reset();
+        close_activity(*call, seconds);
+        sql("UPDATE calls SET end = start + duration, end_known = 0 WHERE id = ?")
+            .bind(*call)
+            .run();
+      }
+      return;
+    case Write::Kind::close_free_left:
+      sql("UPDATE free_activities SET duration = max(? - start, 0) WHERE duration IS NULL")
+          .bind(write.at)
+          .run();
+      return;
+    case Write::Kind::seen:
+      for (const auto& [node, duration] : write.durations) {
+        sql("UPDATE calls SET duration = ? WHERE node = ? AND end IS NULL")
+            .bind(duration, node)
+            .run();
+      }
+      sql("INSERT OR REPLACE INTO state(key, value) VALUES('last_seen', ?)").bind(write.at).run();
+      return;
+    case Write::Kind::cleanup:
+      sql("DELETE FROM activities WHERE call IN (SELECT id FROM calls WHERE end < ?)")
+          .bind(write.at)
+          .run();
+      sql("DELETE FROM calls WHERE end < ?").bind(write.at).run();
+      sql("DELETE FROM free_activities WHERE start < ? AND duration IS NOT NULL")
+          .bind(write.at)
+          .run();
+      return;
+  }
+}
+
+long forget_name(const std::string& path, const std::string& name) {
+  Database db(path, true, 5000);
+  check_record_version(db);
+  db.exec("PRAGMA secure_delete = ON");
+  Transaction transaction(db);
+  db.exec("CREATE TEMP TABLE IF NOT EXISTS forgotten(id INTEGER PRIMARY KEY)");
+  Statement(db.handle(),
+            "INSERT OR IGNORE INTO forgotten SELECT id FROM calls WHERE name = ?1 COLLATE NOCASE "
+            "UNION SELECT call FROM activities WHERE name = ?1 COLLATE NOCASE")
+      .bind(name)
+      .run();
+  db.exec(
+      "DELETE FROM activities WHERE call IN forgotten; DELETE FROM calls WHERE id IN forgotten;");
+  const long forgotten = long(sqlite3_changes(db.handle()));
+  transaction.commit();
+  // The old pages the write-ahead log still holds go into the file, overwritten.
+  sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  return forgotten;
+}
+
+}  // namespace tav::history
