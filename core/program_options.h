@@ -54,6 +54,17 @@ enum class HostOption : std::uint8_t {
   seed,
   rate,
   events,
+  // The record's options (tavweb, tavlast): the hosted build's alone.
+  history,
+  no_history,
+  no_names,
+  keep_days,
+  forget,
+  name,
+  since,
+  until,
+  last,
+  totals,
   help,
   version,
 };
@@ -85,6 +96,17 @@ inline constexpr OptionSet kWebOptions{HostOption::system_dir,      HostOption::
                                        HostOption::max_connections, HostOption::per_address,
                                        HostOption::allow_host,      HostOption::help,
                                        HostOption::version};
+/// tavweb where it keeps the record of calls.
+inline constexpr OptionSet kRecordingWebOptions{
+    HostOption::system_dir, HostOption::config_dir,      HostOption::nodes,
+    HostOption::listen,     HostOption::max_connections, HostOption::per_address,
+    HostOption::allow_host, HostOption::history,         HostOption::no_history,
+    HostOption::no_names,   HostOption::keep_days,       HostOption::forget,
+    HostOption::help,       HostOption::version};
+inline constexpr OptionSet kLastOptions{HostOption::history, HostOption::node,  HostOption::name,
+                                        HostOption::since,   HostOption::until, HostOption::last,
+                                        HostOption::totals,  HostOption::json,  HostOption::help,
+                                        HostOption::version};
 inline constexpr OptionSet kFakeToolOptions{HostOption::help, HostOption::version};
 inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
                                           HostOption::system_dir, HostOption::help,
@@ -128,6 +150,18 @@ struct HostOptions {
   const char* seed = nullptr;
   const char* rate = nullptr;
   const char* events = nullptr;
+  /// The record (tavweb, tavlast): its file, whether it is kept and with names, how
+  /// many days, a name to forget; which calls to report and how.
+  const char* history = nullptr;
+  bool no_history = false;
+  bool no_names = false;
+  const char* keep_days = nullptr;
+  const char* forget = nullptr;
+  const char* name = nullptr;
+  const char* since = nullptr;
+  const char* until = nullptr;
+  const char* last = nullptr;
+  const char* totals = nullptr;
   bool help = false;
   bool version = false;
   int first_word = 0;  ///< where the words begin, when words follow the options

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -63,21 +62,24 @@ class CallEvents {
   /// the free node shows next.
   std::vector<CallEvent> refresh(const std::vector<ShownLine>& changed,
                                  const RefreshMoment& moment);
+  /// The same for one changed line at a time, added to `events`: a big board's lines
+  /// need not all be copied at once.
+  void line(const ShownLine& line, const RefreshMoment& moment, std::vector<CallEvent>& events);
 
  private:
-  /// What a node showed at its last readable refresh.
+  /// What a node showed at its last readable refresh; kept small, as a board may have
+  /// tens of thousands of nodes.
   struct Known {
-    std::string name;
-    std::string activity;
+    std::string texts;  ///< name, a NUL, activity; empty: not seen yet
     bool start_known = false;
     std::time_t start = 0;
     std::chrono::steady_clock::time_point steady_start;
   };
-  /// The events of one node, whose state was `known` (null: not seen yet).
-  void node_events(const ShownLine& line, const RefreshMoment& moment, Known* known,
+  /// The events of one node, whose state was `known`.
+  void node_events(const ShownLine& line, const RefreshMoment& moment, Known& known,
                    std::vector<CallEvent>& events);
 
-  std::map<int, Known> nodes_;
+  std::vector<Known> nodes_;  ///< node n at n - 1
 };
 
 /// Whether `name` is the one a free node shows.

@@ -96,7 +96,7 @@ Recorder::Recorder(std::string path, RecordOptions options, Say say)
 }
 
 Recorder::~Recorder() {
-  if (writing() && !first_refresh_) {
+  if (writing() && first_moment_) {
     flush(last_moment_);
   }
 }
@@ -107,7 +107,8 @@ void Recorder::open() {
   for (int attempt = 0;; ++attempt) {
     try {
       db_ = std::make_unique<Database>(path_, true, kWriterBusyMs);
-      db_->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+      // A small page cache: the writes are small, and a big board's memory is bounded.
+      db_->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-1024;");
       Statement check(db_->handle(), "PRAGMA quick_check");
       if (check.step() && check.text(0) != "ok") {
         throw DatabaseError(SQLITE_CORRUPT, check.text(0));
@@ -122,7 +123,7 @@ void Recorder::open() {
       set_aside_corrupt_file(error.what());
     }
   }
-  if (first_refresh_) {
+  if (!first_moment_) {
     read_left_open();
   }
 }
@@ -147,6 +148,13 @@ void Recorder::set_aside_corrupt_file(const std::string& why) {
        ", a new record is started");
 }
 
+Recorder::OpenCall& Recorder::open_call(int node) {
+  if (open_.size() < std::size_t(node)) {
+    open_.resize(std::size_t(node));
+  }
+  return open_[std::size_t(node - 1)];
+}
+
 Statement& Recorder::sql(const char* text) {
   std::unique_ptr<Statement>& statement = statements_[text];
   if (statement == nullptr) {
@@ -156,8 +164,9 @@ Statement& Recorder::sql(const char* text) {
 }
 
 void Recorder::read_left_open() {
-  Statement seen(db_->handle(), "SELECT value FROM state WHERE key = 'last_seen'");
-  last_seen_ = seen.step() ? std::time_t(seen.integer(0)) : 0;
+  Statement seen(db_->handle(), "SELECT value FROM state WHERE key = ?");
+  last_seen_ = seen.bind("last_seen").step() ? std::time_t(seen.integer(0)) : 0;
+  durations_at_ = seen.bind("durations_at").step() ? std::time_t(seen.integer(0)) : last_seen_;
   Statement open(db_->handle(),
                  "SELECT node, name, duration, start, (SELECT text FROM activities "
                  "WHERE call = id ORDER BY seq DESC LIMIT 1) FROM calls WHERE end IS NULL");
@@ -195,9 +204,11 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
           (!options_.names || left->second.name == *write.name)) {
         // The same caller on the same node as when the last run stopped: one call,
         // with the time nobody watched marked as its gap.
+        // Its duration was last written at durations_at_, anything at last_seen_.
         const std::int64_t gap = std::max<std::int64_t>(moment.wall - last_seen_, 0);
-        const std::int64_t before = left->second.duration + gap;
-        open_[node] = {std::chrono::seconds(before), moment.steady};
+        const std::int64_t before =
+            left->second.duration + std::max<std::int64_t>(moment.wall - durations_at_, 0);
+        open_call(node) = {true, std::chrono::seconds(before), moment.steady};
         write.kind = Write::Kind::resume;
         write.offset = before;
         write.gap = gap;
@@ -210,21 +221,21 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
         }
         return;
       }
-      open_[node] = {std::chrono::seconds(0), moment.steady - event.elapsed};
+      open_call(node) = {true, std::chrono::seconds(0), moment.steady - event.elapsed};
       write.kind = Write::Kind::begin;
       write.free_duration = free_duration();
       break;
     case CallEventKind::changed: {
-      const OpenCall& call = open_[node];
+      const OpenCall& call = open_call(node);
       write.kind = Write::Kind::change;
       write.offset = call.before.count() + seconds_of(moment.steady - call.steady_begin);
       break;
     }
     case CallEventKind::ended: {
-      const OpenCall& call = open_[node];
+      OpenCall& call = open_call(node);
       write.kind = Write::Kind::end;
       write.offset = call.before.count() + seconds_of(moment.steady - call.steady_begin);
-      open_.erase(node);
+      call.open = false;
       break;
     }
     case CallEventKind::free_activity:
@@ -244,9 +255,11 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
 void Recorder::heartbeat(const RefreshMoment& moment) {
   Write seen = Write::of(Write::Kind::seen);
   seen.at = moment.wall;
-  for (const auto& [node, call] : open_) {
-    seen.durations.emplace_back(
-        node, call.before.count() + seconds_of(moment.steady - call.steady_begin));
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (const OpenCall& call = open_[i]; call.open) {
+      seen.durations.emplace_back(
+          int(i + 1), call.before.count() + seconds_of(moment.steady - call.steady_begin));
+    }
   }
   waiting_.push_back(std::move(seen));
   next_heartbeat_ = moment.steady + kHeartbeat;
@@ -257,22 +270,18 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
     return;
   }
   last_moment_ = moment;
-  const bool first = first_refresh_;
-  if (first) {
+  if (!first_moment_) {
+    first_moment_ = moment;
     Write close = Write::of(Write::Kind::close_free_left);
     close.at = last_seen_;
     waiting_.push_back(close);
   }
+  const bool first = moment.wall == first_moment_->wall && moment.steady == first_moment_->steady;
+  if (!first) {
+    close_left_open();
+  }
   for (const CallEvent& event : events) {
     take(event, moment, first);
-  }
-  if (first) {
-    // The calls of the last run whose callers are gone ended while nobody watched.
-    for (const auto& left : left_open_) {
-      waiting_.push_back(Write::of(Write::Kind::close_left, left.first));
-    }
-    left_open_.clear();
-    first_refresh_ = false;
   }
   if (options_.keep_days > 0 && moment.wall >= next_cleanup_) {
     Write cleanup = Write::of(Write::Kind::cleanup);
@@ -280,20 +289,32 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
     waiting_.push_back(cleanup);
     next_cleanup_ = moment.wall + 3600;
   }
-  if (!events.empty() || first || moment.steady >= next_heartbeat_) {
+  if (moment.steady >= next_heartbeat_) {
     heartbeat(moment);
   }
   while (waiting_.size() > kMostWaitingWrites) {
     waiting_.pop_front();
     ++dropped_;
   }
-  write_waiting(moment);
+  if (!waiting_.empty()) {
+    write_waiting(moment);
+  }
+}
+
+void Recorder::close_left_open() {
+  // The calls of the last run whose callers had gone at the first refresh ended while
+  // nobody watched.
+  for (const auto& left : left_open_) {
+    waiting_.push_back(Write::of(Write::Kind::close_left, left.first));
+  }
+  left_open_.clear();
 }
 
 void Recorder::flush(const RefreshMoment& moment) {
   if (!writing()) {
     return;
   }
+  close_left_open();
   heartbeat(moment);
   next_try_ = moment.steady;
   write_waiting(moment);
@@ -312,6 +333,9 @@ void Recorder::write_waiting(const RefreshMoment& moment) {
       for (const Write& write : waiting_) {
         apply(write);
       }
+      sql("INSERT OR REPLACE INTO state(key, value) VALUES('last_seen', ?)")
+          .bind(std::int64_t(moment.wall))
+          .run();
       transaction.commit();
       waiting_.clear();
       if (paused_) {
@@ -436,7 +460,9 @@ void Recorder::apply(const Write& write) {
             .bind(duration, node)
             .run();
       }
-      sql("INSERT OR REPLACE INTO state(key, value) VALUES('last_seen', ?)").bind(write.at).run();
+      sql("INSERT OR REPLACE INTO state(key, value) VALUES('durations_at', ?)")
+          .bind(write.at)
+          .run();
       return;
     case Write::Kind::cleanup:
       sql("DELETE FROM activities WHERE call IN (SELECT id FROM calls WHERE end < ?)")

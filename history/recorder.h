@@ -68,6 +68,7 @@ class Recorder {
   struct Write;
   /// A call open on a node, as this run knows it.
   struct OpenCall {
+    bool open = false;
     std::chrono::seconds before{0};  ///< its duration before this run saw it, gap included
     std::chrono::steady_clock::time_point steady_begin;  ///< this run's start of it
   };
@@ -84,6 +85,9 @@ class Recorder {
   /// The writes of `event` at `moment`.
   void take(const CallEvent& event, const RefreshMoment& moment, bool first);
   void heartbeat(const RefreshMoment& moment);
+  void close_left_open();
+  /// Node `node`'s entry of open_ (made when missing).
+  OpenCall& open_call(int node);
   /// Tries to write what waits; false when it must wait longer.
   void write_waiting(const RefreshMoment& moment);
   void apply(const Write& write);
@@ -104,11 +108,13 @@ class Recorder {
   std::chrono::steady_clock::time_point next_try_;
   std::chrono::steady_clock::time_point next_heartbeat_;
   std::time_t next_cleanup_ = 0;
-  bool first_refresh_ = true;
+  /// The first refresh's moment: its events may come in several parts.
+  std::optional<RefreshMoment> first_moment_;
   RefreshMoment last_moment_;
-  std::time_t last_seen_ = 0;  ///< the last run's last refresh written
+  std::time_t last_seen_ = 0;     ///< the last run's last refresh written
+  std::time_t durations_at_ = 0;  ///< when it last wrote its open calls' durations
   std::map<int, LeftOpen> left_open_;
-  std::map<int, OpenCall> open_;
+  std::vector<OpenCall> open_;  ///< node n at n - 1
   std::map<int, std::chrono::steady_clock::time_point> free_since_;
 };
 

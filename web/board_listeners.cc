@@ -8,18 +8,20 @@ history::ShownLine shown_line(const WebLine& line) {
 
 void BoardListeners::refreshed(const BoardTracker& board, const std::vector<int>& changed,
                                const history::RefreshMoment& moment) {
-  if (listeners_.empty()) {
-    return;
+  std::vector<history::CallEvent> events;
+  const auto tell = [&] {
+    for (BoardListener* listener : listeners_) {
+      listener->refreshed(events, moment);
+    }
+    events.clear();
+  };
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    calls_.line(shown_line(board.line(changed[i])), moment, events);
+    if ((i + 1) % kCallEventsAtOnce == 0 && i + 1 < changed.size()) {
+      tell();
+    }
   }
-  std::vector<history::ShownLine> lines;
-  lines.reserve(changed.size());
-  for (int node : changed) {
-    lines.push_back(shown_line(board.line(node)));
-  }
-  const std::vector<history::CallEvent> events = calls_.refresh(lines, moment);
-  for (BoardListener* listener : listeners_) {
-    listener->refreshed(events, moment);
-  }
+  tell();
 }
 
 }  // namespace tav::web

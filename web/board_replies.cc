@@ -22,7 +22,8 @@ std::string first_event_of(const BoardTracker& board) {
 }  // namespace
 
 BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
-                           std::string system_dir, std::string font, std::size_t held_bytes)
+                           std::string system_dir, std::string font, std::size_t held_bytes,
+                           ReplySource* more)
     : bodies_(held_bytes),
       board_(settings, files, std::move(system_dir)),
       page_{nullptr, page_html},
@@ -31,7 +32,8 @@ BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
       script_(bodies_.share(std::string(kPageScript))),
       style_(bodies_.share(std::string(kPageStyle))),
       layout_css_(bodies_.share(layout_css(settings))),
-      font_(font.empty() ? nullptr : bodies_.share(std::move(font))) {}
+      font_(font.empty() ? nullptr : bodies_.share(std::move(font))),
+      more_(more) {}
 
 std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
@@ -47,6 +49,16 @@ std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
     }
   }
   return events;
+}
+
+void BoardReplies::add_call_events(const std::vector<history::CallEvent>& calls,
+                                   std::vector<SharedBody>& stream_events) {
+  for (const history::CallEvent& call : calls) {
+    if (call.kind == history::CallEventKind::began || call.kind == history::CallEventKind::ended) {
+      stream_events.push_back(
+          bodies_.share(server_sent_event("call", call_event_json(call).dump())));
+    }
+  }
 }
 
 SharedBody BoardReplies::current(BoardBody& kind) {
@@ -83,7 +95,7 @@ std::optional<Reply> BoardReplies::reply(std::string_view path) {
   if (path == "/cp437.ttf" && font_ != nullptr) {
     return Reply{"font/ttf", font_, true};
   }
-  return std::nullopt;
+  return more_ != nullptr ? more_->reply(path) : std::nullopt;
 }
 
 }  // namespace tav::web

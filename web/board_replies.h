@@ -8,13 +8,15 @@
 //   /page.js /page.css /layout.css /cp437.ttf   what the page loads
 //   /nodes.json   the board (web/web_json.h)
 //   /events       a "board" event with the whole board, then a "node" event per line
-//                 that changed
+//                 that changed and a "call" event per call that began or ended
+//   anything else what the source of more replies (the record's) answers
 #pragma once
 
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "history/call_events.h"
 #include "web/board_tracker.h"
 #include "web/http_server.h"
 
@@ -25,13 +27,19 @@ class BoardReplies : public ReplySource {
   /// The board in `system_dir` read through `files`; `font` is the TrueType font with
   /// the CP437 glyphs the page uses (empty: the page falls back to the viewer's fonts).
   /// The bodies of the board may hold `held_bytes` before a request that needs a new
-  /// one is told to come back later.
+  /// one is told to come back later. `more` (null: none) answers the paths this does
+  /// not know.
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
-               std::string font, std::size_t held_bytes);
+               std::string font, std::size_t held_bytes, ReplySource* more = nullptr);
 
   /// Reads the board at `now`: one "node" event for each line that changed since the
   /// last refresh (none at the first, which only fills the board).
   std::vector<SharedBody> refresh(std::time_t now);
+
+  /// Appends to `stream_events` a "call" event for each call of `calls` that began or
+  /// ended.
+  void add_call_events(const std::vector<history::CallEvent>& calls,
+                       std::vector<SharedBody>& stream_events);
 
   std::optional<Reply> reply(std::string_view path) override;
 
@@ -62,6 +70,7 @@ class BoardReplies : public ReplySource {
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
+  ReplySource* more_;
 };
 
 }  // namespace tav::web

@@ -9,14 +9,15 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
                                    std::string system_dir, std::string font, BoardWatch* watch,
-                                   BoardListeners listeners)
-    : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
+                                   BoardListeners listeners, ReplySource* more)
+    : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes, more),
       listeners_(std::move(listeners)),
       server_(io, endpoint, bounds, std::move(hosts), board_),
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)),
       watch_(watch),
       change_timer_(io) {
+  listeners_.add(*this);
   if (watch_ != nullptr) {
     news_.emplace(io, *watch_);
     watch_->set_up_again();  // before the first read, whose listings it keeps
@@ -37,12 +38,24 @@ void RefreshingServer::refresh() {
   const std::uint32_t began = now_ms();
   const history::RefreshMoment moment{std::time(nullptr), std::chrono::steady_clock::now()};
   std::vector<SharedBody> events = board_.refresh(moment.wall);
-  listeners_.refreshed(board_.board(), board_.changed(), moment);
   change_timing_.refreshed(began, !events.empty());
   for (SharedBody& event : events) {
     server_.publish(std::move(event));
   }
+  listeners_.refreshed(board_.board(), board_.changed(), moment);
   wait_for_news();
+}
+
+void RefreshingServer::refreshed(const std::vector<history::CallEvent>& events,
+                                 const history::RefreshMoment&) {
+  if (refreshes_ == 1) {
+    return;  // no stream is open yet
+  }
+  std::vector<SharedBody> calls;
+  board_.add_call_events(events, calls);
+  for (SharedBody& call : calls) {
+    server_.publish(std::move(call));
+  }
 }
 
 void RefreshingServer::schedule_refresh() {

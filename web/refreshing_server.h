@@ -20,16 +20,19 @@
 
 namespace tav::web {
 
-class RefreshingServer {
+class RefreshingServer : BoardListener {
  public:
   /// Reads the board once and listens on `endpoint` for `hosts` (see HttpServer); the
   /// loop `io` then runs the refreshes and the server. With `watch` (null: DELAY
   /// alone), which must outlive the server, a change is read soon after it happens.
-  /// `listeners` hear every refresh's call events, the first's too.
+  /// `listeners` hear every refresh's call events, the first's too; every stream gets
+  /// a "call" event for each call that begins or ends. `more` (null: none), which must
+  /// outlive the server, answers the paths the board does not.
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
                    FileService& files, std::string system_dir, std::string font,
-                   BoardWatch* watch = nullptr, BoardListeners listeners = BoardListeners());
+                   BoardWatch* watch = nullptr, BoardListeners listeners = BoardListeners(),
+                   ReplySource* more = nullptr);
   RefreshingServer(const RefreshingServer&) = delete;
   RefreshingServer& operator=(const RefreshingServer&) = delete;
 
@@ -39,6 +42,9 @@ class RefreshingServer {
   long refreshes() const { return refreshes_; }
 
  private:
+  /// Publishes a "call" event for each call that began or ended.
+  void refreshed(const std::vector<history::CallEvent>& events,
+                 const history::RefreshMoment& moment) override;
   void refresh();
   void schedule_refresh();
   /// The milliseconds since the server started, for the change timing.

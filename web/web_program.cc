@@ -31,12 +31,18 @@ std::string url_of(const boost::asio::ip::tcp::endpoint& endpoint) {
 
 }  // namespace
 
-std::string web_help_tail() {
+std::string web_help_tail(bool recording) {
   return "\n"
          "It listens on the default " +
          std::string(kDefaultListen) +
          " (this machine only)\nunless --listen says otherwise.\n"
-         "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n"
+         "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n" +
+         (recording
+              ? "It records every call (node, name as shown, times, activities) in an SQLite\n"
+                "file; the page draws each day of it: /history/last.json the last callers,\n"
+                "/history/today.json and /history/YYYY-MM-DD.json a day's calls and totals.\n"
+                "tavlast(1) reports on the same file.\n"
+              : "") +
          "It answers only for this machine's loopback names and IP addresses and the\n"
          "names of --allow-host (421 for any other Host).\n"
          "Bounds: --max-connections, a tenth of them for one client address (over either\n"
@@ -48,8 +54,8 @@ std::string web_help_tail() {
          "option or directory.\n";
 }
 
-ProgramCall web_program_call(OptionStyle style, const std::string& help_tail) {
-  return {"tavweb", {style, kWebOptions}, kHelpHead, help_tail.c_str(), kWebWrongCall};
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, OptionSet accepted) {
+  return {"tavweb", {style, accepted}, kHelpHead, help_tail.c_str(), kWebWrongCall};
 }
 
 bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutput& output,
@@ -91,13 +97,14 @@ std::string read_font(const std::string& path) {
 int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
                 const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
                 std::string_view system_dir, std::string font, BoardWatch* watch,
-                const std::string& notice, std::vector<BoardListener*> listeners) {
+                const std::string& notice, std::vector<BoardListener*> listeners,
+                ReplySource* more) {
   boost::asio::io_context io;
   try {
     ServedHosts hosts(endpoint, allowed_hosts != nullptr ? allowed_hosts : "");
     RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
                              std::string(system_dir), std::move(font), watch,
-                             BoardListeners(std::move(listeners)));
+                             BoardListeners(std::move(listeners)), more);
 #ifdef SIGHUP
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
 #else
