@@ -22,6 +22,12 @@ std::int64_t seconds_of(std::chrono::steady_clock::duration duration) {
                                 0);
 }
 
+/// Tells two texts apart, for the calls a restart finds open: a big board may have
+/// tens of thousands, whose texts need not all be held.
+std::uint64_t text_hash(const std::string& text) {
+  return std::hash<std::string>()(text);
+}
+
 bool is_corrupt(const DatabaseError& error) {
   return error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB;
 }
@@ -171,7 +177,8 @@ void Recorder::read_left_open() {
                  "SELECT node, name, duration, start, (SELECT text FROM activities "
                  "WHERE call = id ORDER BY seq DESC LIMIT 1) FROM calls WHERE end IS NULL");
   while (open.step()) {
-    left_open_[int(open.integer(0))] = {open.text(1), open.integer(2), open.text(4)};
+    left_open_[int(open.integer(0))] = {text_hash(open.text(1)), open.integer(2),
+                                        text_hash(open.text(4))};
     last_seen_ = std::max(last_seen_, std::time_t(open.integer(3) + open.integer(2)));
   }
 }
@@ -201,7 +208,7 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
   switch (event.kind) {
     case CallEventKind::began:
       if (first && left != left_open_.end() &&
-          (!options_.names || left->second.name == *write.name)) {
+          (!options_.names || left->second.name == text_hash(*write.name))) {
         // The same caller on the same node as when the last run stopped: one call,
         // with the time nobody watched marked as its gap.
         // Its duration was last written at durations_at_, anything at last_seen_.
@@ -212,7 +219,7 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
         write.kind = Write::Kind::resume;
         write.offset = before;
         write.gap = gap;
-        const bool activity_changed = left->second.activity != write.activity;
+        const bool activity_changed = left->second.activity != text_hash(write.activity);
         left_open_.erase(left);
         waiting_.push_back(write);
         if (activity_changed) {

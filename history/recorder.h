@@ -74,9 +74,9 @@ class Recorder {
   };
   /// A call the last run left open.
   struct LeftOpen {
-    std::string name;
+    std::uint64_t name = 0;  ///< text_hash of the name stored
     std::int64_t duration = 0;
-    std::string activity;
+    std::uint64_t activity = 0;  ///< text_hash of its last activity
   };
 
   void open();
