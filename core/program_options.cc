@@ -87,8 +87,10 @@ constexpr OptionEntry kOptionTable[] = {
                   "yesterday, or -Nd/-Nh ago"),
     hosted_option(HostOption::until, "--until", "TIME", "only calls begun before TIME"),
     hosted_option(HostOption::last, "--last", "N", "the last N calls (default 20)"),
-    hosted_option(HostOption::totals, "--totals", "day|activity|user|peaks",
-                  "totals per day, activity or user, or the peaks,\nin place of the calls"),
+    hosted_option(HostOption::totals, "--totals", "WHAT",
+                  "in place of the calls, the totals per WHAT: day,\nactivity or user; or WHAT "
+                  "peaks: the most callers\nat once, the busiest hour and day"),
+    hosted_option(HostOption::json_report, "--json", "", "the report as JSON, UTF-8"),
 #endif
     {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
     {HostOption::version, "--version", "", "", false, "", "show the version and end"},
@@ -313,6 +315,9 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
     case HostOption::totals:
       options.totals = match.value;
       return true;
+    case HostOption::json_report:
+      options.json = true;
+      return true;
     default:
       return false;
   }
@@ -388,7 +393,7 @@ bool check_together(const OptionRules& rules, int count, const HostOptions& opti
                 entry_of(HostOption::once).long_form);
     return false;
   }
-  if (__STDC_HOSTED__ && options.json && !options.once && rules.accepted.has(HostOption::once)) {
+  if (__STDC_HOSTED__ && options.json && !options.once && rules.accepted.has(HostOption::json)) {
     format_text(error, "%s goes with %s", entry_of(HostOption::json).long_form,
                 entry_of(HostOption::once).long_form);
     return false;

@@ -65,6 +65,7 @@ enum class HostOption : std::uint8_t {
   until,
   last,
   totals,
+  json_report,
   help,
   version,
 };
@@ -103,10 +104,10 @@ inline constexpr OptionSet kRecordingWebOptions{
     HostOption::allow_host, HostOption::history,         HostOption::no_history,
     HostOption::no_names,   HostOption::keep_days,       HostOption::forget,
     HostOption::help,       HostOption::version};
-inline constexpr OptionSet kLastOptions{HostOption::history, HostOption::node,  HostOption::name,
-                                        HostOption::since,   HostOption::until, HostOption::last,
-                                        HostOption::totals,  HostOption::json,  HostOption::help,
-                                        HostOption::version};
+inline constexpr OptionSet kLastOptions{
+    HostOption::history, HostOption::node,   HostOption::name,   HostOption::since,
+    HostOption::until,   HostOption::last,   HostOption::totals, HostOption::json_report,
+    HostOption::help,    HostOption::version};
 inline constexpr OptionSet kFakeToolOptions{HostOption::help, HostOption::version};
 inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
                                           HostOption::system_dir, HostOption::help,
@@ -138,7 +139,7 @@ struct HostOptions {
   std::uint16_t node = 0;  ///< 0: not given
   const char* dropfile = nullptr;
   bool once = false;                  ///< print the board once (tavlix)
-  bool json = false;                  ///< ... as JSON
+  bool json = false;                  ///< ... as JSON (tavlix); the report as JSON (tavlast)
   bool check = false;                 ///< check the settings and the board (tavlix)
   const char* listen = nullptr;       ///< where to serve the page (tavweb)
   std::uint32_t max_connections = 0;  ///< 0: not given (tavweb)
