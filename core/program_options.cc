@@ -91,6 +91,9 @@ constexpr OptionEntry kOptionTable[] = {
                   "in place of the calls, the totals per WHAT: day,\nactivity or user; or WHAT "
                   "peaks: the most callers\nat once, the busiest hour and day"),
     hosted_option(HostOption::json_report, "--json", "", "the report as JSON, UTF-8"),
+    hosted_option(HostOption::past_calls, "--past-calls", "FILE",
+                  "first lay down a made-up day of past calls in the\nrecord FILE "
+                  "(tavweb --history FILE), if it has none"),
 #endif
     {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
     {HostOption::version, "--version", "", "", false, "", "show the version and end"},
@@ -317,6 +320,9 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
       return true;
     case HostOption::json_report:
       options.json = true;
+      return true;
+    case HostOption::past_calls:
+      options.past_calls = match.value;
       return true;
     default:
       return false;

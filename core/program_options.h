@@ -66,6 +66,7 @@ enum class HostOption : std::uint8_t {
   last,
   totals,
   json_report,
+  past_calls,
   help,
   version,
 };
@@ -163,6 +164,7 @@ struct HostOptions {
   const char* until = nullptr;
   const char* last = nullptr;
   const char* totals = nullptr;
+  const char* past_calls = nullptr;  ///< the record tavsim lays made-up calls in
   bool help = false;
   bool version = false;
   int first_word = 0;  ///< where the words begin, when words follow the options

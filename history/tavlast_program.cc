@@ -84,7 +84,7 @@ bool parse_whole(std::string_view text, long most, long& value) {
 
 std::string calls_text(const std::vector<CallRow>& calls) {
   std::string out =
-      "NODE  " + column("NAME", kNameColumn) + "  FROM               TO      DURATION  DID MOST\n";
+      " NODE  " + column("NAME", kNameColumn) + "  FROM               TO      DURATION  DID MOST\n";
   for (const CallRow& call : calls) {
     char node[16];
     std::snprintf(node, sizeof node, "%5d  ", call.node);
