@@ -42,6 +42,7 @@
 #include <boost/asio.hpp>
 
 #include "bench/bench_board.h"
+#include "platform/posix/inotify_watch.h"
 #include "platform/posix/posix_files.h"
 #include "tests/forwarding_file_service.h"
 #include "web/refreshing_server.h"

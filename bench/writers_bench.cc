@@ -4,8 +4,10 @@
 // beside it, flushed to the disk, renamed over the old one. Each is started as a
 // process of its own, so start-up counts alike. They run in turn, many times, in one
 // run of the bench, and each program's median wall time is set against the floor's.
+// The board has its on-line list, as a real one does; a second board holds, beside
+// the same files, many others (200,000 by default), where tavset and the floor run too.
 //
-//   writers_bench [--runs N] [--bin DIR] [--cc COMPILER]
+//   writers_bench [--runs N] [--bin DIR] [--cc COMPILER] [--files N]
 //     DIR: where tavset and tavfake are (default: beside this program); cc by default
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +22,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/bench_board.h"
 
 extern char** environ;
 
@@ -85,6 +89,7 @@ struct Subject {
 
 int main(int argc, char** argv) {
   int runs = 300;
+  int files = 200000;
   std::string compiler = "cc";
   std::string bin = std::filesystem::path(argv[0]).parent_path().string();
   for (int i = 1; i < argc; ++i) {
@@ -94,36 +99,41 @@ int main(int argc, char** argv) {
       bin = argv[++i];
     } else if (std::strcmp(argv[i], "--cc") == 0 && i + 1 < argc) {
       compiler = argv[++i];
+    } else if (std::strcmp(argv[i], "--files") == 0 && i + 1 < argc) {
+      files = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--bin DIR] [--cc COMPILER]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--bin DIR] [--cc COMPILER] [--files N]\n",
+                   argv[0]);
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
   }
   if (bin.empty()) {
     bin = ".";
   }
-  char pattern[] = "/tmp/tavwriters-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string board = pattern;
-  const std::string tools = board + "/tools";
-  std::filesystem::create_directory(tools);
-  const std::string floor = build_floor(compiler, tools);
+  // Two nodes, a caller on node 1, each with its activity file; the big board has its
+  // many other files beside the same on-line list.
+  const tav::bench::BenchBoard small(tav::bench::BoardShape{2, 2000});
+  const tav::bench::BenchBoard big(tav::bench::BoardShape{2, 2000, false, 4096, 65536, files});
+  const std::string board = small.dir();
+  const std::string floor = build_floor(compiler, board);
   if (floor.empty()) {
     std::fprintf(stderr, "cannot compile the floor program with %s\n", compiler.c_str());
-    std::filesystem::remove_all(board);
     return 1;
   }
-
+  const std::string many = std::to_string(files) + " files";
+  const std::string floor_many = "floor, " + many;
+  const std::string tavset_many = "tavset, " + many;
   std::vector<Subject> subjects = {
-      {"floor, one line", {floor, board + "/USERDOES.1", "Reading the news\r\n"}, {}},
+      {"floor, one line", {floor, board + "USERDOES.1", "Reading the news\r\n"}, {}},
       {"tavset",
        {bin + "/tavset", "--system-dir", board, "--node", "1", "Reading", "the", "news"},
        {}},
-      {"floor, two lines", {floor, board + "/USERDOES.2", "Reading the news\r\nAnn Other\r\n"}, {}},
+      {"floor, two lines", {floor, board + "USERDOES.2", "Reading the news\r\nAnn Other\r\n"}, {}},
       {"tavfake", {bin + "/tavfake", "2", "Ann Other", "Reading", "the", "news"}, {}},
+      {floor_many.c_str(), {floor, big.dir() + "USERDOES.1", "Reading the news\r\n"}, {}},
+      {tavset_many.c_str(),
+       {bin + "/tavset", "--system-dir", big.dir(), "--node", "1", "Reading", "the", "news"},
+       {}},
   };
   // In turn, so that a change of the machine's load falls on all of them alike.
   for (int run = 0; run < runs; ++run) {
@@ -131,19 +141,17 @@ int main(int argc, char** argv) {
       const double us = run_us(subject.arguments, board);
       if (us < 0) {
         std::fprintf(stderr, "%s failed\n", subject.name);
-        std::filesystem::remove_all(board);
         return 1;
       }
       subject.times.push_back(us);
     }
   }
-  std::filesystem::remove_all(board);
 
   std::printf("%d runs each, median wall time of one run (process start to exit):\n", runs);
   for (std::size_t i = 0; i < subjects.size(); i += 2) {
     const double floor_us = median(subjects[i].times);
     const double program_us = median(subjects[i + 1].times);
-    std::printf("  %-18s %8.0f us\n  %-18s %8.0f us   ratio %.2f\n", subjects[i].name, floor_us,
+    std::printf("  %-22s %8.0f us\n  %-22s %8.0f us   ratio %.2f\n", subjects[i].name, floor_us,
                 subjects[i + 1].name, program_us, program_us / floor_us);
   }
   return 0;

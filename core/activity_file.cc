@@ -7,10 +7,11 @@ namespace {
 using FileContent = Text<kActivityRoom + kFakeNameRoom + 4>;
 
 /// Appends at most `room` characters of `text` and a DOS line end. A byte that would
-/// end the line or the text early for a reader becomes a blank.
+/// end the line or the text early for a reader becomes a blank, and so does a tab,
+/// which the monitor would show as its code page 437 glyph.
 void append_line(FileContent& content, std::string_view text, std::size_t room) {
   for (char c : text.substr(0, room)) {
-    content.push_back((c == '\r' || c == '\n' || c == '\x1A') ? ' ' : c);
+    content.push_back((c == '\r' || c == '\n' || c == '\x1A' || c == '\t') ? ' ' : c);
   }
   content.append("\r\n");
 }

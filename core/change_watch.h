@@ -6,6 +6,8 @@
 // loop: while the watch is asked to wake it, that wait also ends when news arrives.
 #pragma once
 
+#include <cstdint>
+
 namespace tav {
 
 class ChangeWatch {
@@ -20,6 +22,26 @@ class ChangeWatch {
     /// A writer's replacement of a watched file is under way (its temporary file is
     /// there): a refresh now would catch the board between two writes.
     bool writing = false;
+    /// What the changes need before a refresh may show them: the most any of them
+    /// needs. A watch that cannot tell one change from another says `quiet` or `pair`.
+    enum class Settle : unsigned char {
+      /// Each file changed is whole (a writer's temporary renamed onto it, or the
+      /// temporary itself), and none is the on-line list: shown at once.
+      none,
+      /// A file written in place, which may be half written yet: shown once the
+      /// board has been quiet for a moment.
+      quiet,
+      /// The on-line list changed: a caller's activity file may follow it, so the
+      /// board is given longer to fall quiet, and the new name is shown with it.
+      pair,
+    };
+    Settle settle = Settle::quiet;
+
+    /// Adds a change that needs `needs`.
+    void add(Settle needs) {
+      settle = changed && settle > needs ? settle : needs;
+      changed = true;
+    }
   };
 
   /// True while the board's system directory is watched: news then comes for every
@@ -36,6 +58,13 @@ class ChangeWatch {
 
   /// Takes the news that arrived since the last call. Never waits.
   virtual News take_news() = 0;
+
+  /// What a wait outside the host (an event loop) holds to end when news arrives:
+  /// the platform's descriptor that turns readable, or handle that is signalled, as
+  /// a number; kNoNewsHandle while nothing is set up. It may change when the watch
+  /// is set up again, so a wait asks for it each time.
+  virtual std::intptr_t news_handle() const = 0;
+  static constexpr std::intptr_t kNoNewsHandle = -1;
 };
 
 }  // namespace tav

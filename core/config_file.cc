@@ -97,6 +97,27 @@ bool find_config_value(FileService& files, const char* path, std::string_view ke
   return false;
 }
 
+namespace {
+
+/// The bytes of the line being read, as far as they tell how it is written.
+struct LineBytes {
+  bool well_formed = true;
+  bool multi_byte = false;
+  bool high_byte = false;
+
+  /// Counts the line numbered `number` into `encoding` and starts the next one.
+  void end(int number, ConfigEncoding& encoding) {
+    if (well_formed && multi_byte) {
+      encoding.first_utf8_line = encoding.utf8_lines++ == 0 ? number : encoding.first_utf8_line;
+    } else if (high_byte) {
+      encoding.first_cp437_line = encoding.cp437_lines++ == 0 ? number : encoding.first_cp437_line;
+    }
+    *this = {};
+  }
+};
+
+}  // namespace
+
 ConfigEncoding read_config_encoding(FileService& files, const char* path) {
   ConfigEncoding encoding;
   const FileHandle file = files.open_read(path);
@@ -106,11 +127,11 @@ ConfigEncoding read_config_encoding(FileService& files, const char* path) {
   encoding.opened = true;
   const FilePosition size = files.size(file);
   const FilePosition end = size < kConfigReadLimit ? size : kConfigReadLimit;
-  bool well_formed = true;
-  bool multi_byte = false;
+  LineBytes line;
+  int number = 1;
   char block[TextFileReader::kBlockSize];
   FilePosition position = 0;
-  while (well_formed && position < end) {
+  while (position < end) {
     const int count = files.read_at(file, position, block, int(sizeof block));
     if (count <= 0) {
       break;
@@ -127,18 +148,21 @@ ConfigEncoding read_config_encoding(FileService& files, const char* path) {
       if (!last_block && bytes.size() - i < 4 && static_cast<unsigned char>(bytes[i]) >= 0x80) {
         break;
       }
-      const std::size_t length = utf8_character_length(bytes.substr(i));
-      if (length == 0) {
-        well_formed = false;
-        break;
+      if (bytes[i] == '\n') {
+        line.end(number++, encoding);
+        ++i;
+        continue;
       }
-      multi_byte = multi_byte || length > 1;
-      i += length;
+      const std::size_t length = utf8_character_length(bytes.substr(i));
+      line.high_byte = line.high_byte || static_cast<unsigned char>(bytes[i]) >= 0x80;
+      line.well_formed = line.well_formed && length != 0;
+      line.multi_byte = line.multi_byte || length > 1;
+      i += length != 0 ? length : 1;
     }
     position += FilePosition(i);
   }
+  line.end(number, encoding);
   files.close(file);
-  encoding.utf8_text = well_formed && multi_byte;
   return encoding;
 }
 

@@ -8,8 +8,10 @@
 // A key given twice: the first one counts. A line longer than the reader's buffer is
 // read in pieces, and only the start of a line can ever be taken for a key. A zero
 // byte ends the text of its line. A UTF-8 byte-order mark at the start of the file is
-// skipped. Only the first kConfigReadLimit bytes of the file are read: a key after
-// them is not found, and a file that never ends (a device) cannot hold the monitor up.
+// skipped. Each line's texts are read as the line is written (ConfigLookup::
+// host_config_text): UTF-8 or code page 437. Only the first kConfigReadLimit bytes of the file are
+// read: a key after them is not found, and a file that never ends (a device) cannot hold the
+// monitor up.
 #pragma once
 
 #include <cstddef>
@@ -71,20 +73,20 @@ bool find_config_value(FileService& files, const char* path, std::string_view ke
                        std::size_t max_length);
 
 /// How a configuration file is written, as far as its first kConfigReadLimit bytes
-/// tell.
+/// tell, line by line as encoding_of_text (core/input_text.h) judges each: the lines
+/// of plain ASCII count as neither.
 struct ConfigEncoding {
   bool opened = false;
   bool byte_order_mark = false;
-  /// Well-formed UTF-8 that holds at least one character of more than one byte
-  /// besides the byte-order mark: an
-  /// editor on a UTF-8 system wrote it (code page 437 text with accents is never
-  /// well-formed UTF-8 but by a rare chance).
-  bool utf8_text = false;
+  int utf8_lines = 0;        ///< lines written in UTF-8
+  int first_utf8_line = 0;   ///< the first of them, counted from 1; 0 when none
+  int cp437_lines = 0;       ///< lines with a byte above 127 that are not UTF-8
+  int first_cp437_line = 0;  ///< the first of them; 0 when none
 
-  /// How a platform that reads UTF-8 settings takes the file's texts.
-  InputEncoding texts() const {
-    return byte_order_mark || utf8_text ? InputEncoding::utf8 : InputEncoding::cp437;
-  }
+  /// Lines of both kinds: each is read as it is written.
+  bool mixed() const { return utf8_lines != 0 && cp437_lines != 0; }
+  /// Written in UTF-8 as a whole: UTF-8 lines and none of code page 437.
+  bool utf8_text() const { return utf8_lines != 0 && cp437_lines == 0; }
 };
 
 /// Reads how the file `path` is written.

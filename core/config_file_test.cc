@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/config_lookup.h"
+
 #include "tests/fixture_board.h"
 
 namespace tav {
@@ -105,8 +109,59 @@ TEST(ConfigFileEncoding, TellsUtf8FromCodePage437) {
         read_config_encoding(board.files(), board.path("tavlix.ini").c_str());
     EXPECT_TRUE(encoding.opened);
     EXPECT_EQ(encoding.byte_order_mark, c.byte_order_mark) << c.file.substr(0, 30);
-    EXPECT_EQ(encoding.utf8_text, c.utf8_text) << c.file.substr(0, 30);
+    EXPECT_EQ(encoding.utf8_text(), c.utf8_text) << c.file.substr(0, 30);
   }
+}
+
+// Each line is judged by itself: a file whose lines mix code page 437 and UTF-8 says
+// where each kind begins, and lines of plain ASCII count as neither.
+TEST(ConfigFileEncoding, CountsTheLinesOfEachKind) {
+  FixtureBoard board;
+  board.write_file("tavlix.ini",
+                   "\xEF\xBB\xBF; Einstellungen f\x81r den Monitor\r\nDELAY=500\r\n"
+                   "HIDEUSER=Heinz Kr\xC3\xA4mer\r\nLOGNAME1=J\x81rgen\r\nFAKE=\xE2\x96\xA0");
+  const ConfigEncoding encoding =
+      read_config_encoding(board.files(), board.path("tavlix.ini").c_str());
+  EXPECT_TRUE(encoding.byte_order_mark);
+  EXPECT_EQ(encoding.cp437_lines, 2);
+  EXPECT_EQ(encoding.first_cp437_line, 1);
+  EXPECT_EQ(encoding.utf8_lines, 2);
+  EXPECT_EQ(encoding.first_utf8_line, 3);
+  EXPECT_TRUE(encoding.mixed());
+  EXPECT_FALSE(encoding.utf8_text());
+}
+
+// The texts of a file whose lines mix code page 437 and UTF-8 (a starter file with a
+// code page 437 comment, a name added by an editor that saves UTF-8) come as code
+// page 437 each, whatever the rest of the file is; a path is kept as written.
+TEST(ConfigFileTexts, EachLineIsReadAsItIsWritten) {
+  FixtureBoard board;
+  board.write_file("tavlix.ini",
+                   "\xEF\xBB\xBF; f\x81r DOS\r\nHIDEUSER=Heinz Kr\xC3\xA4mer\r\n"
+                   "LOGNAME1=J\x81rgen\r\nFAKE=Kr\xC3\xA4mer \x84\r\nLOGFILE1=/b/J\xC3\xBC.log\r\n"
+                   "LONG=" +
+                       std::string(38, 'a') + "\xC3\xA4\xC3\xA4\r\n");
+  FileConfigLookup config(board.files());
+  const std::string path = board.path("tavlix.ini");
+  const struct {
+    const char* key;
+    std::size_t max_length;
+    std::string text;
+  } cases[] = {
+      {"HIDEUSER", 39, "Heinz Kr\x84mer"},
+      {"LOGNAME1", 39, "J\x81rgen"},
+      {"FAKE", 39, "Kr\xC3\xA4mer \x84"},
+      {"LONG", 39, std::string(38, 'a') + "\x84"},
+      {"LONG", 1, "a"},
+  };
+  for (const auto& c : cases) {
+    Text<128> text;
+    EXPECT_TRUE(config.host_config_text(path.c_str(), c.key, text.sink(), c.max_length));
+    EXPECT_EQ(text.view(), c.text) << c.key;
+  }
+  Text<128> value;
+  EXPECT_TRUE(config.host_config_value(path.c_str(), "LOGFILE1", value.sink(), 60));
+  EXPECT_EQ(value.view(), "/b/J\xC3\xBC.log");
 }
 
 TEST(ConfigFileMissing, MissingFileFindsNothing) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "core/cp437.h"
 #include "core/file_service.h"
 #include "core/input_text.h"
 #include "core/path_text.h"
@@ -22,36 +23,33 @@ class ConfigLookup {
   virtual bool host_config_value(const char* file, const char* key, TextSink value,
                                  std::size_t max_length) = 0;
   /// As host_config_value, for a value that is a text (a name, an activity) rather
-  /// than a path: the text comes in code page 437, the board's own character set. This
-  /// one takes the file's bytes as they are; a lookup whose system writes its files in
-  /// another character set converts them.
-  virtual bool host_config_text(const char* file, const char* key, TextSink value,
-                                std::size_t max_length) {
-    return host_config_value(file, key, value, max_length);
+  /// than a path: the text comes in code page 437, the board's own character set.
+  /// Its line is read as written (encoding_of_text, core/input_text.h): a UTF-8 line
+  /// made code page 437 as typed arguments are, any other taken as it is. The same
+  /// rule on every platform, so a file whose lines mix the two reads as its writer
+  /// meant.
+  bool host_config_text(const char* file, const char* key, TextSink value, std::size_t max_length) {
+    // DOS has no other character set: its lines are all code page 437.
+    return kOtherCharsets ? text_as_written(file, key, value, max_length)
+                          : host_config_value(file, key, value, max_length);
   }
+
+ private:
+  /// host_config_text where a line may be written in UTF-8.
+  bool text_as_written(const char* file, const char* key, TextSink value, std::size_t max_length);
 };
 
 /// The lookup in the files themselves (syntax of core/config_file.h), read through a
-/// file service. Where `texts_may_be_utf8`, a file that begins with a byte-order mark,
-/// or that is well-formed UTF-8 holding a character of more than one byte (an editor
-/// on this system wrote it), gives its texts as UTF-8 made code page 437 as typed
-/// arguments are; any other file is code page 437 already.
+/// file service.
 class FileConfigLookup : public ConfigLookup {
  public:
-  FileConfigLookup(FileService& files, bool texts_may_be_utf8)
-      : files_(files), texts_may_be_utf8_(texts_may_be_utf8) {}
+  explicit FileConfigLookup(FileService& files) : files_(files) {}
 
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
-  bool host_config_text(const char* file, const char* key, TextSink value,
-                        std::size_t max_length) override;
 
  private:
   FileService& files_;
-  bool texts_may_be_utf8_;
-  /// The file whose encoding was read last, and that encoding.
-  PathText encoding_file_;
-  InputEncoding file_encoding_ = InputEncoding::cp437;
 };
 
 }  // namespace tav

@@ -8,10 +8,10 @@
 namespace tav {
 namespace {
 
-/// How a directory is checked before it is taken.
+/// How long a directory may be: every one must exist.
 enum class DirectoryCheck {
-  exists_with_room_for_names,  ///< it must exist and leave room for an 8.3 name
-  fits,                        ///< it must fit a path; the program's own attempts meet it as it is
+  exists_with_room_for_names,  ///< it must leave room for an 8.3 name
+  fits,                        ///< it must fit a path with the program's one file name
 };
 
 /// Replaces `out` by the directory `name` joined as join_directory joins it, checked
@@ -31,9 +31,6 @@ bool take_directory(const char* what, std::string_view name, const DirectoryRule
     return false;
   }
   out = joined;
-  if (check == DirectoryCheck::fits) {
-    return true;
-  }
   switch (rules.state(out)) {
     case DirectoryState::directory:
       return true;

@@ -100,17 +100,23 @@ TEST_F(HostValuesTest, EmptyMissingOrOverlongDirectoriesAreErrors) {
   }
 }
 
-TEST_F(HostValuesTest, ASetterMeetsItsSystemDirectoryInItsAttemptsAndMayUseTheWholeRoom) {
+// A setter's directory may take the whole room of a path less its one file name, but
+// must exist: a wrong one is told at once, never met by seven attempts to write.
+TEST_F(HostValuesTest, ASetterMayUseTheWholeRoomOfAnExistingDirectory) {
   const OptionRules setter{OptionStyle::dos, kSetterOptions, true, true};
   const std::string longest(PathText::capacity - 1, 'x');
+  existing.insert(longest + "\\");
   const struct {
     Words words;
     const char* proboard;
     std::string system_dir;
     std::string error;
   } cases[] = {
-      {{"/N:3", "/S:C:\\NO", "w"}, nullptr, "C:\\NO\\", ""},
-      {{"/N:3", "w"}, "C:\\PB\\ONLINE.PRO", "C:\\PB\\ONLINE.PRO\\", ""},
+      {{"/N:3", "/S:C:\\NO", "w"}, nullptr, "", "the system directory \"C:\\NO\\\" does not exist"},
+      {{"/N:3", "w"},
+       "C:\\PB\\ONLINE.PRO",
+       "",
+       "\"C:\\PB\\ONLINE.PRO\" is not a directory (given as the system directory)"},
       {{"/N:3", "/S:" + longest, "w"}, nullptr, longest + "\\", ""},
       {{"/N:3", "/S:" + longest + "x", "w"},
        nullptr,

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/cp437.h"
+#include "core/text_encoding.h"
 
 namespace tav {
 namespace {
@@ -70,12 +71,38 @@ char cp437_byte_of(std::uint32_t code) {
   return kUnknownCharacter;
 }
 
+/// `encoding`, or for by_text the encoding `text`'s own bytes tell.
+InputEncoding encoding_for(std::string_view text, InputEncoding encoding) {
+  return kOtherCharsets && encoding == InputEncoding::by_text ? encoding_of_text(text) : encoding;
+}
+
 }  // namespace
 
 std::size_t utf8_character_length(std::string_view text) {
   std::size_t used = 0;
   decode_utf8(text, used);
   return used;
+}
+
+std::uint32_t utf8_code_point(std::string_view text) {
+  std::size_t used = 0;
+  return decode_utf8(text, used);
+}
+
+InputEncoding encoding_of_text(std::string_view line) {
+  if (!kOtherCharsets) {
+    return InputEncoding::cp437;
+  }
+  bool multi_byte = false;
+  while (!line.empty()) {
+    const std::size_t length = utf8_character_length(line);
+    if (length == 0) {
+      return InputEncoding::cp437;
+    }
+    multi_byte = multi_byte || length > 1;
+    line.remove_prefix(length);
+  }
+  return multi_byte ? InputEncoding::utf8 : InputEncoding::cp437;
 }
 
 char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used) {
@@ -92,6 +119,7 @@ char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used
 }
 
 void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding) {
+  encoding = encoding_for(text, encoding);
   std::size_t used = 0;
   while (!text.empty() && out.push_back(next_cp437(text, encoding, used))) {
     text.remove_prefix(used);
@@ -103,6 +131,7 @@ char shown_in_message(char cp437) {
 }
 
 void append_for_message(TextSink out, std::string_view text, InputEncoding encoding) {
+  encoding = encoding_for(text, encoding);
   std::size_t used = 0;
   while (!text.empty() && out.push_back(shown_in_message(next_cp437(text, encoding, used)))) {
     text.remove_prefix(used);

@@ -8,13 +8,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "core/text.h"
 
 namespace tav {
 
-enum class InputEncoding { cp437, utf8 };
+enum class InputEncoding {
+  cp437,
+  utf8,
+  /// Each text by its own bytes (core/text_encoding.h): the text-wide conversions
+  /// below tell it for each text they are given.
+  by_text,
+};
 
 /// What CP437 shows for a character it does not have, and for a control byte of data
 /// in a message.
@@ -25,8 +32,21 @@ inline constexpr char kUnknownCharacter = '?';
 /// overlong form, a surrogate, beyond U+10FFFF).
 std::size_t utf8_character_length(std::string_view text);
 
+/// The code point of the well-formed UTF-8 character at the start of `text` (not
+/// empty); 0 when none starts there.
+std::uint32_t utf8_code_point(std::string_view text);
+
+/// How a line of a text file that a sysop edits (the settings, a writer's words) is
+/// written, judged line by line: utf8 when it is well-formed UTF-8 that holds a
+/// character of more than one byte (an editor on a UTF-8 system wrote it), cp437 for
+/// any other line (code page 437 with accents is never well-formed UTF-8 but by a
+/// rare chance, and plain ASCII is the same in both). Where there are no other
+/// character sets (DOS), every line is cp437.
+InputEncoding encoding_of_text(std::string_view line);
+
 /// The CP437 byte of the character at the start of `text` (not empty), with the
-/// count of bytes of `text` it took (1 to 4) in `used`.
+/// count of bytes of `text` it took (1 to 4) in `used`; by_text counts as utf8 here,
+/// one character telling nothing of its text.
 char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used);
 
 /// Appends `text` made CP437, as many characters as fit: a cut never splits one.

@@ -122,10 +122,10 @@ struct OptionRules {
   /// is none or after "--", and at least one word must follow. Otherwise every
   /// argument must be an option.
   bool words_follow = false;
-  /// The program writes its file straight into the system directory (tavset): as
-  /// with a DOS program's open, its attempts find out whether the directory is there,
-  /// and the directory may be as long as the path of that file allows. Otherwise the
-  /// system directory must exist and leave room for an 8.3 name.
+  /// The program writes its file straight into the system directory (tavset): the
+  /// directory may be as long as the path of that file allows. Otherwise it must
+  /// leave room for any 8.3 name. Either way it must exist: a wrong one is a wrong
+  /// call, told at once, not a file that cannot be written after seven attempts.
   bool writes_into_system_dir = false;
 };
 

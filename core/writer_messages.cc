@@ -45,10 +45,11 @@ void warn_unless_board(ProgramOutput& output, const char* name, FileService& fil
     return;  // there but unreadable, or cut: a board all the same
   }
   WriterMessage message;
+  // Two lines, so that an 80-column screen shows them unwrapped with a short path.
   format_text(message.sink(),
-              "%s: warning: no %s in \"%s\": is it the board's system directory? Written "
-              "all the same.\n",
-              name, kOnlineListName.data(), shown(output, directory).c_str());
+              "%s: warning: no %s in \"%s\":\n%s: is it the board's system directory? "
+              "Written all the same.\n",
+              name, kOnlineListName.data(), shown(output, directory).c_str(), name);
   output.write_error(message.view());
 }
 

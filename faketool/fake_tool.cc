@@ -79,6 +79,19 @@ int fake_tool_main(FakeToolServices& services, int count, const char* const* arg
     say_wrong_call(services.output, services.name, message.c_str());
     return kFakeToolPathTooLong;
   }
+  const DirectoryState state = services.directory_state != nullptr
+                                   ? services.directory_state(directory)
+                                   : DirectoryState::directory;
+  if (state != DirectoryState::directory) {
+    PathText shown;
+    append_for_message(shown.sink(), directory.view(), services.encoding);
+    Text<kPathRoom + 80> message;
+    format_text(
+        message.sink(), "PROBOARD names \"%s\", %s", shown.c_str(),
+        state == DirectoryState::missing ? "which does not exist" : "which is no directory");
+    say_wrong_call(services.output, services.name, message.c_str());
+    return kFakeToolNoBoard;
+  }
   FakeNameText fake_name;
   append_as_cp437(fake_name.sink(), arguments[2], services.encoding);
   ActivityText activity;

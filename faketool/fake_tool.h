@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/file_service.h"
+#include "core/host_values.h"
 #include "core/input_text.h"
 #include "core/pause.h"
 #include "core/program_output.h"
@@ -24,6 +25,9 @@ struct FakeToolServices {
   InputEncoding encoding = InputEncoding::cp437;
   /// The tool's name in its messages on standard error.
   const char* name = "tavfake";
+  /// What a directory names on this system: PROBOARD must name one that exists. Null
+  /// takes every directory as there (files in memory, which have none).
+  DirectoryState (*directory_state)(const PathText& directory) = nullptr;
 };
 
 /// Exit statuses. The usage line ends with 0, as batch files have always seen it.
@@ -38,7 +42,8 @@ inline constexpr int kFakeToolGaveUp = 2;
 /// fake user name and the words of the activity; `proboard` is the variable's value,
 /// null when it is not set. Checks, in this order: fewer than three arguments after
 /// the name (usage line), PROBOARD unset or empty (its message), a node that is not
-/// 1 to 65535 (a message on standard error; the node is read like atoi, so "7x" is node 7); then
+/// 1 to 65535 (a message on standard error; the node is read like atoi, so "7x" is node 7), a
+/// PROBOARD that names no directory (a message, nothing tried); then
 /// the critical-error hook is installed and stays so until the run ends. The name and the words are
 /// made CP437 from the services' encoding; the name is cut to 59 characters and the activity, the
 /// words joined by single blanks, to 127. A file name longer than 257 characters is refused with a

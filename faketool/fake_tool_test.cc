@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class FakeToolTest : public ::testing::Test {
     }
     arguments.push_back(nullptr);
     FakeToolServices services{streams, files, pause, hook, '/'};
+    services.directory_state = directory_state;
     return fake_tool_main(services, int(words.size()), arguments.data(), proboard);
   }
 
@@ -56,7 +58,20 @@ class FakeToolTest : public ::testing::Test {
   CapturedConsole errors;   ///< standard error
   CapturedStreams streams{console.output, errors.output};
   LoggedHook hook;
+  /// The directories the tool asks about: null takes every one as there.
+  DirectoryState (*directory_state)(const PathText&) = nullptr;
 };
+
+/// What `directory` (ending in a separator) names on the disk.
+DirectoryState state_on_disk(const PathText& directory) {
+  std::string name(directory.view());
+  name.pop_back();
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(name, error);
+  return std::filesystem::is_directory(status) ? DirectoryState::directory
+         : std::filesystem::exists(status)     ? DirectoryState::not_a_directory
+                                               : DirectoryState::missing;
+}
 
 /// What the tool says on standard error about a wrong call.
 std::string wrong_call(const std::string& message) {
@@ -159,6 +174,20 @@ TEST_F(FakeToolTest, DataInAMessageNeverActsOnTheTerminal) {
   EXPECT_EQ(errors.output.find_first_of("\x1b\x07"), std::string::npos);
 }
 
+// A PROBOARD that names no directory is told at once: no attempt, no waiting.
+TEST_F(FakeToolTest, APROBOARDThatNamesNoDirectoryIsAWrongCall) {
+  directory_state = state_on_disk;
+  board.write_file("PLAIN", "x");
+  for (const auto& [proboard, why] : {std::pair{board.dir() + "nope", "which does not exist"},
+                                      std::pair{board.dir() + "PLAIN", "which is no directory"}}) {
+    errors.output.clear();
+    EXPECT_EQ(run({"3", "Guest", "Here"}, proboard.c_str()), 1);
+    EXPECT_EQ(errors.output, wrong_call("PROBOARD names \"" + proboard + "/\", " + why));
+    EXPECT_EQ(files.replacements_begun, 0);
+    EXPECT_EQ(pause.elapsed, 0u);
+  }
+}
+
 TEST_F(FakeToolTest, WarnsAboutADirectoryWithoutAnOnLineListAndWritesThere) {
   for (const bool board_files : {false, true}) {
     SCOPED_TRACE(board_files);
@@ -170,8 +199,8 @@ TEST_F(FakeToolTest, WarnsAboutADirectoryWithoutAnOnLineListAndWritesThere) {
     EXPECT_EQ(board.read_file("USERDOES.3"), "Here\r\nGuest\r\n");
     EXPECT_EQ(errors.output, board_files ? ""
                                          : "tavfake: warning: no ONLINE.PRO in \"" + board.dir() +
-                                               "\": is it the board's system directory? Written "
-                                               "all the same.\n");
+                                               "\":\ntavfake: is it the board's system "
+                                               "directory? Written all the same.\n");
     EXPECT_EQ(console.output, "");
   }
 }

@@ -15,7 +15,7 @@ void check_online_list(CheckContext& context) {
   if (!online_list_path(path.sink(), system_dir)) {
     return;
   }
-  Text<160> reason;
+  ReasonText reason;
   const FileProbe::State state = context.input.probe.probe(path.c_str(), reason.sink());
   if (state != FileProbe::State::readable) {
     Finding finding = context.about_file(Severity::problem, path.view());
@@ -58,13 +58,13 @@ void check_activity_files(CheckContext& context) {
       std::max({settings.LINES, settings.VISIBLE, std::int32_t(values.node_count)});
   int unreadable = 0;
   PathText first;
-  Text<160> first_reason;
+  ReasonText first_reason;
   for (std::int32_t node = 1; node <= nodes; ++node) {
     PathText path;
     if (!activity_file_path(path.sink(), values.system_dir.view(), node)) {
       continue;
     }
-    Text<160> reason;
+    ReasonText reason;
     if (context.input.probe.probe(path.c_str(), reason.sink()) != FileProbe::State::unreadable) {
       continue;
     }

@@ -9,35 +9,41 @@ void ChangeTiming::take(std::uint32_t now, const ChangeWatch::News& news) {
     if (!waiting_) {
       waiting_ = true;
       first_ms_ = now;
+      quiet_ms_ = 0;
     }
     last_ms_ = now;
+    using Settle = ChangeWatch::News::Settle;
+    const std::uint32_t quiet = news.settle == Settle::pair    ? times_.pair_settle_ms
+                                : news.settle == Settle::quiet ? times_.settle_ms
+                                                               : 0;
+    quiet_ms_ = std::max(quiet_ms_, quiet);
   }
   if (waiting_) {
     writing_ = news.writing;
   }
 }
 
-void ChangeTiming::refreshed(std::uint32_t now, bool flashed) {
+void ChangeTiming::refreshed(std::uint32_t now, bool showed) {
   waiting_ = false;
   writing_ = false;
-  if (flashed) {
-    flashed_ = true;
-    flash_ms_ = now;
+  if (showed) {
+    showed_ = true;
+    shown_ms_ = now;
   }
 }
 
 std::uint32_t ChangeTiming::until_gap_ends(std::uint32_t now) const {
-  if (!flashed_) {
+  if (!showed_) {
     return 0;
   }
-  const std::uint32_t passed = after(flash_ms_, now);
+  const std::uint32_t passed = after(shown_ms_, now);
   return passed < times_.minimum_gap_ms ? times_.minimum_gap_ms - passed : 0;
 }
 
 std::uint32_t ChangeTiming::settling_for(std::uint32_t now) const {
   const std::uint32_t since_first = after(first_ms_, now);
-  return flashed_ ? std::min(since_first, after(flash_ms_, now) - times_.minimum_gap_ms)
-                  : since_first;
+  return showed_ ? std::min(since_first, after(shown_ms_, now) - times_.minimum_gap_ms)
+                 : since_first;
 }
 
 std::uint32_t ChangeTiming::until_refresh(std::uint32_t now) const {
@@ -56,7 +62,7 @@ std::uint32_t ChangeTiming::until_refresh(std::uint32_t now) const {
     return cap_left;
   }
   const std::uint32_t quiet = after(last_ms_, now);
-  return std::min(cap_left, quiet < times_.settle_ms ? times_.settle_ms - quiet : 0);
+  return std::min(cap_left, quiet < quiet_ms_ ? quiet_ms_ - quiet : 0);
 }
 
 bool ChangeTiming::wants_news(std::uint32_t now) const {

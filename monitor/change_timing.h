@@ -1,14 +1,17 @@
-// When a change the watch reported is shown: after the board has been quiet for a
-// settle time, so that the files one caller's action writes (the on-line list, then
-// the activity file a few milliseconds later) land in one refresh and a new name never
-// flashes beside the last caller's activity; at the latest a cap after the change was
-// seen (or after the gap below ended), so that a board that never falls quiet still
-// shows its changes; and never sooner than a minimum gap after the last refresh that
-// flashed a change, so that each flash ends and a busy board does not flash without
-// pause. The DELAY refreshes go on beside it.
+// When a change the watch reported is shown. A writer's completed replacement of an
+// activity file (its temporary renamed onto it) is whole and is shown at once. A file
+// written in place may be caught half written, and an on-line list change may have
+// the new caller's activity file follow it within tens of milliseconds: those wait
+// until the board has been quiet for a settle time, so that a new name never shows
+// beside the last caller's activity; a writer's temporary keeps the board unsettled
+// until it is renamed. A board that never falls quiet still shows its changes a cap
+// after the first was seen (or after the gap below ended). And no refresh for a change
+// comes sooner than a minimum gap after the last refresh that showed one: on the
+// terminal the length of its flash, which the refresh waits out anyway; on the web a
+// bound of refreshes per second on a busy board. The DELAY refreshes go on beside it.
 //
-// Times are the monitor loop's count of milliseconds, which wraps; every comparison is
-// of differences.
+// Times are the loop's count of milliseconds, which wraps; every comparison is of
+// differences.
 #pragma once
 
 #include <cstdint>
@@ -19,16 +22,18 @@
 namespace tav {
 
 struct ChangeTimes {
-  /// Quiet after the last change before it is shown. A caller's action writes its
-  /// files within a few milliseconds of each other (a writer takes about 2 ms from
-  /// its start to its rename); a writer's temporary keeps the board unsettled while
-  /// its replacement is under way.
+  /// Quiet after a file written in place before it is shown: a DOS-style writer
+  /// empties the file and writes it again within a few milliseconds.
   std::uint32_t settle_ms = 20;
+  /// Quiet after an on-line list change before it is shown. The host writes the list
+  /// as a caller logs on and the caller's first activity follows from a writer, which
+  /// makes its temporary 2 to 9 ms after its start; a writer started up to 40 ms
+  /// after the list still lands in the same refresh.
+  std::uint32_t pair_settle_ms = 50;
   /// The longest a seen change waits for the board to fall quiet.
   std::uint32_t settle_cap_ms = 250;
-  /// The least time from a refresh that flashed to a refresh for a change: a flash
-  /// lasts 300 ms.
-  std::uint32_t minimum_gap_ms = 1000;
+  /// The least time from a refresh that showed a change to a refresh for a change.
+  std::uint32_t minimum_gap_ms = 0;
 };
 
 class ChangeTiming {
@@ -40,9 +45,9 @@ class ChangeTiming {
 
   /// Takes the news that arrived by `now`.
   void take(std::uint32_t now, const ChangeWatch::News& news);
-  /// A refresh began at `now`: it showed every change taken so far; `flashed`: a
-  /// field changed on screen, and the minimum gap counts from it.
-  void refreshed(std::uint32_t now, bool flashed);
+  /// A refresh began at `now`: it showed every change taken so far; `showed`: a field
+  /// changed, and the minimum gap counts from it.
+  void refreshed(std::uint32_t now, bool showed);
   /// Milliseconds from `now` until a refresh for the changes taken is due: 0 when
   /// due, kNever when none waits.
   std::uint32_t until_refresh(std::uint32_t now) const;
@@ -53,7 +58,8 @@ class ChangeTiming {
  private:
   /// Milliseconds from `since` to `now`.
   static std::uint32_t after(std::uint32_t since, std::uint32_t now) { return now - since; }
-  /// Milliseconds from `now` until the minimum gap since the last flash has passed.
+  /// Milliseconds from `now` until the minimum gap since the last change shown has
+  /// passed.
   std::uint32_t until_gap_ends(std::uint32_t now) const;
   /// Milliseconds the changes taken have been settling at `now`, once the gap has
   /// passed: since the first of them, or since the gap ended when that is later.
@@ -62,10 +68,11 @@ class ChangeTiming {
   ChangeTimes times_;
   bool waiting_ = false;        ///< a change was taken and not yet shown
   bool writing_ = false;        ///< a writer's replacement was under way at the last news
+  std::uint32_t quiet_ms_ = 0;  ///< the quiet the changes not yet shown need
   std::uint32_t first_ms_ = 0;  ///< when the first change not yet shown was taken
   std::uint32_t last_ms_ = 0;   ///< when the last change was taken
-  bool flashed_ = false;        ///< a refresh has flashed a change
-  std::uint32_t flash_ms_ = 0;  ///< when the last refresh that flashed began
+  bool showed_ = false;         ///< a refresh has shown a change
+  std::uint32_t shown_ms_ = 0;  ///< when the last refresh that showed one began
 };
 
 }  // namespace tav

@@ -37,12 +37,40 @@ struct CheckContext {
   KeyLines key_lines;
   /// VISIBLE as the file gives it, before the monitor holds it to its table's room.
   std::int32_t visible_given = 0;
+  /// STALE as the file gives it, before the monitor takes a negative one as 0.
+  std::int32_t stale_given = 0;
 
   /// A finding about `key` (number `n`) at the line where it stands in the settings
   /// file, or without a line when it is not there (the default holds).
   Finding about(Severity severity, const SettingKey& key, int n = 0) const;
   /// A finding about the file `file` as a whole.
   Finding about_file(Severity severity, std::string_view file) const;
+};
+
+/// Room for why a file cannot be read: the system's words, or a path and the rule
+/// that refused it (platform/posix/guarded_open.h).
+using ReasonText = FindingText;
+
+/// Numbers of a finding (display lines, nodes) in runs: "line 3", "lines 1-2, 5".
+class NumberRuns {
+ public:
+  /// Adds `number`, above every number added before.
+  void add(int number);
+  int first() const { return first_; }
+  int last() const { return last_; }
+  int count() const { return count_; }
+  /// The noun, `one` or `many` as the count asks, a blank and the runs ("lines 9-12").
+  const char* c_str(const char* one, const char* many);
+
+ private:
+  void end_run();
+
+  Text<160> runs_;
+  Text<176> text_;
+  int first_ = 0;
+  int last_ = 0;
+  int run_start_ = 0;
+  int count_ = 0;
 };
 
 /// Appends ": " and `reason` (why a file cannot be read) when there is one.

@@ -1,6 +1,7 @@
 // Decoding keys: Esc [ A / B / C / D (also with a "1" before the letter) are the
 // cursor keys; Esc with anything else is Esc followed by that key; Esc alone is Esc
-// once half a second passed without a following character.
+// once half a second passed without a following character, and a sequence that stops
+// for as long is dropped.
 #include "monitor/keys.h"
 
 namespace tav {
@@ -54,14 +55,19 @@ int KeyReader::next_code() {
   return c == kKeyEsc ? decode_escape() : c;
 }
 
-int KeyReader::decode_escape() {
-  int following = 0;
-  for (int tries = 0; tries < kEscapeTries && following == 0; ++tries) {
-    following = character_of(host_.host_poll_key());
-    if (following == 0) {
+int KeyReader::awaited_character() {
+  int c = 0;
+  for (int tries = 0; tries < kEscapeTries && c == 0; ++tries) {
+    c = character_of(host_.host_poll_key());
+    if (c == 0) {
       host_.host_pause(kEscapeTryPauseMs);
     }
   }
+  return c;
+}
+
+int KeyReader::decode_escape() {
+  const int following = awaited_character();
   if (following == 0) {
     return kKeyEsc;
   }
@@ -69,9 +75,11 @@ int KeyReader::decode_escape() {
     pending_key_ = std::int16_t(following);
     return kKeyEsc;
   }
-  int final_char = character_of(host_.host_poll_key());
+  // A sequence cut off by the caller's line is given up after the same bound: the
+  // clock and the refreshes go on.
+  int final_char = awaited_character();
   if (final_char == '1') {
-    final_char = character_of(host_.host_get_key());
+    final_char = awaited_character();
   }
   switch (final_char) {
     case 'A':

@@ -58,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"right", {{0, "\x1b[C"}}, {kKeyRight}, 0},
         KeyCase{"left", {{0, "\x1b[D"}}, {kKeyLeft}, 0},
         KeyCase{"up with a 1", {{0, "\x1b[1A"}}, {kKeyUp, kNoKey}, 0},
-        KeyCase{"letter after the 1 is waited for", {{0, "\x1b[1"}, {30, "B"}}, {kKeyDown}, 30},
+        KeyCase{"letter after the 1 is waited for", {{0, "\x1b[1"}, {30, "B"}}, {kKeyDown}, 50},
+        // A sequence cut off by the line is given up after the bound of a lone Esc.
+        KeyCase{"cut off after the 1", {{0, "\x1b[1"}}, {kNoKey, kNoKey}, 500},
+        KeyCase{"cut off after the bracket", {{0, "\x1b["}}, {kNoKey, kNoKey}, 500},
         KeyCase{"unknown sequence dropped", {{0, "\x1b[Z"}}, {kNoKey, kNoKey}, 0},
         KeyCase{"bracket after 120 ms", {{0, "\x1b"}, {120, "[A"}}, {kKeyUp}, 150},
         KeyCase{"character after 600 ms", {{0, "\x1b"}, {600, "x"}}, {kKeyEsc, kNoKey}, 500},

@@ -49,6 +49,32 @@ int field_width(std::int16_t length, int widest) {
   return length < 0 ? widest : length;
 }
 
+/// The highest display line the settings file gives a key for; 0 when none.
+int highest_laid_out_line(const KeyLines& lines) {
+  int highest = 0;
+  for (const SettingKey* key : kSettingKeys) {
+    if (key->numbering != KeyNumbering::display_line) {
+      continue;
+    }
+    for (int n = highest + 1; n <= kMaxDisplayLines; ++n) {
+      if (lines.line_of(*key, n) != 0) {
+        highest = n;
+      }
+    }
+  }
+  return highest;
+}
+
+/// The display lines the check judges: VISIBLE's, or, when VISIBLE gives none, the
+/// lines the file lays out, so that their keys are judged whatever VISIBLE says.
+int judged_lines(const CheckContext& context) {
+  const std::int32_t visible = context.input.settings.VISIBLE;
+  if (visible >= 1) {
+    return int(std::min<std::int32_t>(visible, kMaxDisplayLines));
+  }
+  return highest_laid_out_line(context.key_lines);
+}
+
 class LayoutCheck {
  public:
   explicit LayoutCheck(CheckContext& context)
@@ -57,8 +83,9 @@ class LayoutCheck {
     add({"the clock", 0, &kTimeXKey, &kTimeYKey, &kTimeColorKey, nullptr, s.TIMEX, s.TIMEY,
          kClockWidth, true, s.TIMECOLOR});
     const std::int32_t highest_node = std::max(s.LINES, s.VISIBLE);
-    const int lines = int(std::min<std::int32_t>(s.VISIBLE, kMaxDisplayLines));
-    for (int n = 1; n <= lines; ++n) {
+    lines_ = judged_lines(context);
+    for (int n = 1; n <= lines_; ++n) {
+      has_rows_[n] = has_row_keys(n);
       const LineLayout& l = s.layout[n - 1];
       add({"the node number", n, &kNodeXKey, &kNodeYKey, &kNodeColorKey, nullptr, l.NODEX, l.NODEY,
            std::max(2, digits_of(highest_node)), true, l.NODECOLOR});
@@ -74,11 +101,14 @@ class LayoutCheck {
       check_colour(fields_[i]);
       check_place(fields_[i]);
     }
+    check_lines_without_rows();
     check_lengths(kNameLengthKey, "name");
     check_lengths(kActiLengthKey, "activity");
     for (int i = 0; i < count_; ++i) {
       for (int j = i + 1; j < count_; ++j) {
-        check_overlap(fields_[i], fields_[j]);
+        if (!said_by_rows_finding(fields_[i], fields_[j])) {
+          check_overlap(fields_[i], fields_[j]);
+        }
       }
     }
     report_run();
@@ -162,55 +192,128 @@ class LayoutCheck {
 
   /// One finding for every display line whose `key` (a length) is not set.
   void check_lengths(const SettingKey& key, const char* text) {
-    Text<160> lines;
-    int first_line = 0;
+    NumberRuns lines;
     int suggestion = 0;
-    int run_start = 0;
-    int previous = 0;
-    auto end_run = [&]() {
-      if (run_start == 0) {
-        return;
-      }
-      if (!lines.empty()) {
-        lines.append(", ");
-      }
-      if (run_start == previous) {
-        append_formatted(lines.sink(), "%d", run_start);
-      } else {
-        append_formatted(lines.sink(), "%d-%d", run_start, previous);
-      }
-      run_start = 0;
-    };
     for (int i = 0; i < count_; ++i) {
       const Field& field = fields_[i];
       if (field.length_key != &key || field.width_fixed) {
         continue;
       }
-      if (first_line == 0) {
-        first_line = field.line;
+      if (lines.first() == 0) {
         suggestion = room_after(field);
       }
-      if (run_start != 0 && field.line != previous + 1) {
-        end_run();
-      }
-      if (run_start == 0) {
-        run_start = field.line;
-      }
-      previous = field.line;
+      lines.add(field.line);
     }
-    end_run();
-    if (first_line == 0) {
+    if (lines.first() == 0) {
       return;
     }
+    const int first_line = lines.first();
     Finding finding = context_.about(Severity::problem, key, first_line);
-    format_text(finding.what.sink(), "%s is not set for line%s %s", key.word,
-                lines.view().find_first_of(",-") == std::string_view::npos ? "" : "s",
-                lines.c_str());
+    format_text(finding.what.sink(), "%s is not set for %s", key.word,
+                lines.c_str("line", "lines"));
     format_text(finding.instead.sink(),
                 "a shorter %s leaves the tail of a longer one on the screen", text);
     format_text(finding.mend.sink(),
                 "set it for every line to the room up to the next field, e.g. %s%d=%d", key.word,
                 first_line, suggestion);
+    context_.sink.add(finding);
+  }
+
+  /// True when the file gives display line `n` a row: NODEY, NAMEY or ACTIY.
+  bool has_row_keys(int n) const {
+    const KeyLines& lines = context_.key_lines;
+    return lines.line_of(kNodeYKey, n) != 0 || lines.line_of(kNameYKey, n) != 0 ||
+           lines.line_of(kActiYKey, n) != 0;
+  }
+
+  static bool overlap(const Field& a, const Field& b) {
+    return a.row == b.row && a.width != 0 && b.width != 0 && a.last() >= b.first() &&
+           b.last() >= a.first();
+  }
+
+  /// True when `a` and `b`, fields of two display lines, meet because one of the
+  /// lines has no row keys: the finding of check_lines_without_rows says it.
+  bool said_by_rows_finding(const Field& a, const Field& b) const {
+    return rows_finding_ && a.line != 0 && b.line != 0 && a.line != b.line &&
+           (!has_rows_[a.line] || !has_rows_[b.line]);
+  }
+
+  /// Lines without row keys fall on the row of their number (line 9 on row 9); on a
+  /// file that lays the other lines out elsewhere they meet those lines. One finding
+  /// names the cause and the remedies, a row for each or a smaller VISIBLE, in place
+  /// of the column advice each overlap would get.
+  void check_lines_without_rows() {
+    NumberRuns met;
+    NumberRuns meeting;
+    bool meets[kMaxDisplayLines + 1] = {};
+    bool is_met[kMaxDisplayLines + 1] = {};
+    int highest_used_row = 0;
+    for (int i = 0; i < count_; ++i) {
+      const Field& a = fields_[i];
+      if (a.line == 0 || has_rows_[a.line]) {
+        highest_used_row = std::max(highest_used_row, a.row);
+        continue;
+      }
+      for (int j = 0; j < count_; ++j) {
+        const Field& b = fields_[j];
+        if (b.line != 0 && b.line != a.line && has_rows_[b.line] && overlap(a, b)) {
+          meets[a.line] = true;
+          is_met[b.line] = true;
+        }
+      }
+    }
+    NumberRuns without_rows;
+    int last_with_rows = 0;
+    for (int n = 1; n <= lines_; ++n) {
+      if (!has_rows_[n]) {
+        without_rows.add(n);
+      } else {
+        last_with_rows = n;
+      }
+      if (meets[n]) {
+        meeting.add(n);
+      }
+      if (is_met[n]) {
+        met.add(n);
+      }
+    }
+    if (meeting.count() == 0) {
+      return;
+    }
+    rows_finding_ = true;
+    const int first = without_rows.first();
+    Finding finding = context_.about(Severity::problem, kNodeYKey, first);
+    const bool one = without_rows.count() == 1;
+    format_text(
+        finding.what.sink(), "%s %s no row keys (NODEY, NAMEY, ACTIY)%s",
+        without_rows.c_str("line", "lines"), one ? "has" : "have",
+        one ? ": it falls on the row of its number" : ": each falls on the row of its number");
+    append_formatted(finding.what.sink(), ", where %s meet%s %s", meeting.c_str("line", "lines"),
+                     meeting.count() == 1 ? "s" : "", met.c_str("line", "lines"));
+    finding.instead.assign("each draws over the other: the screen shows parts of both");
+    const int first_free_row = highest_used_row + 1;
+    const int last_row = first_free_row + without_rows.count() - 1;
+    if (last_row <= screen_.rows) {
+      format_text(finding.mend.sink(),
+                  "copy line %d's block for %s with rows of %s own: ", last_with_rows,
+                  one ? "it" : "each", one ? "its" : "their");
+      append_formatted(finding.mend.sink(), "NODEY%d=%d, NAMEY%d=%d, ACTIY%d=%d", first,
+                       first_free_row, first, first_free_row, first, first_free_row);
+      if (!one) {
+        append_formatted(finding.mend.sink(), " and so on, line %d on row %d", without_rows.last(),
+                         last_row);
+      }
+    }
+    if (first > last_with_rows) {
+      if (!finding.mend.empty()) {
+        finding.mend.append("; or ");
+      }
+      append_formatted(finding.mend.sink(), "VISIBLE=%d, the lines the file lays out",
+                       last_with_rows);
+    }
+    if (finding.mend.empty()) {
+      finding.mend.assign("give each display line a row of its own");
+    }
     context_.sink.add(finding);
   }
 
@@ -248,8 +351,7 @@ class LayoutCheck {
   };
 
   void check_overlap(const Field& a, const Field& b) {
-    if (a.row != b.row || a.width == 0 || b.width == 0 || a.last() < b.first() ||
-        b.last() < a.first()) {
+    if (!overlap(a, b)) {
       return;
     }
     const Overlap overlap = a.first() <= b.first() ? Overlap{&a, &b} : Overlap{&b, &a};
@@ -322,8 +424,11 @@ class LayoutCheck {
   ScreenSize screen_;
   Field fields_[1 + 3 * kMaxDisplayLines] = {};
   int count_ = 0;
-  Overlap run_;            ///< the first overlap of a run not reported yet
-  int run_last_line_ = 0;  ///< the display line of the run's last overlap
+  int lines_ = 0;                             ///< the display lines judged
+  bool has_rows_[kMaxDisplayLines + 1] = {};  ///< has_rows_[n]: line n has a row key
+  bool rows_finding_ = false;                 ///< lines without rows were reported
+  Overlap run_;                               ///< the first overlap of a run not reported yet
+  int run_last_line_ = 0;                     ///< the display line of the run's last overlap
 };
 
 }  // namespace

@@ -24,19 +24,6 @@ const LineLayout& layout_of_line(const MonitorSettings& settings, int line) {
   return has_layout ? settings.layout[line - 1] : kUnfitted;
 }
 
-OutsideActivity outside_activity(const MonitorSettings& settings, const LineView& view, int line) {
-  OutsideActivity outside;
-  if (view.activity_is_log_file_error) {
-    outside.activity.assign(settings.LOGDEFAULT.view());
-    outside.fitted_activity =
-        fit_to_length(outside.activity.view(), layout_of_line(settings, line).ACTILENGTH);
-  } else {
-    outside.activity = view.activity;
-    outside.fitted_activity = view.fitted_activity;
-  }
-  return outside;
-}
-
 LineView view_line(const MonitorSettings& settings, FileService& files, NodeStatus& status,
                    int line, int node, TailRoom tail_room) {
   LineView view;

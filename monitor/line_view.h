@@ -30,24 +30,13 @@ struct LineView {
   FieldText fitted_activity;  ///< `activity` padded and cut to ACTILENGTH
   /// True when `activity` is the log rule's "cannot open"/"error seeking" text, which
   /// names a path on this machine: an output that leaves the machine shows LOGDEFAULT
-  /// in its place. Never shown anywhere by itself.
+  /// in its place (outside/board_snapshot.h). Never shown anywhere by itself.
   bool activity_is_log_file_error = false;
   /// True when a board file could not be read for a reason that may pass (no
   /// descriptor left, an I/O error): the texts are the fallbacks, and an output that
   /// showed this node before keeps what it showed rather than call the node free.
   bool unread = false;
 };
-
-/// What a line's activity shows on an output that leaves the machine.
-struct OutsideActivity {
-  FieldText activity;         ///< LOGDEFAULT in place of a log's file-error text
-  FieldText fitted_activity;  ///< `activity` padded and cut to ACTILENGTH
-};
-
-/// The activity `view` (of display line `line`) shows outside the machine: the log
-/// rule's "cannot open"/"error seeking" text names a path on this machine, so LOGDEFAULT
-/// stands in its place, fitted to the line's length as the screen fits its own.
-OutsideActivity outside_activity(const MonitorSettings& settings, const LineView& view, int line);
 
 /// `text` padded with blanks and cut to `length`; -1 (or any negative length) leaves
 /// it as it is.

@@ -1,6 +1,7 @@
 // The lines of a log tail are the pieces a DOS text reader gives with a 127-byte
 // buffer: at most 126 characters each, so a longer line is several pieces, each
-// scanned on its own. The first piece is thrown away when the tail starts inside the
+// scanned with the end of the piece before, so that a keyword cut by the piece's end is
+// found in the piece where it ends. The first piece is thrown away when the tail starts inside the
 // file (the start lands, as a rule, inside a line). A Ctrl-Z ends the text, a zero
 // byte ends its line's text, CR LF is one newline: the DOS text rules of
 // core/text_file.h, read here backward from the tail's end; a change to those rules
@@ -20,22 +21,42 @@ using LogLine = Text<127>;
 constexpr std::size_t kPieceLength = LogLine::capacity;
 constexpr char kCtrlZ = 0x1A;
 
-/// The number of the first keyword completed in `line`, scanning character by
-/// character; -1 when none is. Each keyword keeps a count of its characters matched so
-/// far; a character that breaks a partial match is not tried again as the keyword's
-/// first character.
-int find_keyword(const MonitorSettings& settings, std::string_view line) {
+/// The keywords in use.
+int keyword_count(const MonitorSettings& settings) {
+  return settings.log_key_count < kMaxLogKeys ? settings.log_key_count : kMaxLogKeys;
+}
+
+/// The characters at the end of a piece that a keyword may begin in and end in the
+/// next piece of the same line: one fewer than the longest keyword has.
+std::size_t straddle_room(const MonitorSettings& settings) {
+  std::size_t longest = 1;
+  for (int k = 0; k < keyword_count(settings); ++k) {
+    longest = settings.LOGKEY[k].size() > longest ? settings.LOGKEY[k].size() : longest;
+  }
+  return longest - 1;
+}
+
+/// The number of the first keyword completed in `line` at or after its character
+/// `ends_from` (the ones before are the end of the piece before, where a keyword that
+/// straddles the cut begins), scanning character by character; -1 when none is. Each
+/// keyword keeps a count of its characters matched so far; a character that breaks a
+/// partial match is not tried again as the keyword's first character.
+int find_keyword(const MonitorSettings& settings, std::string_view line,
+                 std::size_t ends_from = 0) {
   std::array<std::size_t, kMaxLogKeys> progress{};
-  const int count = settings.log_key_count < kMaxLogKeys ? settings.log_key_count : kMaxLogKeys;
-  for (char c : line) {
+  const int count = keyword_count(settings);
+  for (std::size_t i = 0; i < line.size(); ++i) {
     for (int k = 0; k < count; ++k) {
       const std::string_view keyword = settings.LOGKEY[k].view();
       if (keyword.empty()) {
         continue;
       }
-      if (c == keyword[progress[k]]) {
+      if (line[i] == keyword[progress[k]]) {
         if (++progress[k] == keyword.size()) {
-          return k;
+          if (i >= ends_from) {
+            return k;
+          }
+          progress[k] = 0;  // found in the piece before already
         }
       } else {
         progress[k] = 0;
@@ -83,14 +104,22 @@ Match scan_forward(const MonitorSettings& settings, TextFileReader& log, FilePos
   if (start > 0 && !log.read_line(line.sink())) {
     return match;
   }
+  const std::size_t room = straddle_room(settings);
+  // The end of the piece before, when it did not end its line, and then this piece.
+  Text<kPieceLength + LogLine::capacity> window;
   while (!log.at_end()) {
     log.read_line(line.sink());
     const std::string_view text = without_newline(line.view());
-    const int keyword = text.empty() ? -1 : find_keyword(settings, text);
+    const std::size_t carried = window.size();
+    window.append(text);
+    const int keyword = text.empty() ? -1 : find_keyword(settings, window.view(), carried);
     if (keyword >= 0) {
       match.keyword = keyword;
       match.line.assign(text);
     }
+    const std::size_t kept = ends_line(line.view()) ? 0 : (text.size() < room ? text.size() : room);
+    const LogLine end_of_piece(text.substr(text.size() - kept));
+    window.assign(end_of_piece.view());
   }
   return match;
 }
@@ -123,6 +152,7 @@ Match scan_backward(const MonitorSettings& settings, std::string_view tail, File
   if (start > 0) {
     tail.remove_prefix(first_piece_end(tail));
   }
+  const std::size_t room = straddle_room(settings);
   std::size_t end = tail.size();
   while (end > 0) {
     // The line before `end`: its text runs from after the newline before it.
@@ -141,8 +171,11 @@ Match scan_backward(const MonitorSettings& settings, std::string_view tail, File
     // Its pieces, from the last to the first.
     for (std::size_t piece = text.empty() ? 0 : (text.size() - 1) / kPieceLength + 1; piece > 0;
          --piece) {
-      const std::string_view part = text.substr((piece - 1) * kPieceLength, kPieceLength);
-      const int keyword = find_keyword(settings, part);
+      const std::size_t piece_start = (piece - 1) * kPieceLength;
+      const std::string_view part = text.substr(piece_start, kPieceLength);
+      const std::size_t carried = piece_start < room ? piece_start : room;
+      const int keyword = find_keyword(
+          settings, text.substr(piece_start - carried, carried + part.size()), carried);
       if (keyword >= 0) {
         match.keyword = keyword;
         match.line.assign(part);

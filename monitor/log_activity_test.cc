@@ -162,6 +162,15 @@ TEST_F(LogActivity, LastKeywordLineOfTheLogPicksTheMessage) {
        {{"CONNECT", "Online: %l"}},
        {std::string(125, 'x') + " CONNECT 9600"},
        "Online: 9600"},
+      // The piece where a keyword cut by the 126 characters ends holds it.
+      {"a keyword across the cut",
+       {{"CONNECT", "Online: %l"}},
+       {std::string(122, 'x') + " CONNECT 9600"},
+       "Online: 9600"},
+      {"and across the cut of a third piece",
+       {{"CONNECT", "Online: %l"}},
+       {std::string(250, 'x') + " CONNECT 9600"},
+       "Online: 9600"},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -41,9 +41,11 @@ inline constexpr const char* kMonitorHelpTail = "\n" TAV_FORMS(
     "  TERM                  the terminal; unset or dumb, tavlix refuses to start\n"
     "                        (--once prints the board there)\n"
     "\n"
-    "Exit status: 0 when ended by a key or the board printed, 2 for a wrong option or\n"
-    "directory, 1 when the terminal cannot place the cursor or be set up, or the\n"
-    "output not written.\n",
+    "Exit status: 0 when ended by a key, the board printed or --check found no\n"
+    "problem; 1 when the terminal cannot place the cursor or be set up, the output\n"
+    "not written, or --check found a problem; 2 for a wrong option or directory.\n"
+    "A run whose settings or board have problems ends with a line on standard\n"
+    "error that points to --check.\n",
     "Keys: Enter or Esc end; 2 or cursor down, 8 or cursor up scroll one node.\n"
     "ERRORLEVEL: 0 when ended by a key, 2 for a wrong option or directory.\n");
 

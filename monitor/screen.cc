@@ -8,7 +8,7 @@ namespace tav {
 namespace {
 
 constexpr std::uint8_t kFlashColours[] = {1, 9, 3, 11};
-constexpr std::uint32_t kFlashStepMs = 75;
+static_assert(sizeof kFlashColours * Screen::kFlashStepMs == Screen::kFlashMs);
 
 void draw_clock(MonitorServices& services, const MonitorSettings& settings) {
   const LocalTime now = services.clock.local_time();
@@ -71,7 +71,7 @@ bool Screen::flash_text() {
   }
   for (std::uint8_t colour : kFlashColours) {
     show_changed_fields(colour);
-    services_.host.host_pause(kFlashStepMs);
+    services_.host.host_pause(Screen::kFlashStepMs);
   }
   show_changed_fields(kOwnColour);
   for (DrawnField& field : drawn_) {

@@ -38,6 +38,11 @@ class Screen {
   /// plainly, as on a screen that may show anything by now.
   void forget_screen();
 
+  /// One step of a flash, in each of its four colours.
+  static constexpr std::uint32_t kFlashStepMs = 75;
+  /// The whole flash, which a refresh that changed a field waits out.
+  static constexpr std::uint32_t kFlashMs = 4 * kFlashStepMs;
+
  private:
   friend struct ScreenProbe;  // tests/screen_probe.h: what a test may read of the memory
 

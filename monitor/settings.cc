@@ -129,7 +129,7 @@ MonitorSettings read_settings(Host& host) {
   return read_settings(host, host.values());
 }
 
-MonitorSettings read_settings(ConfigLookup& config, const HostValues& values) {
+MonitorSettings read_settings(ConfigLookup& config, const HostValues& values, LayoutsRead layouts) {
   MonitorSettings settings;
   SettingsLookup lookup(config, values);
   const std::int32_t node_count = values.node_count;
@@ -143,7 +143,8 @@ MonitorSettings read_settings(ConfigLookup& config, const HostValues& values) {
   }
   lookup.wide_number(kDelayKey, settings.DELAY);
 
-  for (int n = 1; n <= settings.VISIBLE; ++n) {
+  const int layout_lines = layouts == LayoutsRead::every_line ? kMaxDisplayLines : settings.VISIBLE;
+  for (int n = 1; n <= layout_lines; ++n) {
     read_line_layout(lookup, n, settings.layout[n - 1]);
   }
   const int log_nodes = settings.LINES < kMaxLogNodes ? settings.LINES : kMaxLogNodes;

@@ -74,8 +74,13 @@ inline constexpr std::string_view kSettingsFileName = "tavlix.ini";
 /// Reads tavlix.ini from the host's config_dir into a MonitorSettings.
 MonitorSettings read_settings(Host& host);
 
+/// Which display lines' layouts are read: the monitor's VISIBLE ones, or every line
+/// the tables hold (for the check, which judges a line's keys whatever VISIBLE says).
+enum class LayoutsRead : std::uint8_t { visible, every_line };
+
 /// Reads tavlix.ini from values.config_dir through `config`, for values.node_count
 /// nodes: the same settings the host's lookup would give, without a host.
-MonitorSettings read_settings(ConfigLookup& config, const HostValues& values);
+MonitorSettings read_settings(ConfigLookup& config, const HostValues& values,
+                              LayoutsRead layouts = LayoutsRead::visible);
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #include "monitor/settings_check.h"
 
+#include "core/format.h"
 #include "core/input_text.h"
 #include "monitor/check_steps.h"
 
@@ -16,6 +17,42 @@ void append_reason(TextSink out, std::string_view reason) {
     out.append(": ");
     out.append(reason);
   }
+}
+
+void NumberRuns::add(int number) {
+  if (first_ == 0) {
+    first_ = number;
+  } else if (number != last_ + 1) {
+    end_run();
+  }
+  if (run_start_ == 0) {
+    run_start_ = number;
+  }
+  last_ = number;
+  ++count_;
+}
+
+void NumberRuns::end_run() {
+  if (run_start_ == 0) {
+    return;
+  }
+  if (!runs_.empty()) {
+    runs_.append(", ");
+  }
+  if (run_start_ == last_) {
+    append_formatted(runs_.sink(), "%d", run_start_);
+  } else {
+    append_formatted(runs_.sink(), "%d-%d", run_start_, last_);
+  }
+  run_start_ = 0;
+}
+
+const char* NumberRuns::c_str(const char* one, const char* many) {
+  end_run();
+  text_.assign(count_ == 1 ? one : many);
+  text_.push_back(' ');
+  text_.append(runs_.view());
+  return text_.c_str();
 }
 
 int KeyLines::key_index(const SettingKey& key) {
@@ -63,7 +100,7 @@ Finding CheckContext::about_file(Severity severity, std::string_view file) const
 }
 
 void check_monitor_setup(const CheckInput& input, FindingSink& sink) {
-  CheckContext context{input, sink, {}, false, {}, 0};
+  CheckContext context{input, sink, {}, false, {}, 0, 0};
   context.settings_path.assign(input.values.config_dir.view());
   context.settings_path.append(kSettingsFileName);
   check_settings_file(context);

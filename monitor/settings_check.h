@@ -28,9 +28,6 @@ struct CheckInput {
   FileProbe& probe;
   /// The screen the fields must fit: 80x25, or the terminal's size when there is one.
   ScreenSize screen;
-  /// True where the monitor takes a UTF-8 settings file's texts as UTF-8 (POSIX);
-  /// false where it reads every file as code page 437 (TAVLIX.COM).
-  bool reads_utf8_settings = false;
 };
 
 /// Every finding about the settings file and the board, into `sink`.

@@ -7,6 +7,7 @@
 #include "core/input_text.h"
 #include "core/number.h"
 #include "monitor/check_steps.h"
+#include "monitor/node_status.h"
 
 namespace tav {
 namespace {
@@ -20,8 +21,12 @@ struct KeyMatch {
     number_unexpected  ///< `key` takes no number after its word
   };
   Kind kind = Kind::unknown;
+  /// The key as the table knows it, or for an unknown one the nearest within a slip
+  /// of a letter or two; null when none is so near.
   const SettingKey* key = nullptr;
   int n = 0;
+  /// For a word sysops write for something else (COLOUR, NODES), what it means.
+  const char* meaning = nullptr;
 };
 
 /// The number of letter changes that turn `a` into `b` (Levenshtein), letter case
@@ -48,6 +53,30 @@ int distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+/// Words sysops write for something the file sets otherwise, and what to write.
+struct SysopWord {
+  const char* word;
+  const char* meaning;
+};
+
+constexpr const char* kColoursMeaning =
+    "each field has a colour key of its own: TIMECOLOR for the clock, NODECOLOR<n>, "
+    "NAMECOLOR<n> and ACTICOLOR<n> for display line n";
+constexpr const char* kNodesMeaning =
+    "the board's nodes are no key: tavlix --nodes N (/NODES:N on DOS) gives them; LINES=N "
+    "sets the nodes to scroll through";
+
+constexpr SysopWord kSysopWords[] = {
+    {"COLOR", kColoursMeaning},   {"COLOUR", kColoursMeaning}, {"COLORS", kColoursMeaning},
+    {"COLOURS", kColoursMeaning}, {"NODES", kNodesMeaning},    {"NODECOUNT", kNodesMeaning},
+};
+
+/// The farthest a key may be from `word` to be suggested for it: a slip of a letter
+/// or two, fewer in a short word, so that no key is proposed for an unrelated word.
+int farthest_suggestion(std::string_view word) {
+  return word.size() < 5 ? 1 : 2;
+}
+
 KeyMatch match_key(std::string_view name) {
   std::size_t word_end = name.size();
   while (word_end > 0 && name[word_end - 1] >= '0' && name[word_end - 1] <= '9') {
@@ -60,7 +89,13 @@ KeyMatch match_key(std::string_view name) {
   const bool plain_number = !digits.empty() && digits.size() <= 5 && digits[0] != '0';
   KeyMatch match;
   match.n = plain_number ? int(number.magnitude) : 0;
-  int nearest = 1 << 30;
+  for (const SysopWord& sysop_word : kSysopWords) {
+    if (equals_ignoring_case(word, sysop_word.word)) {
+      match.meaning = sysop_word.meaning;
+      return match;
+    }
+  }
+  int nearest = farthest_suggestion(word) + 1;
   for (const SettingKey* key : kSettingKeys) {
     const bool numbered = key->numbering != KeyNumbering::none;
     if (equals_ignoring_case(word, key->word)) {
@@ -81,7 +116,7 @@ KeyMatch match_key(std::string_view name) {
       match.key = key;
     }
   }
-  if (match.key->numbering != KeyNumbering::none && match.n == 0) {
+  if (match.key != nullptr && match.key->numbering != KeyNumbering::none && match.n == 0) {
     match.n = 1;
   }
   return match;
@@ -120,10 +155,11 @@ using ValueText = Text<800>;
 
 class LineCheck {
  public:
-  LineCheck(CheckContext& context, InputEncoding texts) : context_(context), texts_(texts) {}
+  explicit LineCheck(CheckContext& context) : context_(context) {}
 
   void check(const ConfigLine& line, ConfigReader& reader) {
     line_ = line.number;
+    texts_ = encoding_of_text(line.text);  // as the monitor reads the line
     if (line.after_byte_order_mark) {
       Finding finding = at_line(Severity::note);
       finding.what.assign("the file begins with a UTF-8 byte-order mark");
@@ -170,6 +206,7 @@ class LineCheck {
     ValueText value;
     value.append(line.value);
     reader.append_rest_of_value(value.sink(), ValueText::capacity);
+    texts_ = encoding_of_text(value.view());  // the whole line, not only its first piece
     check_value(key, line.key, value.view());
   }
 
@@ -183,6 +220,16 @@ class LineCheck {
 
   void report_unknown(std::string_view name, const KeyMatch& match) {
     Finding finding = at_line(Severity::problem, name);
+    finding.instead.assign("the line is not read");
+    if (match.key == nullptr) {
+      finding.what.assign("no such key");
+      finding.mend.assign(match.meaning != nullptr
+                              ? match.meaning
+                              : "write a key as tavlix(1) lists it, or begin a comment "
+                                "with \";\"");
+      context_.sink.add(finding);
+      return;
+    }
     KeyName nearest;
     format_key_name(nearest.sink(), *match.key, match.n);
     switch (match.kind) {
@@ -200,7 +247,6 @@ class LineCheck {
         finding.what.assign("no such key");
         break;
     }
-    finding.instead.assign("the line is not read");
     format_text(finding.mend.sink(), "did you mean %s?", nearest.c_str());
     context_.sink.add(finding);
   }
@@ -272,6 +318,12 @@ class LineCheck {
     const InputEncoding encoding = key.kind == SettingKind::text ? texts_ : InputEncoding::cp437;
     const std::size_t length = characters_of(value, encoding);
     if (length <= key.chars_read) {
+      if (key.kind == SettingKind::text) {
+        check_cp437_room(key, name, value, encoding);
+      }
+      if (&key == &kHideUserKey && length > kFakeNameLength) {
+        report_beyond_fake_names(name, length);
+      }
       return;
     }
     Finding finding = at_line(Severity::problem, name);
@@ -286,6 +338,52 @@ class LineCheck {
       finding.instead.append(", which matches no longer name");
     }
     format_text(finding.mend.sink(), "shorten it to %u characters", unsigned(key.chars_read));
+    context_.sink.add(finding);
+  }
+
+  /// A character of a UTF-8 text that code page 437, the board's character set, does
+  /// not have: the monitor shows it as "?", and a name holding it is never matched.
+  void check_cp437_room(const SettingKey& key, std::string_view name, std::string_view value,
+                        InputEncoding encoding) {
+    if (encoding != InputEncoding::utf8) {
+      return;  // every byte is a code page 437 character
+    }
+    for (std::size_t used = 0; !value.empty(); value.remove_prefix(used)) {
+      const char shown = next_cp437(value, encoding, used);
+      if (shown != kUnknownCharacter || value[0] == kUnknownCharacter) {
+        continue;
+      }
+      Finding finding = at_line(Severity::problem, name);
+      // A UTF-8 line is well-formed throughout: `value` starts with a character.
+      finding.what.assign("the value holds a character code page 437 does not have");
+      Text<12> code;
+      format_text(code.sink(), "%04lx", static_cast<unsigned long>(utf8_code_point(value)));
+      finding.what.append(" (U+");
+      for (const char digit : code.view()) {
+        finding.what.push_back(ascii_upper(digit));
+      }
+      finding.what.push_back(')');
+      finding.instead.assign("it becomes \"?\"");
+      if (&key == &kHideUserKey || &key == &kLogNameKey) {
+        finding.instead.append(", so no name on the board, which is code page 437, matches");
+      }
+      finding.mend.assign(
+          "write it with the letters code page 437 has, as the board's files hold them");
+      context_.sink.add(finding);
+      return;
+    }
+  }
+
+  /// A HIDEUSER longer than the longest fake name the monitor compares with it.
+  void report_beyond_fake_names(std::string_view name, std::size_t length) {
+    Finding finding = at_line(Severity::problem, name);
+    format_text(finding.what.sink(), "HIDEUSER is %u characters; a fake name holds at most %u",
+                unsigned(length), unsigned(kFakeNameLength));
+    format_text(finding.instead.sink(),
+                "a fake user is never disguised: the monitor cuts a fake name to %u characters",
+                unsigned(kFakeNameLength));
+    format_text(finding.mend.sink(), "give the name as the node shows it, at most %u characters",
+                unsigned(kFakeNameLength));
     context_.sink.add(finding);
   }
 
@@ -343,17 +441,17 @@ class LineCheck {
   }
 
   CheckContext& context_;
-  InputEncoding texts_;
+  InputEncoding texts_ = InputEncoding::cp437;  ///< how the line being checked is written
   int line_ = 0;
 };
 
 /// Says which settings file is read and how; false when there is none to read.
-bool report_settings_file(CheckContext& context, InputEncoding& texts) {
+bool report_settings_file(CheckContext& context) {
   PathText found;
   context.input.probe.find(context.settings_path.c_str(), found.sink());
   context.settings_path = found;
   const char* path = context.settings_path.c_str();
-  Text<160> reason;
+  ReasonText reason;
   const FileProbe::State state = context.input.probe.probe(path, reason.sink());
   if (state == FileProbe::State::missing) {
     Finding finding = context.about_file(Severity::note, context.input.values.config_dir.view());
@@ -372,47 +470,57 @@ bool report_settings_file(CheckContext& context, InputEncoding& texts) {
     context.sink.add(finding);
     return false;
   }
-  const bool utf8 = encoding.texts() == InputEncoding::utf8;
-  texts = utf8 && context.input.reads_utf8_settings ? InputEncoding::utf8 : InputEncoding::cp437;
+  constexpr const char* kForDos =
+      "TAVLIX.COM reads every line as code page 437: for DOS, convert it with iconv -f UTF-8 "
+      "-t CP437 tavlix.ini > TAVLIX.INI";
   Finding finding = context.about_file(Severity::note, context.settings_path.view());
-  if (!utf8) {
-    finding.what.assign("the settings file, read as code page 437 like the board's files");
-  } else if (context.input.reads_utf8_settings) {
+  if (encoding.mixed()) {
+    format_text(finding.what.sink(),
+                "the settings file mixes code page 437 (%d line%s, the first line %d) and UTF-8 "
+                "(%d line%s, the first line %d)",
+                encoding.cp437_lines, encoding.cp437_lines == 1 ? "" : "s",
+                encoding.first_cp437_line, encoding.utf8_lines, encoding.utf8_lines == 1 ? "" : "s",
+                encoding.first_utf8_line);
+    finding.instead.assign(
+        "each line is read as it is written: the UTF-8 lines' texts become code page 437, as "
+        "typed arguments do");
+    finding.mend.assign(
+        "an editor that saves the whole file in one of them may turn the other lines' "
+        "letters into others: keep it in one, code page 437 for DOS");
+  } else if (encoding.utf8_text() || (encoding.byte_order_mark && encoding.cp437_lines == 0)) {
     finding.what.assign("the settings file, read as UTF-8 (an editor on this system saved it so)");
     finding.instead.assign("its texts become code page 437, as typed arguments do");
-    finding.mend.assign(
-        "TAVLIX.COM reads it as code page 437: for DOS, convert it with iconv -f UTF-8 -t CP437 "
-        "tavlix.ini > TAVLIX.INI");
+    finding.mend.assign(kForDos);
   } else {
-    finding.severity = Severity::problem;
-    finding.what.assign("the settings file is written in UTF-8");
-    finding.instead.assign(
-        "read as code page 437: an accented letter is two or three other characters, so "
-        "HIDEUSER and LOGNAME match no name that holds one");
-    finding.mend.assign(
-        "convert it to code page 437 where it was written: iconv -f UTF-8 -t CP437 tavlix.ini > "
-        "TAVLIX.INI");
+    finding.what.assign("the settings file, read as code page 437 like the board's files");
   }
   context.sink.add(finding);
   return true;
 }
 
+/// The number `line` gives `key` into `given`, when it is the key's first line: the
+/// value as written, before the monitor holds it to what it can use.
+void take_given_number(const CheckContext& context, const ConfigLine& line, const SettingKey& key,
+                       std::int32_t& given) {
+  if (line.kind == ConfigLine::Kind::entry && equals_ignoring_case(line.key, key.word) &&
+      context.key_lines.line_of(key) == 0) {
+    given = read_int16(line.value.substr(0, key.chars_read));
+  }
+}
+
 }  // namespace
 
 void check_settings_file(CheckContext& context) {
-  InputEncoding texts = InputEncoding::cp437;
-  context.settings_readable = report_settings_file(context, texts);
+  context.settings_readable = report_settings_file(context);
   if (!context.settings_readable) {
     return;
   }
   ConfigReader reader(context.input.files, context.settings_path.c_str());
-  LineCheck check(context, texts);
+  LineCheck check(context);
   ConfigLine line;
   while (reader.next(line)) {
-    if (line.kind == ConfigLine::Kind::entry && equals_ignoring_case(line.key, kVisibleKey.word) &&
-        context.key_lines.line_of(kVisibleKey) == 0) {
-      context.visible_given = read_int16(line.value.substr(0, kVisibleKey.chars_read));
-    }
+    take_given_number(context, line, kVisibleKey, context.visible_given);
+    take_given_number(context, line, kStaleKey, context.stale_given);
     check.check(line, reader);
   }
 }

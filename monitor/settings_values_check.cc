@@ -24,6 +24,20 @@ void check_node_range(CheckContext& context) {
                 kMaxDisplayLines);
     context.sink.add(finding);
   }
+  const unsigned nodes = context.input.values.node_count;
+  if (settings.LINES > std::int32_t(nodes)) {
+    Finding finding = context.about(Severity::problem, kLinesKey);
+    format_text(finding.what.sink(),
+                "LINES is %ld, more than the board's %u node%s (ONLINE.PRO's records, or --nodes)",
+                long(settings.LINES), nodes, nodes == 1 ? "" : "s");
+    format_text(finding.instead.sink(), "it scrolls on through nodes %u-%ld, which show as free",
+                nodes + 1, long(settings.LINES));
+    format_text(finding.mend.sink(),
+                "LINES=%u, or leave it out (every node of the board); give the board's nodes with "
+                "--nodes when ONLINE.PRO has fewer records",
+                nodes);
+    context.sink.add(finding);
+  }
   if (settings.LINES < 1) {
     Finding finding = context.about(Severity::problem, kLinesKey);
     format_text(finding.what.sink(), "LINES is %d: no node in the scrolling range",
@@ -48,11 +62,21 @@ void check_timing(CheckContext& context) {
         "give the passes between refreshes, 1 to 32767: DELAY=1000 is about a second");
     context.sink.add(finding);
   }
-  if (settings.STALE < 0) {
+  if (context.stale_given < 0) {
     Finding finding = context.about(Severity::problem, kStaleKey);
-    finding.what.assign("STALE is below 0");
-    finding.instead.assign("no line is ever marked stale");
+    format_text(finding.what.sink(), "STALE is %ld, below 0", long(context.stale_given));
+    finding.instead.assign("it counts as 0: no line is ever marked stale");
     finding.mend.assign("give the minutes, or 0 to turn it off");
+    context.sink.add(finding);
+  }
+  if (settings.WATCH != 0 && settings.WATCH != 1) {
+    Finding finding = context.about(Severity::problem, kWatchKey);
+    format_text(finding.what.sink(), "WATCH is %d: the watch is on (1) or off (0), not a time",
+                int(settings.WATCH));
+    finding.instead.assign("any value but 0 turns it on: a change shows soon after it happens");
+    format_text(finding.mend.sink(),
+                "WATCH=1 for the watch, WATCH=0 for the refresh every DELAY (%ld passes) alone",
+                long(settings.DELAY));
     context.sink.add(finding);
   }
 }
@@ -95,6 +119,48 @@ void check_log_keys(CheckContext& context) {
   }
 }
 
+/// With LOGNAME set, a node of the scrolling range without a LOGFILE shows LOGDEFAULT
+/// while LOGNAME is on it, not its activity file.
+void check_nodes_without_log(CheckContext& context, int log_nodes) {
+  const MonitorSettings& settings = context.input.settings;
+  NumberRuns without_log;
+  for (int n = 1; n <= log_nodes; ++n) {
+    if (settings.LOGFILE[n - 1].empty()) {
+      without_log.add(n);
+    }
+  }
+  const bool beyond_table = settings.LINES > kMaxLogNodes;
+  if (without_log.count() == 0 && !beyond_table) {
+    return;
+  }
+  Finding finding = context.about(Severity::problem, kLogNameKey);
+  if (without_log.count() != 0) {
+    format_text(finding.what.sink(), "LOGNAME is set, but %s %s no LOGFILE",
+                without_log.c_str("node", "nodes"), without_log.count() == 1 ? "has" : "have");
+    if (beyond_table) {
+      append_formatted(finding.what.sink(), ", nor can nodes %d-%ld (LOGFILE goes up to %d)",
+                       kMaxLogNodes + 1, long(settings.LINES), kMaxLogNodes);
+    }
+  } else {
+    format_text(finding.what.sink(),
+                "LOGNAME is set, but nodes %d-%ld can have no LOGFILE (it goes up to %d)",
+                kMaxLogNodes + 1, long(settings.LINES), kMaxLogNodes);
+  }
+  finding.instead.assign("while LOGNAME is on such a node it shows LOGDEFAULT (");
+  append_quoted(finding.instead.sink(), settings.LOGDEFAULT.view());
+  finding.instead.append("), not its activity file");
+  if (without_log.count() != 0) {
+    format_text(finding.mend.sink(), "give LOGFILE%d", without_log.first());
+    if (without_log.count() > 1) {
+      append_formatted(finding.mend.sink(), " and the others");
+    }
+    finding.mend.append(" their logs, or set LOGDEFAULT to what such a node should show");
+  } else {
+    finding.mend.assign("set LOGDEFAULT to what such a node should show");
+  }
+  context.sink.add(finding);
+}
+
 void check_logs(CheckContext& context) {
   const MonitorSettings& settings = context.input.settings;
   if (settings.LOGSIZE < 0) {
@@ -112,7 +178,7 @@ void check_logs(CheckContext& context) {
       continue;
     }
     any_log = true;
-    Text<160> reason;
+    ReasonText reason;
     const FileProbe::State state = context.input.probe.probe(path.c_str(), reason.sink());
     if (state == FileProbe::State::readable) {
       continue;
@@ -127,6 +193,9 @@ void check_logs(CheckContext& context) {
     finding.mend.assign(
         "give the log's path as this system names it, readable by the monitor's user");
     context.sink.add(finding);
+  }
+  if (!settings.LOGNAME.empty()) {
+    check_nodes_without_log(context, log_nodes);
   }
   if (any_log && settings.LOGNAME.empty()) {
     Finding finding = context.about(Severity::note, kLogNameKey);

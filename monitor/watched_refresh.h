@@ -9,6 +9,7 @@
 
 #include "core/change_watch.h"
 #include "monitor/change_timing.h"
+#include "monitor/screen.h"
 
 namespace tav {
 
@@ -26,11 +27,15 @@ class ChangeRefresh {
   virtual void waited(std::uint32_t now) = 0;
 };
 
+/// The terminal's change times: no gap between refreshes for changes beyond the
+/// flash, which a refresh that changed a field waits out.
+inline constexpr ChangeTimes kTerminalChangeTimes{.minimum_gap_ms = Screen::kFlashMs};
+
 /// The pacing of ChangeTiming on the news of `watch`; DELAY alone while the watch is
 /// not watching.
 class WatchedRefresh final : public ChangeRefresh {
  public:
-  explicit WatchedRefresh(ChangeWatch& watch, const ChangeTimes& times = {})
+  explicit WatchedRefresh(ChangeWatch& watch, const ChangeTimes& times = kTerminalChangeTimes)
       : watch_(watch), timing_(times) {}
   /// No wait ends on news any more.
   ~WatchedRefresh() override { watch_.wake_on_news(false); }

@@ -47,15 +47,19 @@ struct WatchedRun {
   MonitorServices services{host, board.files(), host};
 };
 
-// When the news of a change (node 1's activity written anew) is shown: 20 ms after the
-// board fell quiet, at most 250 ms after the first news, while a writer's temporary is
-// there only at that cap or when it is gone, and never within 1000 ms of the refresh
-// that flashed the last change (news that came during that gap counts as news of its
-// end). DELAY is 30 s, so every refresh but the first is the watch's.
+using Settle = ChangeWatch::News::Settle;
+
+// When the news of a change (node 1's activity written anew) is shown: a whole file
+// renamed into place at once; one written in place 20 ms after the board fell quiet,
+// an on-line list change 50 ms after; at most 250 ms after the first news, while a
+// writer's temporary is there only at that cap or when it is gone; and never while
+// the flash of the last change runs (300 ms; news that came during it counts as news
+// of its end). DELAY is 30 s, so every refresh but the first is the watch's.
 TEST(WatchedRefresh, ShowsAChangeOnceTheBoardSettled) {
   struct News {
     std::uint32_t at;
     bool writing;
+    Settle settle = Settle::quiet;
   };
   struct Case {
     const char* what;
@@ -71,11 +75,21 @@ TEST(WatchedRefresh, ShowsAChangeOnceTheBoardSettled) {
       {"two files written 5 ms apart", {{5000, false}, {5005, false}}, {0, 5025}},
       {"a writer's temporary holds the refresh", {{5000, true}, {5100, false}}, {0, 5120}},
       {"a temporary never renamed", {{5000, true}}, {0, 5250}},
-      {"a board that never falls quiet", busy, {0, 5250, 6270}},
-      {"a change within the gap", {{5000, false}, {5500, false}}, {0, 5020, 6020}},
-      {"changes within the gap, the last near its end",
-       {{5000, false}, {5500, false}, {6015, false}},
-       {0, 5020, 6040}},
+      {"a board that never falls quiet", busy, {0, 5250, 5800, 6120}},
+      {"a whole file renamed into place", {{5000, false, Settle::none}}, {0, 5000}},
+      {"a writer's temporary, then its rename",
+       {{5000, true, Settle::none}, {5003, false, Settle::none}},
+       {0, 5003}},
+      {"an on-line list change", {{5000, false, Settle::pair}}, {0, 5050}},
+      {"an on-line list change, then a writer's rename",
+       {{5000, false, Settle::pair}, {5030, true, Settle::none}, {5032, false, Settle::none}},
+       {0, 5082}},
+      {"a change after the flash", {{5000, false}, {5500, false}}, {0, 5020, 5520}},
+      {"a change during the flash", {{5000, false}, {5100, false}}, {0, 5020, 5340}},
+      {"a rename during the flash", {{5000, false}, {5100, false, Settle::none}}, {0, 5020, 5320}},
+      {"changes during the flash and just after it",
+       {{5000, false}, {5100, false}, {5330, false}},
+       {0, 5020, 5350}},
   };
   for (const Case& c : cases) {
     WatchedRun run("30000");
@@ -83,7 +97,7 @@ TEST(WatchedRefresh, ShowsAChangeOnceTheBoardSettled) {
       run.host.run_at(news.at, [&run, at = news.at] {
         run.board.write_activity(1, {"Stand " + std::to_string(at)});
       });
-      run.host.news_at(news.at, news.writing);
+      run.host.news_at(news.at, news.writing, news.settle);
     }
     run.run(7000);
     EXPECT_EQ(run.refresh_times(), c.refreshes) << c.what;
@@ -99,23 +113,46 @@ TEST(WatchedRefresh, ARefreshWithoutAFlashStartsNoGap) {
   EXPECT_EQ(run.refresh_times(), (Times{0, 2000, 2120}));
 }
 
-// The on-line list and the activity file written 5 ms apart (a caller logging on):
-// the new name flashes together with the new activity, never beside the old one.
+// The on-line list and then the activity file, renamed into place by a writer that
+// started after the host wrote the list (a caller logging on): the new name flashes
+// together with the new activity, never beside the old one.
 TEST(WatchedRefresh, ACallersFilesLandInOneRefresh) {
-  WatchedRun run("30000");
-  run.host.run_at(5000, [&run] { run.board.write_online({"Zora"}); });
-  run.host.news_at(5000);
-  run.host.run_at(5005, [&run] { run.board.write_activity(1, {"Neu hier"}); });
-  run.host.news_at(5005);
-  run.run(7000);
-  EXPECT_EQ(run.host.row_text(1), " 1  Zora                               Neu hier");
-  const auto& name = run.host.cell(5, 1).writes;
-  const auto& activity = run.host.cell(40, 1).writes;
-  ASSERT_EQ(name.size(), activity.size());
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    EXPECT_EQ(name[i].at_ms, activity[i].at_ms);
-    EXPECT_EQ(name[i].character == 'Z', activity[i].character == 'N') << name[i].at_ms;
+  for (const std::uint32_t apart : {5, 30, 45}) {
+    WatchedRun run("30000");
+    run.host.run_at(5000, [&run] { run.board.write_online({"Zora"}); });
+    run.host.news_at(5000, false, Settle::pair);
+    run.host.news_at(5000 + apart - 2, true, Settle::none);  // the writer's temporary
+    run.host.run_at(5000 + apart, [&run] { run.board.write_activity(1, {"Neu hier"}); });
+    run.host.news_at(5000 + apart, false, Settle::none);
+    run.run(7000);
+    EXPECT_EQ(run.host.row_text(1), " 1  Zora                               Neu hier");
+    const auto& name = run.host.cell(5, 1).writes;
+    const auto& activity = run.host.cell(40, 1).writes;
+    ASSERT_EQ(name.size(), activity.size()) << apart;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      EXPECT_EQ(name[i].at_ms, activity[i].at_ms) << apart;
+      EXPECT_EQ(name[i].character == 'Z', activity[i].character == 'N') << name[i].at_ms;
+    }
   }
+}
+
+// On the web, which has no flash, the gap bounds how often a board whose writers
+// never pause is read: once when the gap ends, with every change made until then.
+TEST(ChangeTiming, ABusyBoardIsReadNoMoreOftenThanTheGapAllows) {
+  ChangeTiming timing(ChangeTimes{.minimum_gap_ms = 250});
+  ChangeWatch::News renamed;
+  renamed.add(Settle::none);
+  Times refreshes;
+  for (std::uint32_t now = 0; now <= 1000; ++now) {
+    if (now % 10 == 0) {
+      timing.take(now, renamed);
+    }
+    if (timing.until_refresh(now) == 0) {
+      refreshes.push_back(now);
+      timing.refreshed(now, true);
+    }
+  }
+  EXPECT_EQ(refreshes, (Times{0, 250, 500, 750, 1000}));
 }
 
 // A lost watch leaves the monitor to DELAY; the DELAY refresh sets the watch up again,

@@ -21,6 +21,20 @@ long local_time_of(std::time_t time, std::tm& local) {
 #endif
 }
 
+/// Makes `view` what it shows once it leaves the machine: the log rule's "cannot
+/// open"/"error seeking" text names a path on this machine, so LOGDEFAULT stands in its
+/// place, fitted to the line's length as the screen fits its own (node n is display
+/// line n).
+void keep_local_paths_in(const MonitorSettings& settings, LineView& view) {
+  if (!view.activity_is_log_file_error) {
+    return;
+  }
+  view.activity.assign(settings.LOGDEFAULT.view());
+  view.fitted_activity =
+      fit_to_length(view.activity.view(), layout_of_line(settings, view.node).ACTILENGTH);
+  view.activity_is_log_file_error = false;
+}
+
 }  // namespace
 
 void visit_board(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
@@ -30,8 +44,10 @@ void visit_board(const MonitorSettings& settings, FileService& files, std::strin
   std::vector<char> tail_room(kWidestLogTail);
   NodeStatus status(files, system_dir);
   for (int node = 1; node <= settings.LINES; ++node) {
-    visit(
-        view_line(settings, files, status, node, node, {tail_room.data(), int(tail_room.size())}));
+    LineView view =
+        view_line(settings, files, status, node, node, {tail_room.data(), int(tail_room.size())});
+    keep_local_paths_in(settings, view);
+    visit(view);
   }
 }
 
@@ -90,6 +106,9 @@ nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::ti
   nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
   for (const LineView& view : views) {
     nodes.push_back(node_json(view.node, view.name.view(), view.activity.view()));
+    if (view.unread) {
+      nodes.back()["stale"] = true;
+    }
   }
   return {{"time", iso8601_local_time(time)}, {"nodes", nodes}};
 }

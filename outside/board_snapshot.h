@@ -2,7 +2,9 @@
 // snapshot `tavlix --once` prints for scripts (tab-separated lines or JSON) and the
 // texts the web page serves. Every text comes from the monitor's own view of a line,
 // so a snapshot can never show a node differently from the screen, and it holds no
-// more than the screen shows: nothing tells a free, faked or disguised node apart.
+// more than the screen shows: nothing tells a free, faked or disguised node apart, and
+// no path on this machine leaves it (a log that cannot be read shows LOGDEFAULT). The
+// web page, its JSON and `tavlix --once` all take the views from here, so they agree.
 #pragma once
 
 #include <ctime>
@@ -20,8 +22,9 @@
 
 namespace tav {
 
-/// The views of nodes 1 to LINES, read now; node n is taken as display line n, so the
-/// first VISIBLE views are what the monitor shows before any scrolling.
+/// The views of nodes 1 to LINES, read now, as they leave the machine; node n is taken
+/// as display line n, so the first VISIBLE views are what the monitor shows before any
+/// scrolling.
 std::vector<LineView> view_board(const MonitorSettings& settings, FileService& files,
                                  std::string_view system_dir);
 
@@ -43,7 +46,10 @@ std::string snapshot_text(const std::vector<LineView>& views, Charset charset);
 /// {"node": n, "name": "...", "activity": "..."}: the texts in UTF-8.
 nlohmann::ordered_json node_json(int node, std::string_view name, std::string_view activity);
 
-/// {"time": "<ISO 8601>", "nodes": [node_json...]} for `views` read at `time`.
+/// {"time": "<ISO 8601>", "nodes": [node_json...]} for `views` read at `time`. A node
+/// whose files could not be read just now (another program holds them, no descriptor
+/// left) has "stale": true as well: its texts are a free node's fallbacks, which may
+/// not be what the node shows; the web marks such a line stale the same way.
 nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::time_t time);
 
 }  // namespace tav

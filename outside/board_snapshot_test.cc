@@ -16,8 +16,8 @@ std::string record(const std::string& name) {
 
 // Node 1 a user on line, node 2 free with a fake user, node 3 the disguised sysop,
 // node 4 a CP437 name with bytes that would act on a terminal or a tab-separated
-// reader, node 5 free and taking its activity from a log that cannot be opened, node
-// 6 free without any file.
+// reader, node 5 free and taking its activity from a log that cannot be opened (its
+// path stays on this machine: LOGDEFAULT shows), node 6 free without any file.
 class BoardSnapshot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +50,7 @@ TEST_F(BoardSnapshot, TextLinesInEachCharset) {
             "2\tFake Fred\tDownloading\n"
             "3\tGast\tLiest Mails\n"
             "4\t☺élo○<b>←[2J\"\tChat ♥⌂█\n"
-            "5\tNo User OnLine\tcannot open \"/var/bbs/node5.log\"...\n"
+            "5\tNo User OnLine\tzur Zeit keine Info\n"
             "6\tNo User OnLine\tzur Zeit keine Info\n");
   const std::string cp437 = snapshot_text(views(), Charset::cp437);
   EXPECT_NE(cp437.find("\n4\t?\x82lo?<b>?[2J\"\tChat ??\xdb\n5\t"), std::string::npos) << cp437;
@@ -77,16 +77,24 @@ void set_time_zone(const char* zone) {
 TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {
   set_time_zone("CET-1");
   const std::time_t time = 1798078800;  // 2026-12-24 02:20:00 UTC
-  EXPECT_EQ(
-      snapshot_json(views(), time).dump(),
-      R"({"time":"2026-12-24T03:20:00+01:00","nodes":[)"
-      R"({"node":1,"name":"Anna Berg","activity":"Reading mail"},)"
-      R"({"node":2,"name":"Fake Fred","activity":"Downloading"},)"
-      R"({"node":3,"name":"Gast","activity":"Liest Mails"},)"
-      R"({"node":4,"name":"☺élo○<b>←[2J\"","activity":"Chat ♥⌂█"},)"
-      R"({"node":5,"name":"No User OnLine","activity":"cannot open \"/var/bbs/node5.log\"..."},)"
-      R"({"node":6,"name":"No User OnLine","activity":"zur Zeit keine Info"}]})");
+  EXPECT_EQ(snapshot_json(views(), time).dump(),
+            R"({"time":"2026-12-24T03:20:00+01:00","nodes":[)"
+            R"({"node":1,"name":"Anna Berg","activity":"Reading mail"},)"
+            R"({"node":2,"name":"Fake Fred","activity":"Downloading"},)"
+            R"({"node":3,"name":"Gast","activity":"Liest Mails"},)"
+            R"({"node":4,"name":"☺élo○<b>←[2J\"","activity":"Chat ♥⌂█"},)"
+            R"({"node":5,"name":"No User OnLine","activity":"zur Zeit keine Info"},)"
+            R"({"node":6,"name":"No User OnLine","activity":"zur Zeit keine Info"}]})");
   set_time_zone(nullptr);
+}
+
+TEST_F(BoardSnapshot, ANodeWhoseFilesCouldNotBeReadJustNowIsMarkedStale) {
+  std::vector<LineView> board = views();
+  board[1].unread = true;
+  const nlohmann::ordered_json nodes = snapshot_json(board, 0)["nodes"];
+  EXPECT_EQ(nodes[1].dump(),
+            R"({"node":2,"name":"Fake Fred","activity":"Downloading","stale":true})");
+  EXPECT_FALSE(nodes[0].contains("stale"));
 }
 
 TEST_F(BoardSnapshot, NoLinesForAnEmptyRange) {

@@ -50,7 +50,7 @@ class SetterTest : public ::testing::Test {
 /// The warning about a directory without an on-line list.
 std::string no_board_warning(const std::string& dir) {
   return "tavset: warning: no ONLINE.PRO in \"" + dir +
-         "\": is it the board's system directory? Written all the same.\n";
+         "\":\ntavset: is it the board's system directory? Written all the same.\n";
 }
 
 TEST_F(SetterTest, WordsJoinedBySingleBlanksReplaceBothLines) {

@@ -18,6 +18,7 @@
 #include "monitor/main_loop.h"
 #include "monitor/screen.h"
 #include "setter/setter.h"
+#include "tests/as_ordinary_user.h"
 #include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 #include "tests/memory_files.h"
@@ -78,15 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(WriterOnDisk, ReadOnlyDirectoryAsAnOrdinaryUser) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root writes anywhere; the end-to-end test runs this as nobody";
-  }
   FixtureBoard board;
   board.write_file("USERDOES.3", "alt\r\n");
+  // Neither the directory nor the file may be written, whoever owns them.
+  ASSERT_EQ(::chmod(board.path("USERDOES.3").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(board.dir().c_str(), 0555), 0);
-  VirtualPause pause;
-  EXPECT_EQ(write_activity_file(board.files(), pause, board.path("USERDOES.3").c_str(), "neu"),
-            WriteResult::gave_up);
+  {
+    const AsOrdinaryUser user;  // root writes anywhere
+    ASSERT_TRUE(user.ordinary());
+    VirtualPause pause;
+    EXPECT_EQ(write_activity_file(board.files(), pause, board.path("USERDOES.3").c_str(), "neu"),
+              WriteResult::gave_up);
+  }
   ::chmod(board.dir().c_str(), 0755);
   EXPECT_EQ(board.read_file("USERDOES.3"), "alt\r\n");
 }

@@ -9,15 +9,10 @@
 #include <iterator>
 #include <random>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 namespace tav {
 
 FixtureBoard::FixtureBoard() {
-#ifdef _WIN32
-  // No mkdtemp: a random name, made only when it is new.
+  // A random name, made only when it is new, which only its owner may enter.
   std::random_device random;
   std::string name;
   for (int attempt = 0; attempt < 100 && name.empty(); ++attempt) {
@@ -25,6 +20,8 @@ FixtureBoard::FixtureBoard() {
         std::filesystem::temp_directory_path() / ("tavboard-" + std::to_string(random()));
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace, error);
       name = candidate.string();
     }
   }
@@ -32,13 +29,6 @@ FixtureBoard::FixtureBoard() {
     ADD_FAILURE() << "cannot make a temporary board directory";
   }
   dir_ = name + "/";
-#else
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavboard-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary board directory";
-  }
-  dir_ = pattern + "/";
-#endif
 }
 
 FixtureBoard::~FixtureBoard() {

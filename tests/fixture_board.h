@@ -4,22 +4,17 @@
 // run on (POSIX, or Windows under wine).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include "platform/windows/windows_files.h"
-#else
-#include "platform/posix/posix_files.h"
-#endif
+#include "core/file_service.h"
 
 namespace tav {
 
-#ifdef _WIN32
-using BoardFileService = windows::WindowsFileService;
-#else
-using BoardFileService = posix::PosixFileService;
-#endif
+/// The file service of the platform the tests run on; each platform's test support
+/// (platform/<name>/board_files_test_support.cc) makes it.
+std::unique_ptr<FileService> make_board_file_service();
 
 class FixtureBoard {
  public:
@@ -31,7 +26,7 @@ class FixtureBoard {
   /// The board's directory, ending in "/".
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& name) const { return dir_ + name; }
-  BoardFileService& files() { return files_; }
+  FileService& files() { return *files_; }
 
   /// Writes `content` to `name` as it stands (no newline translation); a write that
   /// fails fails the test.
@@ -51,7 +46,7 @@ class FixtureBoard {
 
  private:
   std::string dir_;
-  BoardFileService files_;
+  std::unique_ptr<FileService> files_ = make_board_file_service();
 };
 
 }  // namespace tav

@@ -22,6 +22,7 @@
 #include "setter/setter.h"
 #include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
+#include "tests/forwarding_file_service.h"
 #include "tests/memory_files.h"
 #include "tests/terminal_safety.h"
 #include "tests/test_host.h"
@@ -348,11 +349,12 @@ INSTANTIATE_TEST_SUITE_P(Bytes, HostileData, ::testing::ValuesIn(kHostileData),
                          [](const auto& info) { return std::string(info.param.label); });
 
 /// Passes everything to a real file service and counts the bytes read.
-class CountingFileService : public posix::PosixFileService {
+class CountingFileService : public ForwardingFileService {
  public:
+  using ForwardingFileService::ForwardingFileService;
   long long bytes_read = 0;
   int read_at(FileHandle file, FilePosition position, char* buffer, int size) override {
-    const int count = posix::PosixFileService::read_at(file, position, buffer, size);
+    const int count = ForwardingFileService::read_at(file, position, buffer, size);
     bytes_read += count > 0 ? count : 0;
     return count;
   }
@@ -374,7 +376,7 @@ TEST(HostileLog, OfGigabytesOnlyTheTailIsRead) {
     settings.LOGSIZE = 1000;
     static char room[4096];
     for (const TailRoom tail_room : {TailRoom{}, TailRoom{room, sizeof room}}) {
-      CountingFileService files;
+      CountingFileService files(board.files());
       Text<80> activity;
       derive_log_activity(settings, files, 1, activity.sink(), tail_room);
       EXPECT_EQ(activity.view(), "Online: CONNECT V34") << hole;

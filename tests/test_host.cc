@@ -48,12 +48,12 @@ void TestHost::run_at(std::uint32_t at_ms, std::function<void()> action) {
   actions_.push_back({at_ms, std::move(action)});
 }
 
-void TestHost::news_at(std::uint32_t at_ms, bool writing) {
-  news_.push_back({at_ms, writing, false});
+void TestHost::news_at(std::uint32_t at_ms, bool writing, News::Settle settle) {
+  news_.push_back({at_ms, writing, settle, false});
 }
 
 void TestHost::watch_lost_at(std::uint32_t at_ms) {
-  news_.push_back({at_ms, false, true});
+  news_.push_back({at_ms, false, News::Settle::quiet, true});
 }
 
 ChangeWatch::News TestHost::take_news() {
@@ -62,7 +62,7 @@ ChangeWatch::News TestHost::take_news() {
     if (!news.taken && news.at_ms <= now_ms_) {
       news.taken = true;
       if (watching_) {
-        taken.changed = true;
+        taken.add(news.settle);
         taken.writing = news.writing;
         watching_ = !news.lost;
       }

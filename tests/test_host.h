@@ -62,8 +62,10 @@ class TestHost : public Host, public Clock, public ChangeWatch {
 
   // --- Change watch --------------------------------------------------------------
   /// News of a change arriving at `at_ms`; `writing`: a writer's replacement is then
-  /// under way. Only news that arrives while the watch is set is taken.
-  void news_at(std::uint32_t at_ms, bool writing = false);
+  /// under way; `settle`: what the change needs before it is shown. Only news that
+  /// arrives while the watch is set is taken.
+  void news_at(std::uint32_t at_ms, bool writing = false,
+               News::Settle settle = News::Settle::quiet);
   /// The watch is lost at `at_ms` (the directory renamed): news of that, then none
   /// until set_up_again.
   void watch_lost_at(std::uint32_t at_ms);
@@ -74,6 +76,7 @@ class TestHost : public Host, public Clock, public ChangeWatch {
   void set_up_again() override { watching_ = true; }
   void wake_on_news(bool wake) override { wake_on_news_ = wake; }
   News take_news() override;
+  std::intptr_t news_handle() const override { return kNoNewsHandle; }
 
   // --- Configuration -------------------------------------------------------------
   /// Answers host_config_value from this table (keys ignoring case), for any file.
@@ -133,6 +136,7 @@ class TestHost : public Host, public Clock, public ChangeWatch {
   struct ScriptedNews {
     std::uint32_t at_ms;
     bool writing;
+    News::Settle settle;
     bool lost;
     bool taken = false;
   };

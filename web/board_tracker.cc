@@ -15,10 +15,8 @@ WebLine BoardTracker::web_line(const LineView& view, std::time_t now) const {
   line.node = view.node;
   line.name = view.name.view();
   line.fitted_name = view.fitted_name.view();
-  // The web shows node n on display line n.
-  const OutsideActivity outside = outside_activity(settings_, view, view.node);
-  line.activity = outside.activity.view();
-  line.fitted_activity = outside.fitted_activity.view();
+  line.activity = view.activity.view();
+  line.fitted_activity = view.fitted_activity.view();
   line.since = now;
   return line;
 }

@@ -1,5 +1,6 @@
 #include "web/http_server.h"
 
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <set>
@@ -45,6 +46,8 @@ struct HttpServer::State {
   /// The header of an HTTP/1.1 stream of each content type, made at its first stream.
   std::map<std::string, SharedBody> stream_headers;
   SharedBody keep_alive_comment = std::make_shared<const std::string>(kKeepAliveComment);
+  /// The names refused so far that were logged, each once.
+  std::set<std::string> logged_names;
   bool stopped = false;
 };
 
@@ -108,6 +111,26 @@ http::response<http::empty_body> error_header(http::status status, unsigned vers
 /// The short plain text of an error reply.
 std::string error_text(http::status status) {
   return std::string(http::obsolete_reason(status)) + "\n";
+}
+
+/// The 421 reply's text: which name is not served, and how the sysop serves it.
+std::string misdirected_text(const std::string& name) {
+  return error_text(http::status::misdirected_request) + "This server does not answer for \"" +
+         name + "\". If it should, its sysop starts tavweb with --allow-host=" + name + ".\n";
+}
+
+/// Logs a refused name once, for the sysop who put a proxy or a name in front and sees
+/// only 421s: the first names only, so that a client cannot fill the log.
+void log_refused_name(State& state, const std::string& name) {
+  constexpr std::size_t kMostLogged = 32;
+  if (state.logged_names.size() >= kMostLogged || !state.logged_names.insert(name).second) {
+    return;
+  }
+  std::fprintf(stderr,
+               "tavweb: answered 421 to a request for \"%s\", a name it does not serve; "
+               "--allow-host=%s serves it%s\n",
+               name.c_str(), name.c_str(),
+               state.logged_names.size() == kMostLogged ? " (further names are not logged)" : "");
 }
 
 std::string text_of(const http::response<http::empty_body>& header) {
@@ -315,7 +338,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const std::string_view host =
         target->host ? *target->host : std::string_view(host_field.data(), host_field.size());
     if ((host_fields == 1 || target->host) && !state_->hosts.serves(host)) {
-      send_error(http::status::misdirected_request, version, false);  // no board data
+      refuse_host(host, version);
       return;
     }
     std::optional<Reply> found =
@@ -355,6 +378,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     set_common_headers(header, false);
     header.set(http::field::content_type, content_type);
     header.set(http::field::connection, "close");
+    // A proxy in front would otherwise hold events back to fill its buffer (nginx), or
+    // compress them into blocks that come whole or not at all.
+    header.set(http::field::cache_control, "no-store, no-transform");
+    header.set("X-Accel-Buffering", "no");
     // How long a viewer waits before it connects again after the stream ends.
     auto text = std::make_shared<const std::string>(
         text_of(header) + "retry: " +
@@ -363,6 +390,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       kept = text;
     }
     return text;
+  }
+
+  /// A name not served gets no board data: a 421 that says how to serve it.
+  void refuse_host(std::string_view host, unsigned version) {
+    const std::string name = shown_host_name(host);
+    log_refused_name(*state_, name);
+    auto body = std::make_shared<const std::string>(misdirected_text(name));
+    auto header = error_header(http::status::misdirected_request, version, *body);
+    send(std::move(header), std::move(body), false);
   }
 
   void send_error(http::status status, unsigned version, bool keep_alive) {

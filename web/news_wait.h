@@ -1,35 +1,22 @@
-// The platform's part of tavweb's wake on a board change: the board's change watch
-// (inotify on POSIX, a change notification on Windows) and the wait on the event loop
-// for its news, which ends when the watch's descriptor is readable or its handle is
-// signalled.
+// tavweb's wake on a board change: the wait on the event loop for the news of the
+// board's change watch, which ends when the watch's news handle (core/change_watch.h)
+// turns readable or is signalled. The build takes the wait of the platform's kind of
+// handle: news_wait_posix.cc for a descriptor, news_wait_windows.cc for a HANDLE.
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <boost/asio/io_context.hpp>
 
-#ifdef _WIN32
-#include <boost/asio/windows/object_handle.hpp>
-
-#include "platform/windows/change_notification.h"
-#else
-#include <boost/asio/posix/stream_descriptor.hpp>
-
-#include "platform/posix/inotify_watch.h"
-#endif
+#include "core/change_watch.h"
 
 namespace tav::web {
-
-#ifdef _WIN32
-using BoardWatch = windows::ChangeNotification;
-#else
-using BoardWatch = posix::InotifyWatch;
-#endif
 
 class NewsWait {
  public:
   /// Waits on `io` for the news of `watch`, which must outlive the wait.
-  NewsWait(boost::asio::io_context& io, BoardWatch& watch);
+  NewsWait(boost::asio::io_context& io, ChangeWatch& watch);
   ~NewsWait();
   NewsWait(const NewsWait&) = delete;
   NewsWait& operator=(const NewsWait&) = delete;
@@ -41,12 +28,10 @@ class NewsWait {
   bool async_wait(std::function<void()> news);
 
  private:
-  BoardWatch& watch_;
-#ifdef _WIN32
-  boost::asio::windows::object_handle handle_;
-#else
-  boost::asio::posix::stream_descriptor descriptor_;
-#endif
+  /// The asynchronous wait on the handle, of the platform's kind.
+  struct HandleWait;
+  ChangeWatch& watch_;
+  std::unique_ptr<HandleWait> wait_;
 };
 
 }  // namespace tav::web

@@ -1,28 +1,40 @@
-#include "web/news_wait.h"
-
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <utility>
+
+#include "web/news_wait.h"
 
 namespace tav::web {
 
-NewsWait::NewsWait(boost::asio::io_context& io, BoardWatch& watch)
-    : watch_(watch), descriptor_(io) {}
+struct NewsWait::HandleWait {
+  explicit HandleWait(boost::asio::io_context& io) : descriptor(io) {}
+  boost::asio::posix::stream_descriptor descriptor;
+};
+
+NewsWait::NewsWait(boost::asio::io_context& io, ChangeWatch& watch)
+    : watch_(watch), wait_(std::make_unique<HandleWait>(io)) {}
 
 NewsWait::~NewsWait() {
-  if (descriptor_.is_open()) {
-    descriptor_.release();  // the watch owns the descriptor
+  if (wait_->descriptor.is_open()) {
+    wait_->descriptor.release();  // the watch owns the descriptor
   }
 }
 
 bool NewsWait::async_wait(std::function<void()> news) {
-  if (!descriptor_.is_open()) {
-    descriptor_.assign(watch_.descriptor());  // the same for the watch's whole life
+  auto& descriptor = wait_->descriptor;
+  if (!descriptor.is_open()) {
+    // The same for the watch's whole life, once it is set up.
+    const std::intptr_t handle = watch_.news_handle();
+    if (handle == ChangeWatch::kNoNewsHandle) {
+      return false;
+    }
+    descriptor.assign(int(handle));
   }
-  descriptor_.async_wait(boost::asio::posix::stream_descriptor::wait_read,
-                         [news = std::move(news)](boost::system::error_code error) {
-                           if (!error) {
-                             news();
-                           }
-                         });
+  descriptor.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                        [news = std::move(news)](boost::system::error_code error) {
+                          if (!error) {
+                            news();
+                          }
+                        });
   return true;
 }
 

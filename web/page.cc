@@ -166,9 +166,9 @@ std::string page_html(const BoardTracker& board) {
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Who is on line</title>\n"
-      "<link rel=\"stylesheet\" href=\"/page.css\">\n"
-      "<link rel=\"stylesheet\" href=\"/layout.css\">\n"
-      "<script src=\"/page.js\" defer></script>\n</head>\n<body>\n<main>\n";
+      "<link rel=\"stylesheet\" href=\"page.css\">\n"
+      "<link rel=\"stylesheet\" href=\"layout.css\">\n"
+      "<script src=\"page.js\" defer></script>\n</head>\n<body>\n<main>\n";
   add_grid(html, board);
   html += "<p id=\"status\" role=\"status\"></p>\n";
   add_table(html, board);

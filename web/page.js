@@ -111,7 +111,7 @@ function connect() {
   if (!lostSince) {
     status.textContent = 'Connecting to the board.';
   }
-  const events = new EventSource('/events');
+  const events = new EventSource('events');
   events.addEventListener('board', (event) => {
     const board = JSON.parse(event.data);
     stopClock();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/memory_files.h"
+#include "web/page_assets.h"
 
 namespace tav::web {
 namespace {
@@ -77,6 +78,26 @@ TEST(PageHtml, GridAndTableOfTheBoard) {
   EXPECT_NE(html.find("stale since "), std::string::npos);
   EXPECT_EQ(html.find("<script>"), std::string::npos);  // the script comes from /page.js
   EXPECT_EQ(html.find("style="), std::string::npos);    // and every style from a sheet
+}
+
+// Behind a proxy the page sits under a path of the proxy's (/board/): everything it
+// loads is named relative to where it is.
+TEST(PageHtml, EveryUrlIsRelativeSoThePageWorksUnderASubPath) {
+  MemoryFileService files;
+  MonitorSettings settings;
+  BoardTracker board(settings, files, "/b/");
+  board.refresh(1000);
+  const std::string html = page_html(board);
+  for (const char* link : {"href=\"page.css\"", "href=\"layout.css\"", "src=\"page.js\""}) {
+    EXPECT_NE(html.find(link), std::string::npos) << link;
+  }
+  for (const std::string_view text : {std::string_view(html), kPageScript, kPageStyle}) {
+    for (const char* absolute : {"=\"/", "('/", "(\"/", "url(/"}) {
+      EXPECT_EQ(text.find(absolute), std::string_view::npos) << absolute;
+    }
+  }
+  EXPECT_NE(kPageScript.find("new EventSource('events')"), std::string_view::npos);
+  EXPECT_NE(kPageStyle.find("url(\"cp437.ttf\")"), std::string_view::npos);
 }
 
 }  // namespace

@@ -3,12 +3,19 @@
 #include <algorithm>
 
 namespace tav::web {
+namespace {
+
+/// The page has no flash to wait out; a busy board is read at most four times a
+/// second for its changes, each read showing every change made until then.
+constexpr ChangeTimes kWebChangeTimes{.minimum_gap_ms = 250};
+
+}  // namespace
 
 RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const boost::asio::ip::tcp::endpoint& endpoint,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
-                                   std::string system_dir, std::string font, BoardWatch* watch,
+                                   std::string system_dir, std::string font, ChangeWatch* watch,
                                    BoardListeners listeners, ReplySource* more)
     : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes, more),
       listeners_(std::move(listeners)),
@@ -16,6 +23,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
       timer_(io),
       period_(std::max<std::int32_t>(settings.DELAY, 1)),
       watch_(watch),
+      change_timing_(kWebChangeTimes),
       change_timer_(io) {
   listeners_.add(*this);
   if (watch_ != nullptr) {

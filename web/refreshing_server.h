@@ -31,7 +31,7 @@ class RefreshingServer : BoardListener {
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
                    FileService& files, std::string system_dir, std::string font,
-                   BoardWatch* watch = nullptr, BoardListeners listeners = BoardListeners(),
+                   ChangeWatch* watch = nullptr, BoardListeners listeners = BoardListeners(),
                    ReplySource* more = nullptr);
   RefreshingServer(const RefreshingServer&) = delete;
   RefreshingServer& operator=(const RefreshingServer&) = delete;
@@ -62,7 +62,7 @@ class RefreshingServer : BoardListener {
   boost::asio::steady_timer timer_;
   std::chrono::milliseconds period_;
   long refreshes_ = 0;
-  BoardWatch* watch_;
+  ChangeWatch* watch_;
   ChangeTiming change_timing_;
   boost::asio::steady_timer change_timer_;
   std::optional<NewsWait> news_;  ///< with a watch

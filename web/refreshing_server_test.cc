@@ -363,12 +363,20 @@ TEST_F(RefreshingServerTest, OnlyTheNamesItServesGetTheBoard) {
         service.exchange(std::string("GET ") + c.target + " HTTP/1.1\r\n" + c.fields + "\r\n");
     EXPECT_EQ(reply.result(), c.status);
     EXPECT_EQ(reply.body().find("Anna") != std::string::npos, c.status == http::status::ok);
+    if (c.status == http::status::misdirected_request) {
+      EXPECT_NE(reply.body().find("--allow-host="), std::string::npos) << reply.body();
+    }
   }
   // HTTP/1.0 knew no Host: a script's request without one is answered, and one with a
   // name the server does not serve is not.
   EXPECT_EQ(service.exchange("GET /nodes.json HTTP/1.0\r\n\r\n").result(), http::status::ok);
   EXPECT_EQ(service.exchange("GET /nodes.json HTTP/1.0\r\nHost: evil.example\r\n\r\n").result(),
             http::status::misdirected_request);
+  const auto refused = service.exchange("GET / HTTP/1.1\r\nHost: Board.Example:8437\r\n\r\n");
+  EXPECT_NE(refused.body().find("\"board.example\". If it should, its sysop starts tavweb with "
+                                "--allow-host=board.example."),
+            std::string::npos)
+      << refused.body();
 }
 
 /// The header of a stream's reply, read from `buffer` filled from `stream`.
@@ -406,7 +414,8 @@ TEST_F(RefreshingServerTest, TheStreamSendsTheBoardThenEachChangedLine) {
   buffer.consume(header_end);
   EXPECT_EQ(header.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
   EXPECT_NE(header.find("Content-Type: text/event-stream; charset=utf-8\r\n"), std::string::npos);
-  EXPECT_NE(header.find("Cache-Control: no-store\r\n"), std::string::npos);
+  EXPECT_NE(header.find("Cache-Control: no-store, no-transform\r\n"), std::string::npos);
+  EXPECT_NE(header.find("X-Accel-Buffering: no\r\n"), std::string::npos);
   EXPECT_NE(header.find("X-Content-Type-Options: nosniff\r\n"), std::string::npos);
 
   EXPECT_EQ(next_event(stream, buffer), "retry: 10000\n\n");  // as the 503's Retry-After

@@ -92,6 +92,17 @@ bool ServedHosts::serves(std::string_view host) const {
          std::find(allowed_.begin(), allowed_.end(), wanted) != allowed_.end();
 }
 
+std::string shown_host_name(std::string_view host) {
+  constexpr std::size_t kLongest = 100;
+  std::string name = canonical(without_port(host).value_or(host)).substr(0, kLongest);
+  for (char& c : name) {
+    if (c < ' ' || c > '~') {
+      c = '?';
+    }
+  }
+  return name;
+}
+
 std::optional<RequestTarget> split_target(std::string_view target) {
   if (!target.empty() && target.front() == '/') {
     return RequestTarget{target, std::nullopt};

@@ -34,6 +34,11 @@ class ServedHosts {
   std::vector<std::string> allowed_;
 };
 
+/// The name of `host` as --allow-host takes it, for a message about a refused one:
+/// without its port and final dot, in lower case, each byte that is not printable
+/// ASCII as "?", and cut to 100 characters.
+std::string shown_host_name(std::string_view host);
+
 /// A request target split as HTTP/1.1 reads it: the path (and query) it asks for and,
 /// for an absolute target ("http://host:port/path"), the host it names, which then
 /// stands in the Host field's place.

@@ -62,5 +62,12 @@ TEST(ServedHostsTest, TargetsSplitAsHttpReadsThem) {
   }
 }
 
+TEST(ShownHostName, TheNameAsAllowHostTakesItAndNothingThatCouldForgeALogLine) {
+  EXPECT_EQ(shown_host_name("BBS.Example.org.:8437"), "bbs.example.org");
+  EXPECT_EQ(shown_host_name("[::1]:80"), "[::1]");
+  EXPECT_EQ(shown_host_name("evil\r\ntavweb: forged\x1b[2J"), "evil??tavweb: forged?[2j");
+  EXPECT_EQ(shown_host_name(std::string(300, 'a')).size(), 100u);
+}
+
 }  // namespace
 }  // namespace tav::web

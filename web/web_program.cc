@@ -23,12 +23,6 @@ constexpr const char* kHelpHead =
     "\n"
     "Options:\n";
 
-std::string url_of(const boost::asio::ip::tcp::endpoint& endpoint) {
-  std::ostringstream url;
-  url << "http://" << endpoint << "/";  // an IPv6 endpoint prints in brackets
-  return url.str();
-}
-
 }  // namespace
 
 std::string web_help_tail(bool recording) {
@@ -61,14 +55,12 @@ ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, Op
 bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutput& output,
                      boost::asio::ip::tcp::endpoint& endpoint, int& status) {
   const std::string address = listen != nullptr ? listen : std::string(kDefaultListen);
-  const auto parsed = parse_listen_address(address);
-  if (!parsed) {
-    status =
-        wrong_call(program, output,
-                   ("--listen wants " + std::string(kListenForms) + ", not " + address).c_str());
+  const ListenAddress parsed = parse_listen_address(address);
+  if (!parsed.endpoint) {
+    status = wrong_call(program, output, ("--listen " + address + ": " + parsed.fault).c_str());
     return false;
   }
-  endpoint = *parsed;
+  endpoint = *parsed.endpoint;
   return true;
 }
 
@@ -96,7 +88,7 @@ std::string read_font(const std::string& path) {
 
 int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
                 const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
-                std::string_view system_dir, std::string font, BoardWatch* watch,
+                std::string_view system_dir, std::string font, ChangeWatch* watch,
                 const std::string& notice, std::vector<BoardListener*> listeners,
                 ReplySource* more) {
   boost::asio::io_context io;
@@ -111,7 +103,12 @@ int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBoun
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM);  // Windows has no SIGHUP
 #endif
     stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
-    std::printf("tavweb: serving the board at %s\n", url_of(service.server().endpoint()).c_str());
+    const std::vector<std::string> urls =
+        page_urls(service.server().endpoint(), machine_addresses());
+    std::printf("tavweb: serving the board at %s\n", urls.front().c_str());
+    for (std::size_t i = 1; i < urls.size(); ++i) {
+      std::printf("tavweb: and at %s\n", urls[i].c_str());
+    }
     if (!notice.empty()) {
       std::printf("tavweb: %s\n", notice.c_str());
     }

@@ -56,7 +56,7 @@ std::string read_font(const std::string& path);
 /// run) answers the paths the board does not (the record's).
 int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
                 const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
-                std::string_view system_dir, std::string font, BoardWatch* watch,
+                std::string_view system_dir, std::string font, ChangeWatch* watch,
                 const std::string& notice, std::vector<BoardListener*> listeners = {},
                 ReplySource* more = nullptr);
 

@@ -5,8 +5,6 @@
 #include "platform/dos/standard_streams.h"
 
 namespace tav::dos {
-namespace {
-
 /// What `directory` (ending in a backslash, or empty) names.
 DirectoryState directory_state(const PathText& directory) {
   // DOS asks for a directory's attributes by its name without a separator at its end
@@ -27,6 +25,8 @@ DirectoryState directory_state(const PathText& directory) {
   }
   return (out.cx & 0x10) != 0 ? DirectoryState::directory : DirectoryState::not_a_directory;
 }
+
+namespace {
 
 constexpr DirectoryRules kDosDirectories{'\\', "", directory_state};
 

@@ -12,6 +12,9 @@
 
 namespace tav::dos {
 
+/// What `directory` (ending in the separator, or empty) names on this system.
+DirectoryState directory_state(const PathText& directory);
+
 /// Reads `program`'s command line into `options` and the host values into `values`
 /// (directories from the options or PROBOARD, the on-line list read through `files`).
 /// kGoOn when the program goes on; otherwise the ERRORLEVEL it ends with, after its

@@ -7,6 +7,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_pause.h"
 #include "platform/dos/environment.h"
+#include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"
 
@@ -26,8 +27,9 @@ int program_main(int count, const char* const* arguments) {
   DosFileService files;
   DosPause wait;
   DosCriticalErrorHook critical_errors;
-  FakeToolServices services{
-      output, files, wait, critical_errors, '\\', output.typed_encoding(), kProgram.name};
+  FakeToolServices services{output,          files,          wait,
+                            critical_errors, '\\',           output.typed_encoding(),
+                            kProgram.name,   directory_state};
   Text<512> proboard;  // more than a path holds, so that the tool sees an overlong one
   const bool has_proboard = environment_value("PROBOARD", proboard.sink());
   return fake_tool_main(services, count, arguments, has_proboard ? proboard.c_str() : nullptr);

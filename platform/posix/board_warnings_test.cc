@@ -1,4 +1,4 @@
-#include "platform/posix/board_warnings.h"
+#include "hosted/board_warnings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_platform.h"
+#include "tests/as_ordinary_user.h"
 #include "tests/captured_streams.h"
 #include "tests/fixture_board.h"
 
@@ -19,7 +21,8 @@ class BoardWarnings : public ::testing::Test {
     HostValues values;
     values.system_dir.assign(board_.dir());
     values.config_dir.assign(board_.dir());
-    return board_warnings(values);
+    PosixPlatform platform(0, nullptr);
+    return board_warnings(platform, values);
   }
   FixtureBoard board_;
 };
@@ -47,13 +50,13 @@ TEST_F(BoardWarnings, ADirectoryInAFilesPlaceIsNamed) {
 }
 
 TEST_F(BoardWarnings, AnotherUsersFilesAreNamedWithTheReason) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "root reads every file";
-  }
   board_.write_online({"Anna"});
   board_.write_file("TAVLIX.INI", "DELAY=500\r\n");
   ASSERT_EQ(::chmod(board_.path("ONLINE.PRO").c_str(), 0), 0);
   ASSERT_EQ(::chmod(board_.path("TAVLIX.INI").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(board_.dir().c_str(), 0755), 0);
+  const AsOrdinaryUser user;  // root reads every file
+  ASSERT_TRUE(user.ordinary());
   const std::vector<std::string> expected{
       "cannot read " + board_.path("ONLINE.PRO") + " (Permission denied): every node shows as free",
       "cannot read " + board_.path("TAVLIX.INI") + " (Permission denied): the defaults stand"};
@@ -79,6 +82,44 @@ TEST_F(BoardWarnings, LinksAnotherUserPlantedAreNamedWithTheirOwner) {
       "cannot read " + board_.path("USERDOES.3") + why + ": its node shows no activity of its own",
       "cannot read " + board_.path("userdoes.12") + why +
           ": its node shows no activity of its own"};
+  EXPECT_EQ(warnings(), expected);
+}
+
+TEST_F(BoardWarnings, EverySpellingOfTheSettingsFileNotReadIsNamedBesideTheOneRead) {
+  board_.write_online({"Anna"});
+  board_.write_file("TAVLIX.INI", "LINES=2\r\n");
+  board_.write_file("tavlix.ini", "LINES=3\r\n");
+  ASSERT_EQ(::mkfifo(board_.path("Tavlix.ini").c_str(), 0644), 0);
+  // tavlix.ini as asked is read; the others are named in byte order.
+  const std::vector<std::string> expected{
+      board_.path("TAVLIX.INI") + " is not read: " + board_.path("tavlix.ini") +
+          ", another spelling of the settings file, is",
+      "cannot read " + board_.path("Tavlix.ini") +
+          " (not a regular file): " + board_.path("tavlix.ini") + " is read instead"};
+  EXPECT_EQ(warnings(), expected);
+}
+
+TEST_F(BoardWarnings, APlantedSettingsFileAndAHardLinkedActivityFileAreNamedWithTheirOwner) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a file to another user";
+  }
+  board_.write_online({"Anna"});
+  board_.write_file("TAVLIX.INI", "LINES=2\r\n");
+  board_.write_file("tavlix.ini", "LOGFILE2=/etc/shadow\r\n");
+  ASSERT_EQ(::chown(board_.path("tavlix.ini").c_str(), 65534, 65534), 0);
+  board_.write_file("secret", "0600 bytes");
+  ASSERT_EQ(::chmod(board_.path("secret").c_str(), 0600), 0);
+  ASSERT_EQ(::link(board_.path("secret").c_str(), board_.path("USERDOES.2").c_str()), 0);
+  ASSERT_EQ(::chmod(board_.dir().c_str(), 01777), 0);
+  const std::vector<std::string> expected{
+      "cannot read " + board_.path("USERDOES.2") +
+          " (a file of user root with 2 hard links in a directory others may write, not read: "
+          "anyone there may have linked it, so only one the reader's or the directory owner's "
+          "that everyone may read is): its node shows no activity of its own",
+      "cannot read " + board_.path("tavlix.ini") +
+          " (a settings file of user nobody in a directory others may write, not read: only "
+          "the reader's and the directory owner's settings are): " +
+          board_.path("TAVLIX.INI") + " is read instead"};
   EXPECT_EQ(warnings(), expected);
 }
 

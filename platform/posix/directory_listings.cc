@@ -46,8 +46,9 @@ DirectoryListings::Listing* DirectoryListings::watched_listing(const std::string
 void DirectoryListings::entry_added(const std::string& directory, const std::string& name) {
   if (Listing* listing = watched_listing(directory)) {
     std::vector<std::string>& names = listing->by_upper_case[upper_case(name)];
-    if (std::find(names.begin(), names.end(), name) == names.end()) {
-      names.push_back(name);
+    const auto place = std::lower_bound(names.begin(), names.end(), name);
+    if (place == names.end() || *place != name) {
+      names.insert(place, name);
     }
   }
 }
@@ -95,18 +96,29 @@ const DirectoryListings::Listing* DirectoryListings::listing_of(const std::strin
     names.emplace_back(entry->d_name);
   }
   ::closedir(entries);
+  for (auto& [upper, names] : listing.by_upper_case) {
+    std::sort(names.begin(), names.end());
+  }
   return &listing;
 }
 
 std::string DirectoryListings::find_ignoring_case(const std::string& path) {
+  const std::vector<std::string> found = spellings(path);
+  return found.empty() ? std::string() : found.front();
+}
+
+std::vector<std::string> DirectoryListings::spellings(const std::string& path) {
   const std::string directory = directory_of(path);
-  const std::string name = name_of(path);
-  const Listing* listing = listing_of(directory);
-  if (listing == nullptr) {
-    return {};
+  std::vector<std::string> paths;
+  if (const Listing* listing = listing_of(directory)) {
+    const auto entry = listing->by_upper_case.find(upper_case(name_of(path)));
+    if (entry != listing->by_upper_case.end()) {
+      for (const std::string& name : entry->second) {
+        paths.push_back(directory + name);
+      }
+    }
   }
-  const auto entry = listing->by_upper_case.find(upper_case(name));
-  return entry == listing->by_upper_case.end() ? std::string() : directory + entry->second.front();
+  return paths;
 }
 
 }  // namespace tav::posix

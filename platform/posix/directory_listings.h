@@ -25,7 +25,12 @@ class DirectoryListings {
  public:
   /// The path of the entry in `path`'s directory whose name equals `path`'s file name
   /// ignoring letter case; empty when there is none or the directory cannot be read.
+  /// When several names match, the first in byte order (TAVLIX.INI before tavlix.ini).
   std::string find_ignoring_case(const std::string& path);
+  /// The paths of every entry in `path`'s directory whose name equals `path`'s file
+  /// name ignoring letter case, `path` itself among them when it is there, in byte
+  /// order.
+  std::vector<std::string> spellings(const std::string& path);
 
   /// A new read of the board begins. Until the first call every lookup stands alone.
   void begin_read();
@@ -48,7 +53,7 @@ class DirectoryListings {
   struct Listing {
     timespec modified{};
     unsigned made_in_read = 0;
-    /// Each entry's names under their name in upper case, the first found first.
+    /// Each entry's names under their name in upper case, in byte order.
     std::unordered_map<std::string, std::vector<std::string>> by_upper_case;
   };
   /// The current listing of `directory`; null when it cannot be read.

@@ -1,6 +1,5 @@
 #include "platform/posix/file_replacement.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,18 @@ constexpr time_t kAbandonedAfterSeconds = 60;
 /// their files over it.
 constexpr int kLooksAtTheName = 5;
 
+/// What follows the file's name in the name of a temporary.
+constexpr std::string_view kTemporaryMark = ".tav-";
+/// The temporaries one file may have at once: as many writers of one node's file as
+/// ever run together, and more. Each writer looks at every one of these names, so a
+/// dead writer's is found without reading the directory.
+constexpr int kTemporarySlots = 8;
+
+/// Where the names of the temporaries for the file `name` begin.
+std::string temporary_prefix(const std::string& name) {
+  return "." + name + std::string(kTemporaryMark);
+}
+
 /// This machine's name as a part of a file name: letters, digits and dashes, at most
 /// 32 of them.
 std::string machine_name() {
@@ -35,12 +46,10 @@ std::string machine_name() {
   return part.empty() ? "host" : part;
 }
 
-/// What follows the file's name in the name of a temporary.
-constexpr std::string_view kTemporaryMark = ".tav-";
-
-/// Where the names of the temporaries for the file `name` begin.
-std::string temporary_prefix(const std::string& name) {
-  return "." + name + std::string(kTemporaryMark);
+/// Makes the temporary `path`, never over anything there; its descriptor, or -1.
+int make_new_file(const std::string& path) {
+  // 0666 under the umask: the mode any new file gets in this directory.
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 /// Gives the new file at `file` the owner, group and permission bits of `old`; false
@@ -63,26 +72,15 @@ bool take_identity(int file, const struct stat& old) {
          status.st_gid == old.st_gid && (status.st_mode & 07777) == wanted;
 }
 
-/// Removes the temporaries of the file `name` in `directory` that are clearly
-/// abandoned: older by a minute than `fresh`, the time the file system gave a
-/// temporary made just now, so that clocks of other machines on a share do not count.
-void remove_abandoned_temporaries(const std::string& directory, const std::string& name,
-                                  time_t fresh) {
-  DIR* entries = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (entries == nullptr) {
-    return;
+/// Removes the temporary `path` when it is clearly abandoned: a regular file older by
+/// a minute than `fresh`, the time the file system gave a temporary made just now, so
+/// that clocks of other machines on a share do not count.
+void remove_if_abandoned(const std::string& path, time_t fresh) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_mtime < fresh - kAbandonedAfterSeconds) {
+    ::unlink(path.c_str());
   }
-  const std::string prefix = temporary_prefix(name);
-  while (const dirent* entry = ::readdir(entries)) {
-    const std::string path = directory + entry->d_name;
-    struct stat status;
-    if (std::string_view(entry->d_name).starts_with(prefix) &&
-        ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_mtime < fresh - kAbandonedAfterSeconds) {
-      ::unlink(path.c_str());
-    }
-  }
-  ::closedir(entries);
 }
 
 bool write_all_at(int file, const char* data, std::size_t size, off_t offset) {
@@ -185,29 +183,50 @@ FileReplacement::Start FileReplacement::start_once() {
 }
 
 bool FileReplacement::make_temporary() {
-  static std::atomic<unsigned> counter{0};
-  static const std::string machine = machine_name();
-  const std::string prefix =
-      directory_ + temporary_prefix(name_) + machine + "-" + std::to_string(::getpid()) + "-";
-  for (int tries = 0; tries < 100; ++tries) {
-    temporary_ = prefix + std::to_string(counter++);
-    // 0666 under the umask: the mode any new file gets in this directory.
-    descriptor_ =
-        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // The temporary takes the first of the file's slots that is free (an exclusive
+  // create, which NFS and SMB keep too, so writers on several machines never meet);
+  // when every slot is taken, a name of this machine and process. Either way the slots
+  // are looked at once it is made, so a dead writer's temporary goes within a minute of
+  // the next write of that file, whatever else the directory holds.
+  const std::string slots = directory_ + temporary_prefix(name_);
+  int taken = -1;
+  for (int slot = 0; slot < kTemporarySlots && taken < 0; ++slot) {
+    temporary_ = slots + std::to_string(slot);
+    descriptor_ = make_new_file(temporary_);
     if (descriptor_ >= 0) {
-      struct stat status;
-      if (::fstat(descriptor_, &status) == 0) {
-        remove_abandoned_temporaries(directory_, name_, status.st_mtime);
-      }
-      way_ = Way::atomic;
-      return true;
-    }
-    if (errno != EEXIST) {
-      break;  // EEXIST: a run of an earlier process with this id left the name
+      taken = slot;
+    } else if (errno != EEXIST) {
+      temporary_.clear();
+      return false;
     }
   }
-  temporary_.clear();
-  return false;
+  if (descriptor_ < 0) {
+    static std::atomic<unsigned> counter{0};
+    static const std::string machine = machine_name();
+    const std::string mine = slots + machine + "-" + std::to_string(::getpid()) + "-";
+    // EEXIST: a run of an earlier process with this id left the name.
+    for (int tries = 0; tries < 100 && descriptor_ < 0; ++tries) {
+      temporary_ = mine + std::to_string(counter++);
+      descriptor_ = make_new_file(temporary_);
+      if (descriptor_ < 0 && errno != EEXIST) {
+        break;
+      }
+    }
+    if (descriptor_ < 0) {
+      temporary_.clear();
+      return false;
+    }
+  }
+  struct stat status;
+  if (::fstat(descriptor_, &status) == 0) {
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+      if (slot != taken) {
+        remove_if_abandoned(slots + std::to_string(slot), status.st_mtime);
+      }
+    }
+  }
+  way_ = Way::atomic;
+  return true;
 }
 
 void FileReplacement::drop_temporary() {

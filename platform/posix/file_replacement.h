@@ -23,9 +23,12 @@
 //             refused.
 //
 // No written file keeps a setuid, setgid or sticky bit. A temporary is named after
-// the file, the machine and the process, so that writers on several machines sharing
-// the directory never meet; one older than a minute by the share's own clock belongs
-// to a writer that died, and the next writer of that file removes it.
+// the file and one of a few slots (".USERDOES.3.tav-0" to "-7"), made only where the
+// name is free, so that writers on several machines sharing the directory never meet;
+// with every slot taken, after the machine and the process. One older than a minute
+// by the share's own clock belongs to a writer that died, and the next writer of that
+// file removes it, looking at the slots' names alone: a write costs the same in a
+// directory of ten files or of 200,000.
 #pragma once
 
 #include <string>

@@ -8,6 +8,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/text.h"
+#include "monitor/settings.h"
+#include "platform/posix/path_names.h"
 
 namespace tav::posix {
 namespace {
@@ -16,6 +22,8 @@ namespace {
 constexpr int kMostLinks = 40;
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+/// A name opened as itself (a link as the link), to be judged before it is used.
+constexpr int kNameFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 /// A descriptor closed when it goes.
 class Descriptor {
@@ -34,90 +42,252 @@ class Descriptor {
   int descriptor_;
 };
 
-/// `path` up to and including its last slash; empty for a bare name.
-std::string directory_part(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_part(const std::string& path) {
-  return path.substr(directory_part(path).size());
-}
-
 GuardedOpen failure(int error) {
   GuardedOpen failed;
   failed.error = error;
   return failed;
 }
 
-/// `file`, just opened, when it is a regular file; else it is closed again.
-GuardedOpen regular_only(int file) {
+GuardedOpen refused(Refusal refusal, std::string name, const struct stat& status) {
+  GuardedOpen refused = failure(EACCES);
+  refused.refusal = refusal;
+  refused.planted = std::move(name);
+  refused.planted_by = status.st_uid;
+  refused.links = status.st_nlink;
+  return refused;
+}
+
+ReachedDirectory reached(int descriptor, const struct stat& status, std::string shown) {
+  return {descriptor, (status.st_mode & (S_IWGRP | S_IWOTH)) != 0, status.st_uid, std::move(shown)};
+}
+
+/// True when a name of `owner`'s in `directory` may be trusted.
+bool trusted(uid_t owner, const ReachedDirectory& directory) {
+  return !directory.shared || owner == ::geteuid() || owner == directory.owner;
+}
+
+/// The target of the link `link` (a descriptor of the link itself); false, with errno
+/// set, when it cannot be read.
+bool read_link(int link, std::string& target) {
+  char bytes[PATH_MAX];
+  const ssize_t length = ::readlinkat(link, "", bytes, sizeof bytes);
+  if (length <= 0 || std::size_t(length) >= sizeof bytes) {
+    errno = length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG;
+    return false;
+  }
+  target.assign(bytes, std::size_t(length));
+  return true;
+}
+
+/// A walk along the directories of a path, each judged where it lies, with the chain
+/// of directories it passed, so that ".." leads back the way it came.
+class Walk {
+ public:
+  Walk() = default;
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  ~Walk() { close_all(); }
+
+  /// Starts at the root, or at the current directory.
+  bool start(bool at_root) {
+    close_all();
+    const int directory = ::open(at_root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+      return fail(failure(errno));
+    }
+    return push_status_of(directory, at_root ? "/" : "");
+  }
+
+  /// Starts at a copy of `directory`.
+  bool start_at(const ReachedDirectory& directory) {
+    close_all();
+    const int copy = ::fcntl(directory.descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+      return fail(failure(errno));
+    }
+    chain_.push_back(directory);
+    chain_.back().descriptor = copy;
+    return true;
+  }
+
+  /// Walks each directory of `directories` ("a/b/", "../c/", a link's target ...).
+  bool enter(std::string_view directories) {
+    std::size_t start = 0;
+    while (start < directories.size()) {
+      std::size_t end = directories.find('/', start);
+      if (end == std::string_view::npos) {
+        end = directories.size();
+      }
+      if (end > start && !step(std::string(directories.substr(start, end - start)))) {
+        return false;
+      }
+      start = end + 1;
+    }
+    return true;
+  }
+
+  const ReachedDirectory& here() const { return chain_.back(); }
+  /// The directory reached, given away: the walk no longer closes it.
+  ReachedDirectory release() {
+    ReachedDirectory last = chain_.back();
+    chain_.pop_back();
+    close_all();
+    return last;
+  }
+
+  int links_left = kMostLinks;
+  GuardedOpen failed;
+
+ private:
+  bool fail(GuardedOpen why) {
+    failed = std::move(why);
+    return false;
+  }
+
+  bool push_status_of(int directory, std::string shown) {
+    struct stat status {};
+    if (::fstat(directory, &status) != 0) {
+      const int error = errno;
+      ::close(directory);
+      return fail(failure(error));
+    }
+    chain_.push_back(reached(directory, status, std::move(shown)));
+    return true;
+  }
+
+  /// Goes on into `name`, a directory or a link to one, in the directory reached.
+  bool step(const std::string& name) {
+    if (name == ".") {
+      return true;
+    }
+    if (name == "..") {
+      if (chain_.size() > 1) {
+        ::close(chain_.back().descriptor);
+        chain_.pop_back();
+        return true;
+      }
+      // Above where the walk began: that directory's parent, judged by itself.
+      const int parent = ::openat(here().descriptor, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (parent < 0) {
+        return fail(failure(errno));
+      }
+      std::string shown = here().shown + "../";
+      ::close(chain_.back().descriptor);
+      chain_.pop_back();
+      return push_status_of(parent, std::move(shown));
+    }
+    const int entry = ::openat(here().descriptor, name.c_str(), kNameFlags);
+    struct stat status {};
+    if (entry < 0 || ::fstat(entry, &status) != 0) {
+      const int error = errno;
+      if (entry >= 0) {
+        ::close(entry);
+      }
+      return fail(failure(error));
+    }
+    std::string shown = here().shown + name;
+    if (S_ISDIR(status.st_mode) && trusted(status.st_uid, here())) {
+      chain_.push_back(reached(entry, status, shown + "/"));
+      return true;
+    }
+    const Descriptor link(entry);
+    if (S_ISDIR(status.st_mode)) {
+      return fail(refused(Refusal::directory, shown, status));
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      return fail(failure(ENOTDIR));
+    }
+    if (!trusted(status.st_uid, here())) {
+      return fail(refused(Refusal::link, shown, status));
+    }
+    std::string target;
+    if (!read_link(link.get(), target)) {
+      return fail(failure(errno));
+    }
+    if (--links_left < 0) {
+      return fail(failure(ELOOP));
+    }
+    return (target.front() != '/' || start(true)) && enter(target);
+  }
+
+  void close_all() {
+    for (const ReachedDirectory& directory : chain_) {
+      ::close(directory.descriptor);
+    }
+    chain_.clear();
+  }
+
+  std::vector<ReachedDirectory> chain_;
+};
+
+/// `file`, just opened as `shown` in `directory`, when it is a regular file the rule
+/// lets the reader read; else it is closed again.
+GuardedOpen judged_file(int file, const ReachedDirectory& directory, const std::string& shown,
+                        bool settings) {
   struct stat status {};
-  if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
-    GuardedOpen opened;
+  GuardedOpen opened;
+  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    opened = failure(EINVAL);
+    opened.not_regular_file = true;
+  } else if (directory.shared && settings && !trusted(status.st_uid, directory)) {
+    opened = refused(Refusal::settings_owner, shown, status);
+  } else if (directory.shared && status.st_nlink > 1 &&
+             (settings || !trusted(status.st_uid, directory) ||
+              (status.st_mode & (S_IRGRP | S_IROTH)) != (S_IRGRP | S_IROTH))) {
+    opened = refused(Refusal::hard_links, shown, status);
+  } else {
     opened.descriptor = file;
     opened.size = status.st_size;
     return opened;
   }
   ::close(file);
-  GuardedOpen refused = failure(EINVAL);
-  refused.not_regular_file = true;
-  return refused;
+  return opened;
 }
 
-/// True when a link of `link`'s owner in a directory of `directory`'s may be followed.
-bool may_follow(const struct stat& link, const struct stat& directory) {
-  const bool shared = (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  return !shared || link.st_uid == ::geteuid() || link.st_uid == directory.st_uid;
-}
-
-/// Opens `name` (a name without a slash) in `directory`, a path that is known to the
-/// sysop as `shown`; at most `links_left` more links are followed.
-GuardedOpen open_in(int directory, const std::string& name, const std::string& shown,
-                    int links_left) {
-  if (links_left < 0) {
-    return failure(ELOOP);
-  }
-  const int file = ::openat(directory, name.c_str(), kReadFlags);
+/// Opens the file `name` (a name without a slash) in `directory`; at most
+/// `links_left` more links are followed.
+GuardedOpen open_file(const ReachedDirectory& directory, const std::string& name, bool settings,
+                      int links_left) {
+  const int file = ::openat(directory.descriptor, name.c_str(), kReadFlags);
+  const std::string shown = directory.shown + name;
   if (file >= 0) {
-    return regular_only(file);
+    return judged_file(file, directory, shown, settings);
   }
   if (errno != ELOOP) {
     return failure(errno);
   }
   // The name is a link: judged and read through a descriptor of the link itself.
-  const Descriptor link(::openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  struct stat link_status {};
-  struct stat directory_status {};
-  if (link.get() < 0 || ::fstat(link.get(), &link_status) != 0 ||
-      ::fstat(directory, &directory_status) != 0) {
+  const Descriptor link(::openat(directory.descriptor, name.c_str(), kNameFlags));
+  struct stat status {};
+  if (link.get() < 0 || ::fstat(link.get(), &status) != 0) {
     return failure(errno);
   }
-  if (!S_ISLNK(link_status.st_mode)) {
-    return open_in(directory, name, shown, links_left - 1);  // replaced meanwhile
+  if (links_left <= 0) {
+    return failure(ELOOP);
   }
-  if (!may_follow(link_status, directory_status)) {
-    GuardedOpen refused = failure(EACCES);
-    refused.planted_link = shown;
-    refused.planted_by = link_status.st_uid;
-    return refused;
+  if (!S_ISLNK(status.st_mode)) {
+    return open_file(directory, name, settings, links_left - 1);  // replaced meanwhile
   }
-  char target[PATH_MAX];
-  const ssize_t length = ::readlinkat(link.get(), "", target, sizeof target);
-  if (length < 0 || std::size_t(length) >= sizeof target) {
-    return failure(length < 0 ? errno : ENAMETOOLONG);
+  if (!trusted(status.st_uid, directory)) {
+    return refused(Refusal::link, shown, status);
   }
-  const std::string leads_to(target, std::size_t(length));
-  const std::string next_directory = directory_part(leads_to);
-  // An absolute target ignores `directory`; a relative one starts from it.
-  const Descriptor next(::openat(directory, next_directory.empty() ? "." : next_directory.c_str(),
-                                 O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (next.get() < 0) {
+  std::string target;
+  if (!read_link(link.get(), target)) {
     return failure(errno);
   }
-  const std::string next_shown =
-      leads_to.front() == '/' ? leads_to : directory_part(shown) + leads_to;
-  return open_in(next.get(), name_part(leads_to), next_shown, links_left - 1);
+  // An absolute target starts again at the root; a relative one where the link lies.
+  Walk onward;
+  onward.links_left = links_left - 1;
+  const bool started = target.front() == '/' ? onward.start(true) : onward.start_at(directory);
+  if (!started || !onward.enter(directory_of(target))) {
+    return onward.failed;
+  }
+  return open_file(onward.here(), name_of(target), settings, onward.links_left);
+}
+
+/// Walks to the directory part of `path` from where it starts.
+bool walk_to_directory_of(const std::string& path, Walk& walk) {
+  return walk.start(!path.empty() && path.front() == '/') && walk.enter(directory_of(path));
 }
 
 std::string user_name(uid_t user) {
@@ -132,30 +302,81 @@ std::string user_name(uid_t user) {
 
 }  // namespace
 
+bool names_settings_file(const std::string& name) {
+  return equals_ignoring_case(name, kSettingsFileName);
+}
+
 GuardedOpen open_guarded(const std::string& path) {
-  // Most board files are no links: one open, as without the rule.
-  const int file = ::open(path.c_str(), kReadFlags);
-  if (file >= 0) {
-    return regular_only(file);
+  Walk walk;
+  if (!walk_to_directory_of(path, walk)) {
+    return walk.failed;
   }
-  if (errno != ELOOP) {
-    return failure(errno);
+  return open_file(walk.here(), name_of(path), names_settings_file(name_of(path)), kMostLinks);
+}
+
+GuardedOpen WalkedDirectories::open(const std::string& path) {
+  if (!keeping_) {
+    return open_guarded(path);
   }
-  const std::string directory = directory_part(path);
-  const Descriptor opened_directory(
-      ::open(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (opened_directory.get() < 0) {
-    return failure(errno);
+  const std::string directory = directory_of(path);
+  auto kept = kept_.find(directory);
+  if (kept == kept_.end()) {
+    Walk walk;
+    Kept walked;
+    if (walk_to_directory_of(path, walk)) {
+      walked.reached = walk.release();
+    } else {
+      walked.failure = walk.failed;
+    }
+    kept = kept_.emplace(directory, std::move(walked)).first;
   }
-  return open_in(opened_directory.get(), name_part(path), path, kMostLinks);
+  if (kept->second.reached.descriptor < 0) {
+    return kept->second.failure;
+  }
+  const std::string name = name_of(path);
+  return open_file(kept->second.reached, name, names_settings_file(name), kMostLinks);
+}
+
+void WalkedDirectories::begin_read() {
+  forget();
+  keeping_ = true;
+}
+
+void WalkedDirectories::forget() {
+  for (const auto& [directory, kept] : kept_) {
+    if (kept.reached.descriptor >= 0) {
+      ::close(kept.reached.descriptor);
+    }
+  }
+  kept_.clear();
 }
 
 std::string why_not_opened(const std::string& path, const GuardedOpen& open) {
-  if (!open.planted_link.empty()) {
-    const std::string link = open.planted_link == path ? "a link" : "its link " + open.planted_link;
-    return link + " of user " + user_name(open.planted_by) +
-           " in a directory others may write, not followed: only the reader's and the "
-           "directory owner's links are";
+  const std::string whose = " of user " + user_name(open.planted_by);
+  const std::string itself = open.planted == path ? "" : " " + open.planted;
+  switch (open.refusal) {
+    case Refusal::link:
+      return (itself.empty() ? "a link" : "its link" + itself) + whose +
+             " in a directory others may write, not followed: only the reader's and the "
+             "directory owner's links are";
+    case Refusal::directory:
+      return "its directory" + itself + whose +
+             " in a directory others may write, not entered: only the reader's and the "
+             "directory owner's directories are";
+    case Refusal::settings_owner:
+      return (itself.empty() ? "a settings file" : "its file" + itself) + whose +
+             " in a directory others may write, not read: only the reader's and the "
+             "directory owner's settings are";
+    case Refusal::hard_links:
+      return (itself.empty() ? "a file" : "its file" + itself) + whose + " with " +
+             std::to_string(open.links) +
+             " hard links in a directory others may write, not read: anyone there may have "
+             "linked it, so " +
+             (names_settings_file(name_of(path)) ? "a settings file is read only with one link"
+                                                 : "only one the reader's or the directory "
+                                                   "owner's that everyone may read is");
+    case Refusal::none:
+      break;
   }
   if (open.not_regular_file) {
     return "not a regular file";

@@ -78,22 +78,26 @@ TEST(GuardedOpenTest, ALinkIsFollowedOnlyWhenNoOtherUserCanHavePlantedIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The directory judged lies in the reader's own, so that it is trusted itself.
     FixtureBoard board;
     board.write_file("secret", "0600 bytes");
     ::chmod(board.path("secret").c_str(), 0600);
-    make_link(board.path("secret"), board.path("ONLINE.PRO"), c.link_owner);
-    ASSERT_EQ(::chown(board.dir().c_str(), c.directory_owner, gid_t(-1)), 0);
-    ASSERT_EQ(::chmod(board.dir().c_str(), c.directory_mode), 0);
+    const std::string directory = board.path("shared");
+    const std::string online_list = directory + "/ONLINE.PRO";
+    ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+    make_link(board.path("secret"), online_list, c.link_owner);
+    ASSERT_EQ(::chown(directory.c_str(), c.directory_owner, gid_t(-1)), 0);
+    ASSERT_EQ(::chmod(directory.c_str(), c.directory_mode), 0);
 
-    const GuardedOpen opened = open_guarded(board.path("ONLINE.PRO"));
+    const GuardedOpen opened = open_guarded(online_list);
     if (c.followed) {
       EXPECT_EQ(content_of(opened), "0600 bytes");
     } else {
       EXPECT_EQ(opened.descriptor, -1);
       EXPECT_EQ(opened.error, EACCES);
-      EXPECT_EQ(opened.planted_link, board.path("ONLINE.PRO"));
+      EXPECT_EQ(opened.planted, online_list);
       EXPECT_EQ(opened.planted_by, c.link_owner);
-      EXPECT_EQ(why_not_opened(board.path("ONLINE.PRO"), opened),
+      EXPECT_EQ(why_not_opened(online_list, opened),
                 "a link of user nobody in a directory others may write, not followed: only "
                 "the reader's and the directory owner's links are");
     }
@@ -113,7 +117,7 @@ TEST(GuardedOpenTest, EveryLinkOfAChainIsJudgedWhereItLies) {
   make_link(shared.path("planted"), board.path("USERDOES.3"), ::geteuid());
   const GuardedOpen opened = open_guarded(board.path("USERDOES.3"));
   EXPECT_EQ(opened.descriptor, -1);
-  EXPECT_EQ(opened.planted_link, shared.path("planted"));
+  EXPECT_EQ(opened.planted, shared.path("planted"));
   EXPECT_EQ(why_not_opened(board.path("USERDOES.3"), opened),
             "its link " + shared.path("planted") +
                 " of user nobody in a directory others may write, not followed: only the "
@@ -137,6 +141,163 @@ TEST(GuardedOpenTest, TheFileServiceCountsAPlantedLinkAsNoFileInAnyLetterCase) {
   make_link(board.path("secret"), board.path("userdoes.3"), kOtherUser);
   EXPECT_EQ(board.files().open_read(board.path("USERDOES.3").c_str()), kNoFile);
   EXPECT_EQ(board.files().open_read(board.path("userdoes.3").c_str()), kNoFile);
+}
+
+// Every name of a path through a shared directory, as another user could plant it.
+// The board holds root's secret (0600) and a directory anyone may write.
+struct PlantCase {
+  const char* what;
+  /// Plants in `shared` (a directory anyone may write, in `board`) and gives the
+  /// path the reader opens.
+  std::string (*plant)(FixtureBoard& board, const std::string& shared);
+  Refusal refusal;      ///< none: the file is read
+  const char* content;  ///< what is read, when it is
+  const char* planted;  ///< the name refused, after `shared`
+};
+
+void as_other_user(const std::string& path) {
+  ASSERT_EQ(::lchown(path.c_str(), kOtherUser, gid_t(-1)), 0) << path;
+}
+
+void hard_link(const std::string& target, const std::string& link) {
+  ASSERT_EQ(::link(target.c_str(), link.c_str()), 0) << link;
+}
+
+const PlantCase kPlantCases[] = {
+    {"a link to another user's directory in place of a directory of the path",
+     [](FixtureBoard& board, const std::string& shared) {
+       EXPECT_EQ(::mkdir(board.path("theirs").c_str(), 0755), 0);
+       make_link(board.path("secret"), board.path("theirs/NODE2.LOG"), kOtherUser);
+       as_other_user(board.path("theirs"));
+       make_link(board.path("theirs"), shared + "node2", kOtherUser);
+       return shared + "node2/NODE2.LOG";
+     },
+     Refusal::link, "", "node2"},
+    {"another user's directory in the path, holding a link of theirs",
+     [](FixtureBoard& board, const std::string& shared) {
+       EXPECT_EQ(::mkdir((shared + "node2").c_str(), 0755), 0);
+       make_link(board.path("secret"), shared + "node2/NODE2.LOG", kOtherUser);
+       as_other_user(shared + "node2");
+       return shared + "node2/NODE2.LOG";
+     },
+     Refusal::directory, "", "node2"},
+    {"the reader's own link to a directory of theirs",
+     [](FixtureBoard& board, const std::string& shared) {
+       EXPECT_EQ(::mkdir(board.path("logs").c_str(), 0755), 0);
+       board.write_file("logs/NODE2.LOG", "log line");
+       make_link(board.path("logs"), shared + "node2", ::geteuid());
+       return shared + "node2/NODE2.LOG";
+     },
+     Refusal::none, "log line", ""},
+    {"a hard link to the reader's secret",
+     [](FixtureBoard& board, const std::string& shared) {
+       hard_link(board.path("secret"), shared + "USERDOES.3");
+       return shared + "USERDOES.3";
+     },
+     Refusal::hard_links, "", "USERDOES.3"},
+    {"a hard link to a file everyone may read",
+     [](FixtureBoard& board, const std::string& shared) {
+       board.write_file("public", "public bytes");
+       EXPECT_EQ(::chmod(board.path("public").c_str(), 0644), 0);
+       hard_link(board.path("public"), shared + "USERDOES.3");
+       return shared + "USERDOES.3";
+     },
+     Refusal::none, "public bytes", ""},
+    {"another user's plain file, bytes of their own",
+     [](FixtureBoard& board, const std::string& shared) {
+       board.write_file("shared/USERDOES.3", "Gast liest");
+       as_other_user(shared + "USERDOES.3");
+       return shared + "USERDOES.3";
+     },
+     Refusal::none, "Gast liest", ""},
+    {"another user's settings file in any letter case",
+     [](FixtureBoard& board, const std::string& shared) {
+       board.write_file("shared/tavlix.ini", "LOGFILE2=/etc/shadow\r\n");
+       as_other_user(shared + "tavlix.ini");
+       return shared + "tavlix.ini";
+     },
+     Refusal::settings_owner, "", "tavlix.ini"},
+    {"the reader's settings file",
+     [](FixtureBoard& board, const std::string& shared) {
+       board.write_file("shared/TAVLIX.INI", "LINES=2\r\n");
+       return shared + "TAVLIX.INI";
+     },
+     Refusal::none, "LINES=2\r\n", ""},
+    {"a hard link to a settings file everyone may read",
+     [](FixtureBoard& board, const std::string& shared) {
+       board.write_file("public", "LINES=2\r\n");
+       EXPECT_EQ(::chmod(board.path("public").c_str(), 0644), 0);
+       hard_link(board.path("public"), shared + "Tavlix.Ini");
+       return shared + "Tavlix.Ini";
+     },
+     Refusal::hard_links, "", "Tavlix.Ini"},
+};
+
+TEST(GuardedOpenTest, EveryNameOfAPathIsJudgedInTheDirectoryItLiesIn) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a name to another user";
+  }
+  for (const PlantCase& c : kPlantCases) {
+    SCOPED_TRACE(c.what);
+    FixtureBoard board;
+    board.write_file("secret", "0600 bytes");
+    ASSERT_EQ(::chmod(board.path("secret").c_str(), 0600), 0);
+    const std::string shared = board.path("shared/");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+    const std::string path = c.plant(board, shared);
+
+    const GuardedOpen opened = open_guarded(path);
+    EXPECT_EQ(opened.refusal, c.refusal);
+    if (c.refusal == Refusal::none) {
+      EXPECT_EQ(content_of(opened), c.content);
+      continue;
+    }
+    EXPECT_EQ(opened.descriptor, -1);
+    EXPECT_EQ(opened.error, EACCES);
+    EXPECT_EQ(opened.planted, shared + c.planted);
+    EXPECT_EQ(opened.planted_by, c.refusal == Refusal::hard_links ? 0 : kOtherUser);
+    EXPECT_NE(why_not_opened(path, opened).find("in a directory others may write, not"),
+              std::string::npos)
+        << why_not_opened(path, opened);
+    // The same through the file service, kept directories and all.
+    board.files().begin_board_read();
+    EXPECT_EQ(board.files().open_read(path.c_str()), kNoFile);
+    EXPECT_EQ(board.files().last_failure().reason, why_not_opened(path, opened));
+    EXPECT_FALSE(board.files().last_failure().passing);
+  }
+}
+
+TEST(GuardedOpenTest, AHardLinkInADirectoryOnlyItsOwnerMayWriteIsRead) {
+  FixtureBoard board;
+  board.write_file("secret", "0600 bytes");
+  ASSERT_EQ(::chmod(board.path("secret").c_str(), 0600), 0);
+  hard_link(board.path("secret"), board.path("USERDOES.3"));
+  EXPECT_EQ(content_of(open_guarded(board.path("USERDOES.3"))), "0600 bytes");
+}
+
+TEST(GuardedOpenTest, ADirectoryKeptForAReadIsWalkedAgainInTheNext) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a link to another user";
+  }
+  FixtureBoard board;
+  board.write_file("secret", "0600 bytes");
+  ASSERT_EQ(::chmod(board.path("secret").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(board.dir().c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir(board.path("node2").c_str(), 0755), 0);
+  board.write_file("node2/NODE2.LOG", "log line");
+  const std::string log = board.path("node2/NODE2.LOG");
+  WalkedDirectories walked;
+  walked.begin_read();
+  EXPECT_EQ(content_of(walked.open(log)), "log line");
+  // Swapped for a planted link meanwhile: the read goes on in the directory judged.
+  ASSERT_EQ(::rename(board.path("node2").c_str(), board.path("old").c_str()), 0);
+  ASSERT_EQ(::mkdir(board.path("theirs").c_str(), 0755), 0);
+  make_link(board.path("secret"), board.path("theirs/NODE2.LOG"), kOtherUser);
+  make_link(board.path("theirs"), board.path("node2"), kOtherUser);
+  EXPECT_EQ(content_of(walked.open(log)), "log line");
+  walked.begin_read();
+  EXPECT_EQ(walked.open(log).refusal, Refusal::link);
 }
 
 }  // namespace

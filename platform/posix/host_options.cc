@@ -8,8 +8,6 @@
 #include <cstdlib>
 
 namespace tav::posix {
-namespace {
-
 DirectoryState directory_state(const PathText& directory) {
   // With the separator at its end, stat fails with ENOTDIR for anything else.
   struct stat status;
@@ -18,6 +16,8 @@ DirectoryState directory_state(const PathText& directory) {
   }
   return errno == ENOTDIR ? DirectoryState::not_a_directory : DirectoryState::missing;
 }
+
+namespace {
 
 constexpr DirectoryRules kPosixDirectories{'/', "./", directory_state};
 

@@ -15,6 +15,9 @@
 
 namespace tav::posix {
 
+/// What `directory` (ending in the separator, or empty) names on this system.
+DirectoryState directory_state(const PathText& directory);
+
 /// What the environment says about the host and the terminal.
 struct HostEnvironment {
   std::optional<std::string> proboard;  ///< $PROBOARD

@@ -95,7 +95,7 @@ void InotifyWatch::take_event(Directory& directory, std::uint32_t mask, const st
                               News& news) {
   if (mask & kDirectoryGone) {
     lose(directory, (mask & IN_IGNORED) == 0);
-    news.changed = true;
+    news.add(News::Settle::quiet);
     return;
   }
   if (name.empty()) {
@@ -107,18 +107,29 @@ void InotifyWatch::take_event(Directory& directory, std::uint32_t mask, const st
     listings_.entry_removed(directory.key, name);
   }
   if (is_watched(directory, name)) {
-    news.changed = true;
+    news.add(settle_of(directory, mask, name));
     return;
   }
   const std::string_view replaced = file_of_temporary(name);
   if (!replaced.empty() && is_watched(directory, replaced)) {
-    news.changed = true;
+    news.add(News::Settle::none);  // the temporary's presence holds the refresh
     if (mask & kAdded) {
       directory.temporaries.insert(name);
     } else if (mask & kRemoved) {
       directory.temporaries.erase(name);
     }
   }
+}
+
+ChangeWatch::News::Settle InotifyWatch::settle_of(const Directory& directory, std::uint32_t mask,
+                                                  const std::string& name) {
+  if (directory.board_files && upper_case(name) == kOnlineListName) {
+    return News::Settle::pair;
+  }
+  // A rename onto the name puts a whole file there; the close of a file written in
+  // place follows the writes that told of it (a writer's check that it may write the
+  // file opens and closes it without writing).
+  return mask & (IN_MOVED_TO | IN_CLOSE_WRITE) ? News::Settle::none : News::Settle::quiet;
 }
 
 ChangeWatch::News InotifyWatch::take_news() {
@@ -142,7 +153,7 @@ ChangeWatch::News InotifyWatch::take_news() {
       if (event.mask & IN_Q_OVERFLOW) {
         lose_every_watch();
         overflowed = true;
-        news.changed = true;
+        news.add(News::Settle::quiet);
         continue;
       }
       // Two keys for one directory ("./" and "") share one watch.

@@ -1,7 +1,8 @@
 // The change watch on Linux: inotify on the board's system directory (ONLINE.PRO and
 // USERDOES.* in any letter case) and on the directories of the log files. It tells
-// the monitor when one of those files changed, or when a writer's temporary for one
-// of them is there (its replacement is under way), and it keeps the directory
+// the monitor when one of those files changed and how (renamed onto whole, written in
+// place, or the on-line list), or when a writer's temporary for one of them is there
+// (its replacement is under way), and it keeps the directory
 // listings of the case-insensitive lookup up to date from the names of every entry
 // added or removed, so that they are never read again while the watch holds.
 //
@@ -12,6 +13,7 @@
 // event at all (see remote_file_system.h).
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,7 +48,7 @@ class InotifyWatch : public ChangeWatch {
   int wake_descriptor() const { return wake_ ? descriptor_ : -1; }
   /// The inotify instance's descriptor, readable when news waits; the same from the
   /// first set_up_again that made it to the end of the watch; -1 before.
-  int descriptor() const { return descriptor_; }
+  std::intptr_t news_handle() const override { return descriptor_; }
 
  private:
   struct Directory {
@@ -60,6 +62,9 @@ class InotifyWatch : public ChangeWatch {
   Directory& watched_directory(const std::string& path);
   /// True when `name` (as on disk) is a watched file of `directory`.
   static bool is_watched(const Directory& directory, std::string_view name);
+  /// What a refresh must wait for after the event `mask` on the watched file `name`.
+  static News::Settle settle_of(const Directory& directory, std::uint32_t mask,
+                                const std::string& name);
   /// Takes one event's news into `news`.
   void take_event(Directory& directory, std::uint32_t mask, const std::string& name, News& news);
   /// Ends the watch of `directory`; `remove`: it is still set in the kernel.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/fixture_board.h"
 
@@ -31,7 +32,7 @@ struct WatchedBoard {
   /// Replaces `name` as the writers do; news taken between begin and commit goes to
   /// `during`.
   void replace(const std::string& name, News* during = nullptr) {
-    PosixFileService& files = board.files();
+    FileService& files = board.files();
     const FileHandle file = files.begin_replacement(board.path(name).c_str());
     ASSERT_NE(file, kNoFile);
     ASSERT_TRUE(files.write(file, "x\r\n", 3));
@@ -47,28 +48,65 @@ struct WatchedBoard {
   InotifyWatch watch{settings, board.dir(), listings};
 };
 
+// A replacement renamed into place is whole, and only the on-line list, which a
+// caller's activity file may follow, asks for a settle.
 TEST(InotifyWatch, TellsOfTheBoardFilesInAnyCaseAndOfAWriteUnderWay) {
   struct Case {
     const char* name;
     bool changed;
+    News::Settle settle = News::Settle::none;
   };
   const Case cases[] = {
-      {"USERDOES.1", true}, {"userdoes.12", true},    {"ONLINE.PRO", true},
-      {"online.pro", true}, {"logs/NODE1.LOG", true}, {"logs/node2.log", false},
-      {"USERDOES", false},  {"FILES.BBS", false},
+      {"USERDOES.1", true},
+      {"userdoes.12", true},
+      {"ONLINE.PRO", true, News::Settle::pair},
+      {"online.pro", true, News::Settle::pair},
+      {"logs/NODE1.LOG", true},
+      {"logs/node2.log", false},
+      {"USERDOES", false},
+      {"FILES.BBS", false},
+      // The log as LOGFILE1 names it, and names in a case neither it nor DOS writes:
+      // found once the file is there under that name (a new one is made in upper case).
+      {"logs/node1.log", true},
+      {"logs/Node1.Log", true},
+      {"Online.Pro", true, News::Settle::pair},
+      {"UserDoes.3", true},
   };
-  for (const Case& c : cases) {
-    WatchedBoard watched;
-    ASSERT_TRUE(watched.watch.watching());
-    News during;
-    watched.replace(c.name, &during);
-    const News after = watched.watch.take_news();
-    EXPECT_EQ(during.changed, c.changed) << c.name;
-    EXPECT_EQ(during.writing, c.changed) << c.name << ": the temporary is there";
-    EXPECT_EQ(after.changed, c.changed) << c.name;
-    EXPECT_FALSE(after.writing) << c.name;
-    EXPECT_FALSE(watched.watch.take_news().changed) << c.name << ": told once";
+  for (const bool existed : {false, true}) {
+    for (const Case& c : cases) {
+      WatchedBoard watched;
+      ASSERT_TRUE(watched.watch.watching());
+      if (existed) {
+        watched.board.write_file(c.name, "old\r\n");
+        watched.watch.take_news();
+      }
+      News during;
+      watched.replace(c.name, &during);
+      const News after = watched.watch.take_news();
+      EXPECT_EQ(during.changed, c.changed) << c.name;
+      EXPECT_EQ(during.writing, c.changed) << c.name << ": the temporary is there";
+      EXPECT_EQ(after.changed, c.changed) << c.name;
+      EXPECT_FALSE(after.writing) << c.name;
+      if (c.changed) {
+        EXPECT_EQ(after.settle, c.settle) << c.name << (existed ? ", replaced" : ", made");
+      }
+      EXPECT_FALSE(watched.watch.take_news().changed) << c.name << ": told once";
+    }
   }
+}
+
+// A file written in place may be caught half written: its news asks for a settle.
+TEST(InotifyWatch, AFileWrittenInPlaceAsksForASettle) {
+  WatchedBoard watched;
+  watched.board.write_file("USERDOES.1", "old\r\n");
+  watched.watch.take_news();
+  {
+    std::ofstream file(watched.board.path("USERDOES.1"), std::ios::in | std::ios::out);
+    file << "new";
+  }
+  const News news = watched.watch.take_news();
+  EXPECT_TRUE(news.changed);
+  EXPECT_EQ(news.settle, News::Settle::quiet);
 }
 
 // The listings the case-insensitive lookup keeps follow the watch: a file added or
@@ -141,8 +179,8 @@ TEST(InotifyWatch, WakesAWaitOnlyWhenAsked) {
   WatchedBoard watched;
   EXPECT_EQ(watched.watch.wake_descriptor(), -1);
   watched.watch.wake_on_news(true);
-  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.descriptor());
-  EXPECT_GE(watched.watch.descriptor(), 0);
+  EXPECT_EQ(watched.watch.wake_descriptor(), watched.watch.news_handle());
+  EXPECT_GE(watched.watch.news_handle(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/posix/guarded_open.h"
+#include "platform/posix/posix_files.h"
 
 namespace tav::posix {
 
@@ -16,26 +16,33 @@ std::string why_unreadable(const std::string& path) {
   return {};
 }
 
-std::string PosixFileProbe::found_path(const char* path) {
-  struct stat status {};
-  return ::lstat(path, &status) == 0 ? std::string(path) : listings_.find_ignoring_case(path);
+GuardedOpen PosixFileProbe::open_as_readers_do(const char* path, std::string& found) {
+  GuardedOpen opened = open_any_spelling(path, listings_, walked_, found);
+  if (opened.descriptor >= 0) {
+    ::close(opened.descriptor);
+    opened.descriptor = -1;
+    opened.error = 0;
+  }
+  return opened;
 }
 
 void PosixFileProbe::find(const char* path, TextSink found) {
-  const std::string name = found_path(path);
-  found.assign(name.empty() ? std::string_view(path) : std::string_view(name));
+  std::string name;
+  open_as_readers_do(path, name);
+  found.assign(name);
 }
 
 FileProbe::State PosixFileProbe::probe(const char* path, TextSink reason) {
-  const std::string found = found_path(path);
-  if (found.empty()) {
+  std::string found;
+  const GuardedOpen opened = open_as_readers_do(path, found);
+  struct stat status {};
+  if (::lstat(found.c_str(), &status) != 0) {
     return State::missing;
   }
-  const std::string why = why_unreadable(found);
-  if (why.empty()) {
+  if (opened.error == 0) {
     return State::readable;
   }
-  reason.assign(why);
+  reason.assign(why_not_opened(found, opened));
   return State::unreadable;
 }
 

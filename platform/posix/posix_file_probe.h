@@ -6,6 +6,7 @@
 
 #include "monitor/finding.h"
 #include "platform/posix/directory_listings.h"
+#include "platform/posix/guarded_open.h"
 
 namespace tav::posix {
 
@@ -20,10 +21,11 @@ class PosixFileProbe : public FileProbe {
   void find(const char* path, TextSink found) override;
 
  private:
-  /// The path of the file `path` names, in any letter case; empty when none.
-  std::string found_path(const char* path);
+  /// Opens `path` as the readers do; `found` gets the spelling the result is of.
+  GuardedOpen open_as_readers_do(const char* path, std::string& found);
 
   DirectoryListings listings_;
+  WalkedDirectories walked_;
 };
 
 }  // namespace tav::posix

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/posix/guarded_open.h"
 #include "platform/posix/path_names.h"
 
 namespace tav::posix {
@@ -46,19 +45,41 @@ std::string find_ignoring_case(const std::string& path) {
   return DirectoryListings().find_ignoring_case(path);
 }
 
-FileHandle PosixFileService::open_read(const char* path) {
-  GuardedOpen opened = open_guarded(path);
-  if (opened.error == ENOENT) {
-    const std::string found = listings_.find_ignoring_case(path);
-    if (found.empty()) {
-      errno = ENOENT;
-      return failed(kNoFile);
-    }
-    opened = open_guarded(found);
+GuardedOpen open_any_spelling(const std::string& path, DirectoryListings& listings,
+                              WalkedDirectories& walked, std::string& found) {
+  found = path;
+  GuardedOpen opened = walked.open(path);
+  const bool missing = opened.error == ENOENT && opened.refusal == Refusal::none;
+  if (opened.descriptor >= 0 ||
+      !(missing || opened.not_regular_file || opened.refusal != Refusal::none)) {
+    return opened;
   }
+  for (const std::string& other : listings.spellings(path)) {
+    if (other == path) {
+      continue;
+    }
+    GuardedOpen next = walked.open(other);
+    if (next.descriptor >= 0 || (missing && found == path)) {
+      found = other;
+      opened = std::move(next);
+      if (opened.descriptor >= 0) {
+        break;
+      }
+    }
+  }
+  return opened;
+}
+
+FileHandle PosixFileService::open_read(const char* path) {
+  std::string found;
+  const GuardedOpen opened = open_any_spelling(path, listings_, walked_, found);
   if (opened.descriptor < 0) {
     errno = opened.error;
-    return failed(kNoFile);
+    failed(kNoFile);
+    if (opened.refusal != Refusal::none) {
+      last_refusal_ = why_not_opened(found, opened);
+    }
+    return kNoFile;
   }
   sizes_[opened.descriptor] = opened.size;
   return opened.descriptor;
@@ -127,6 +148,9 @@ void PosixFileService::abandon_replacement(FileHandle file) {
 }
 
 FileFailure PosixFileService::last_failure() const {
+  if (!last_refusal_.empty()) {
+    return {false, last_refusal_, false};
+  }
   return {last_error_ == ENOENT || last_error_ == ENOTDIR, std::strerror(last_error_),
           may_pass(last_error_)};
 }

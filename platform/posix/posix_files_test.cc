@@ -25,7 +25,7 @@ mode_t mode_of(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-bool replace(PosixFileService& files, const std::string& path, const std::string& content) {
+bool replace(FileService& files, const std::string& path, const std::string& content) {
   const FileHandle file = files.begin_replacement(path.c_str());
   return file != kNoFile && files.write(file, content.data(), int(content.size())) &&
          files.commit_replacement(file);
@@ -152,24 +152,39 @@ TEST(PosixReplacementTest, ASymlinkIsReplacedByAPlainFileAndItsTargetIsNotTouche
   EXPECT_EQ(mode_of(board.path("program")), mode_t(04755));
 }
 
+// A dead writer's temporary (of any machine) is found in its slot, wherever the slot
+// the new writer takes lies; a young one and another file's are left alone.
 TEST(PosixReplacementTest, ADeadWritersTemporaryOfTheSameFileGoesOnceAMinuteOld) {
-  FixtureBoard board;
-  const std::vector<std::string> old_ones = {".USERDOES.3.tav-elsewhere-17-0",
-                                             ".USERDOES.4.tav-elsewhere-17-1"};
-  for (const std::string& name : old_ones) {
-    board.write_file(name, "half");
-    const struct timespec two_minutes_ago[2] = {{::time(nullptr) - 120, 0},
-                                                {::time(nullptr) - 120, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, board.path(name).c_str(), two_minutes_ago, 0), 0);
+  for (const char* young : {".USERDOES.3.tav-0", ".USERDOES.3.tav-6"}) {
+    FixtureBoard board;
+    const std::vector<std::string> old_ones = {".USERDOES.3.tav-1", ".USERDOES.3.tav-7",
+                                               ".USERDOES.4.tav-0"};
+    for (const std::string& name : old_ones) {
+      board.write_file(name, "half");
+      const struct timespec two_minutes_ago[2] = {{::time(nullptr) - 120, 0},
+                                                  {::time(nullptr) - 120, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, board.path(name).c_str(), two_minutes_ago, 0), 0);
+    }
+    board.write_file(young, "a writer still at work");
+
+    EXPECT_TRUE(replace(board.files(), board.path("USERDOES.3"), "new"));
+
+    std::vector<std::string> names = entries(board);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{young, ".USERDOES.4.tav-0", "USERDOES.3"}));
   }
-  board.write_file(".USERDOES.3.tav-elsewhere-18-0", "a writer still at work");
+}
 
+// Every slot taken by live writers: the temporary takes a name of its own, and the
+// write is made all the same.
+TEST(PosixReplacementTest, AWriterFindsRoomWhenEverySlotIsTaken) {
+  FixtureBoard board;
+  for (int slot = 0; slot < 8; ++slot) {
+    board.write_file(".USERDOES.3.tav-" + std::to_string(slot), "a writer still at work");
+  }
   EXPECT_TRUE(replace(board.files(), board.path("USERDOES.3"), "new"));
-
-  std::vector<std::string> names = entries(board);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".USERDOES.3.tav-elsewhere-18-0",
-                                             ".USERDOES.4.tav-elsewhere-17-1", "USERDOES.3"}));
+  EXPECT_EQ(board.read_file("USERDOES.3"), "new");
+  EXPECT_EQ(entries(board).size(), 9u) << "no temporary left behind";
 }
 
 // Two writers, one as tavset and one as tavfake, replace one node's file over and
@@ -245,6 +260,35 @@ TEST(PosixReplacementTest, AReaderSeesOnlyWholeContentsWhileWritersReplaceTheFil
   EXPECT_EQ(failed_writes, 0);
   EXPECT_GT(reads, 0);
   EXPECT_EQ(entries(board), std::vector<std::string>{"USERDOES.3"});
+}
+
+/// What `files` reads of `path`, up to 64 bytes; "" when it does not open.
+std::string read_through(FileService& files, const std::string& path) {
+  const FileHandle file = files.open_read(path.c_str());
+  if (file == kNoFile) {
+    return {};
+  }
+  char bytes[64];
+  const int count = files.read_at(file, 0, bytes, sizeof bytes);
+  files.close(file);
+  return count > 0 ? std::string(bytes, std::size_t(count)) : std::string();
+}
+
+TEST(PosixFilesTest, OneSpellingIsReadByAFixedRuleAndAFifoHidesNoOther) {
+  FixtureBoard board;
+  const std::string asked = board.path("tavlix.ini");
+  board.write_file("TAVLIX.INI", "upper");
+  board.write_file("Tavlix.ini", "mixed");
+  EXPECT_EQ(read_through(board.files(), asked), "upper");  // the first in byte order
+  board.write_file("tavlix.ini", "lower");
+  EXPECT_EQ(read_through(board.files(), asked), "lower");  // the name as asked
+  ASSERT_EQ(::unlink(asked.c_str()), 0);
+  ASSERT_EQ(::mkfifo(asked.c_str(), 0644), 0);
+  EXPECT_EQ(read_through(board.files(), asked), "upper");  // never waits on the FIFO
+  ASSERT_EQ(::unlink(board.path("TAVLIX.INI").c_str()), 0);
+  ASSERT_EQ(::unlink(board.path("Tavlix.ini").c_str()), 0);
+  EXPECT_EQ(read_through(board.files(), asked), "");
+  EXPECT_EQ(board.files().last_failure().reason, "Invalid argument");
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ InputEncoding locale_encoding() {
 
 StandardStreams::StandardStreams()
     : output_charset_(message_charset(STDOUT_FILENO)),
-      error_charset_(message_charset(STDERR_FILENO)),
-      typed_encoding_(locale_encoding()) {}
+      error_charset_(message_charset(STDERR_FILENO)) {}
 
 void StandardStreams::write_output(std::string_view text) {
   write_cp437(STDOUT_FILENO, output_charset_, text);

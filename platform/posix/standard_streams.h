@@ -31,12 +31,13 @@ class StandardStreams : public ProgramOutput {
   /// left to report it.
   void write_output(std::string_view text) override;
   void write_error(std::string_view text) override;
-  InputEncoding typed_encoding() const override { return typed_encoding_; }
+  /// Each text by its own bytes, in every locale: a cron job's C locale does not make
+  /// a UTF-8 word code page 437, nor a UTF-8 locale a DOS batch file's bytes "?".
+  InputEncoding typed_encoding() const override { return InputEncoding::by_text; }
 
  private:
   Charset output_charset_;
   Charset error_charset_;
-  InputEncoding typed_encoding_;
 };
 
 }  // namespace tav::posix

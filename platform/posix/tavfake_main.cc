@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
   tav::posix::PosixFileService files;
   tav::posix::SleepingPause wait;
   NoCriticalErrorHook critical_errors;
-  tav::FakeToolServices services{
-      output, files, wait, critical_errors, '/', output.typed_encoding(), kProgram.name};
+  tav::FakeToolServices services{output,        files,
+                                 wait,          critical_errors,
+                                 '/',           output.typed_encoding(),
+                                 kProgram.name, tav::posix::directory_state};
   return tav::fake_tool_main(services, argc, argv, std::getenv("PROBOARD"));
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   tav::posix::StandardStreams messages;
   const tav::SetterResult result =
       tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data(),
-                        tav::posix::locale_encoding(), messages, kProgram.name);
+                        messages.typed_encoding(), messages, kProgram.name);
   host.finish();
   return tav::setter_exit_status(result);
 }

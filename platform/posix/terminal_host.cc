@@ -39,7 +39,7 @@ TerminalHost::TerminalHost(const HostValues& values, const TerminalStyle& style,
       output_(output),
       screen_(style, output_),
       input_(input),
-      config_(files, true) {
+      config_(files) {
   update_screen_size();
 }
 
@@ -186,11 +186,6 @@ bool TerminalHost::host_config_value(const char* file, const char* key, TextSink
 
 bool terminal_can_place_cursor(const char* term) {
   return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
-bool TerminalHost::host_config_text(const char* file, const char* key, TextSink value,
-                                    std::size_t max_length) {
-  return config_.host_config_text(file, key, value, max_length);
 }
 
 void TerminalHost::host_announce(int, const char*) {}

@@ -83,9 +83,6 @@ class TerminalHost : public Host {
   /// configuration directory followed by "tavlix.ini"; syntax of core/config_file.h).
   bool host_config_value(const char* file, const char* key, TextSink value,
                          std::size_t max_length) override;
-  /// Takes the texts of a file written in UTF-8 as UTF-8 (see FileConfigLookup).
-  bool host_config_text(const char* file, const char* key, TextSink value,
-                        std::size_t max_length) override;
   /// Does nothing: the only place a terminal could show the name is its title, and
   /// not every terminal can give the old title back, so showing it would leave the
   /// terminal changed after the run.

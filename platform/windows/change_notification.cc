@@ -42,6 +42,9 @@ ChangeWatch::News ChangeNotification::take_news() {
   News news;
   if (watching() && ::WaitForSingleObject(handle_, 0) == WAIT_OBJECT_0) {
     news.changed = true;
+    // Which file changed and how is not told: an on-line list change among them is
+    // given its time for the caller's activity file.
+    news.settle = News::Settle::pair;
     // The next change signals it again; a directory gone makes this fail.
     if (!::FindNextChangeNotification(handle_)) {
       close();

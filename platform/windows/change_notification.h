@@ -2,13 +2,14 @@
 // on the board's system directory, for file names made, removed or renamed and for
 // writes. It says only that something in the directory changed, not what: a change
 // to any file there (the BBS's own) brings a refresh soon too, and a writer's
-// replacement under way is not told apart, so the monitor's timing after a change
-// (its pause before the refresh) stands alone for that. A log file in another
+// replacement under way is not told apart, so every change waits out the longest
+// settle of the monitor's timing (that of an on-line list change). A log file in another
 // directory changes on screen at the DELAY refreshes. A notification that cannot be
 // made (a missing directory) or is lost leaves the monitor to DELAY until
 // set_up_again makes it again.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,9 @@ class ChangeNotification : public ChangeWatch {
   /// The handle (a HANDLE) a wait ends on when news arrives; null when the wait
   /// should not end for news (not asked to, or nothing set up).
   void* wake_handle() const;
-  /// The notification's handle (a HANDLE) while watching, whether or not asked to wake.
-  void* handle() const { return handle_; }
+  /// The notification's handle (a HANDLE) while watching, whether or not asked to
+  /// wake; INVALID_HANDLE_VALUE (kNoNewsHandle) while nothing is watched.
+  std::intptr_t news_handle() const override { return reinterpret_cast<std::intptr_t>(handle_); }
 
  private:
   void close();

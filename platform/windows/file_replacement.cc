@@ -38,12 +38,15 @@ std::wstring upper_case(std::wstring name) {
 bool FileReplacement::begin(std::string_view path) {
   const std::wstring full = long_path(path);
   const std::size_t separator = full.find_last_of(L'\\');
+  // Each refusal sets the error its message names, as the system's own calls do.
   if (full.empty() || separator == std::wstring::npos || separator + 1 == full.size()) {
+    ::SetLastError(ERROR_INVALID_NAME);
     return false;
   }
   directory_ = full.substr(0, separator + 1);
   std::wstring name = full.substr(separator + 1);
   if (name.find_first_of(L"*?") != std::wstring::npos) {
+    ::SetLastError(ERROR_INVALID_NAME);
     return false;
   }
   WIN32_FIND_DATAW found{};
@@ -54,6 +57,7 @@ bool FileReplacement::begin(std::string_view path) {
     attributes_ = found.dwFileAttributes;
     if ((attributes_ &
          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+      ::SetLastError(ERROR_ACCESS_DENIED);  // what opening it for writing would give
       return false;
     }
     name = found.cFileName;

@@ -9,8 +9,6 @@
 #include "platform/windows/wide_text.h"
 
 namespace tav::windows {
-namespace {
-
 /// What `directory` (ending in a separator or ":", or empty) names.
 DirectoryState directory_state(const PathText& directory) {
   std::wstring name = long_path(directory.empty() ? std::string_view(".") : directory.view());
@@ -26,6 +24,8 @@ DirectoryState directory_state(const PathText& directory) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? DirectoryState::directory
                                                       : DirectoryState::not_a_directory;
 }
+
+namespace {
 
 constexpr DirectoryRules kWindowsDirectories{'\\', "", directory_state};
 

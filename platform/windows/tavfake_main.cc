@@ -9,6 +9,7 @@
 #include "faketool/fake_tool.h"
 #include "faketool/fake_tool_program.h"
 #include "platform/windows/critical_error_mode.h"
+#include "platform/windows/host_options.h"
 #include "platform/windows/process_arguments.h"
 #include "platform/windows/standard_streams.h"
 #include "platform/windows/windows_clock.h"
@@ -31,8 +32,10 @@ int main() {
   tav::windows::WindowsFileService files;
   tav::windows::SleepingPause wait;
   tav::windows::CriticalErrorMode critical_errors;
-  tav::FakeToolServices services{
-      output, files, wait, critical_errors, '\\', output.typed_encoding(), kProgram.name};
+  tav::FakeToolServices services{output,        files,
+                                 wait,          critical_errors,
+                                 '\\',          output.typed_encoding(),
+                                 kProgram.name, tav::windows::directory_state};
   const std::optional<std::string> proboard = tav::windows::environment_value(L"PROBOARD");
   return tav::fake_tool_main(services, arguments.count(), arguments.values(),
                              proboard ? proboard->c_str() : nullptr);

@@ -38,7 +38,7 @@ bool replace(FileService& files, const std::string& path, const std::string& con
 
 TEST(WindowsFiles, OnlyFilesOnADiskOpenAndReadsGoByPosition) {
   FixtureBoard board;
-  WindowsFileService& files = board.files();
+  FileService& files = board.files();
   board.write_file("ONLINE.PRO", "0123456789");
   ::CreateDirectoryA(board.path("USERDOES.1").c_str(), nullptr);
   for (const std::string& path :

@@ -43,6 +43,7 @@ cases=(
   "node 65535, whose name DOS would cut to node 655's|C:\\B18|65535 Guest Chat|USERDOES.655|Alt\\r\\n|$long_node_give_up|2"
   'node with a plus sign|C:\B19|+9 Guest Chat|USERDOES.9|Chat\r\nGuest\r\n||0'
   "code page 437 bytes as they are, UTF-8 too|C:\\B20|$cp437_words|USERDOES.3|\\xfe Men\\x81 \\xc3\\xbc\\r\\nJ\\x81rgen\\r\\n||0"
+  "PROBOARD names no directory|C:\\B21\\NOPE|3 Guest Chat|-|||1"
 )
 
 # Files on the boards before the run: a long activity file in lower case that must

@@ -28,7 +28,7 @@ cases=(
   'node out of range|/N:0 Reading|-|||1'
   'no words|/N:1|-|||1'
   'file never opens|/N:1 Chat|-||'"$give_up"'|2'
-  'missing system directory, met by the attempts|/S:C:\NOWHERE /N:1 Chat|-||\xfehler bei der Datei "C:\\NOWHERE\\USERDOES.1"... \x07[ENTER]\t\r\n|2'
+  'missing system directory, a wrong call at once|/S:C:\NOWHERE /N:1 Chat|-|||1'
   'root of the current drive|/S:\ /N:6 Root|..\USERDOES.6|Root\r\n||0'
   'node from a drop file|/D:C:\B13\DOOR.SYS Chat|USERDOES.7|Chat\r\n||0'
   'node from a drop file, long option|--dropfile C:\B14\door.sys Chat|USERDOES.12|Chat\r\n||0'

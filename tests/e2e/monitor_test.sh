@@ -124,7 +124,11 @@ tmux_wait_line 3 "^$clock" 5 || fail "the monitor did not start on the board wit
 tmux_send Enter
 tmux_wait_line 4 '^tavlix: warning: no ONLINE\.PRO in no\?list/: every node shows as free$' 5 ||
   fail "the warning does not stand under the board after the run"
-tmux_wait_line 5 '^\$' 1 || fail "the prompt does not stand under the warning"
+# The board's problems (no list, the default layout's overlaps) end the run with one
+# line that points to --check.
+tmux_wait_line 5 '^tavlix: the settings or the board have [0-9]+ problems: tavlix --check names them$' 1 ||
+  fail "the run does not end with the pointer to --check"
+tmux_wait_line 6 '^\$' 1 || fail "the prompt does not stand under the warning"
 expect_at 1 1 " 1"
 expect_at 1 5 "No User OnLine"
 

@@ -8,10 +8,20 @@
 source "$TAV_SOURCE/tests/e2e/lib/writer_checks.sh"
 
 # --- A missing directory ------------------------------------------------------------
+# A wrong call, told at once: status 1, the directory named, nothing tried or made.
 mkdir "$work/parent"
-expect_give_up "tavfake with a missing directory" "$work/parent" \
+expect_wrong_directory() {
+  local name=$1
+  shift
+  local status=0
+  "$@" >"$work/out" 2>&1 || status=$?
+  [ "$status" = 1 ] || fail "$name: status $status, not 1 ($(cat "$work/out"))"
+  grep -qF "$work/parent/missing/" "$work/out" || fail "$name: the directory is not named"
+  grep -q 'hler bei der Datei' "$work/out" && fail "$name: a give-up message"
+}
+expect_wrong_directory "tavfake with a missing directory" \
   env PROBOARD="$work/parent/missing" tavfake 3 Gast Lesen
-expect_give_up "tavset with a missing directory" "$work/parent" \
+expect_wrong_directory "tavset with a missing directory" \
   tavset --system-dir "$work/parent/missing" --node 3 Lesen
 [ -e "$work/parent/missing" ] && fail "a writer made the missing directory"
 

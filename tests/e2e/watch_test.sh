@@ -46,8 +46,8 @@ tmux_wait_line 2 "Liest die Nachrichten" 15 || fail "the change did not wake the
 # A caller logs on: the on-line list, then tavset, which takes a few milliseconds
 # from its start to its rename. Every
 # screen read until the next change may show the old pair or the new, never the new
-# name beside the old activity. A round whose writes lay further apart than the
-# settle time (a busy machine) proves nothing and is not counted.
+# name beside the old activity. A round whose writes lay further apart than an
+# on-line list change's settle (a busy machine) proves nothing and is not counted.
 checked=0
 previous="Liest die Nachrichten"
 for round in 1 2 3 4 5 6; do
@@ -66,16 +66,16 @@ for round in 1 2 3 4 5 6; do
   while :; do
     line=$(tmux_capture | sed -n 2p)
     if grep -q "$caller" <<<"$line" && grep -q "$previous" <<<"$line"; then
-      [ "$apart_ms" -ge 15 ] || fail "round $round: the new name beside the old activity: $line"
+      [ "$apart_ms" -ge 45 ] || fail "round $round: the new name beside the old activity: $line"
       echo "round $round: writes $apart_ms ms apart, not counted" >&2
     fi
     grep -q "$caller *$activity" <<<"$line" && break
     [ "$SECONDS" -lt "$deadline" ] || fail "round $round: the new caller is not shown"
     sleep 0.02
   done
-  [ "$apart_ms" -ge 15 ] || checked=$((checked + 1))
+  [ "$apart_ms" -ge 45 ] || checked=$((checked + 1))
   previous=$activity
-  sleep 1.2  # past the minimum gap, so that the next round is timed by the settle
+  sleep 1.2  # past the flash, so that the next round is timed by the settle
 done
 tmux_send Enter
 [ "$(tmux_wait_exit 5)" = 0 ] || fail "the monitor did not end with status 0"

@@ -25,7 +25,7 @@ printf 'LINES=5\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nHIDEACTI=Reads\r\nLOGNAME=
   >"$board/tavlix.ini"
 chmod 644 "$board"/*
 
-expected=$'1\tAnna\tReading mail\n2\tFake Fred\tWaiting\n3\tGast\tReads\n4\t☺ö○←[2J\tChat █\n5\tNo User OnLine\tcannot open "/nowhere/node5.log"...\n'
+expected=$'1\tAnna\tReading mail\n2\tFake Fred\tWaiting\n3\tGast\tReads\n4\t☺ö○←[2J\tChat █\n5\tNo User OnLine\tzur Zeit keine Info\n'
 [ "$("$TAV_BIN/tavlix" --system-dir "$board" --once; echo .)" = "$expected." ]
 if [ "$(id -u)" -eq 0 ]; then
   [ "$(runuser -u nobody -- "$TAV_BIN/tavlix" --system-dir "$board" --once; echo .)" = "$expected." ]
@@ -39,7 +39,7 @@ fi
 
 json=$("$TAV_BIN/tavlix" --system-dir "$board" --once --json </dev/null)
 [[ "$json" =~ ^\{\"time\":\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2}\",\"nodes\":\[ ]]
-[ "${json#*\"nodes\":}" = '[{"node":1,"name":"Anna","activity":"Reading mail"},{"node":2,"name":"Fake Fred","activity":"Waiting"},{"node":3,"name":"Gast","activity":"Reads"},{"node":4,"name":"☺ö○←[2J","activity":"Chat █"},{"node":5,"name":"No User OnLine","activity":"cannot open \"/nowhere/node5.log\"..."}]}' ]
+[ "${json#*\"nodes\":}" = '[{"node":1,"name":"Anna","activity":"Reading mail"},{"node":2,"name":"Fake Fred","activity":"Waiting"},{"node":3,"name":"Gast","activity":"Reads"},{"node":4,"name":"☺ö○←[2J","activity":"Chat █"},{"node":5,"name":"No User OnLine","activity":"zur Zeit keine Info"}]}' ]
 
 status=0
 "$TAV_BIN/tavlix" --json 2>/dev/null || status=$?
@@ -48,6 +48,23 @@ status=0
 status=0
 "$TAV_BIN/tavweb" --listen 'nowhere' 2>/dev/null || status=$?
 [ "$status" -eq 2 ]
+# A --listen that names no address says what is wrong with it.
+status=0
+message=$("$TAV_BIN/tavweb" --listen 127.0.0.1:99999 2>&1) || status=$?
+[ "$status" -eq 2 ]
+grep -q 'the port 99999 is out of range (0 to 65535)' <<<"$message"
+# On every address, the start names addresses a viewer can use, loopback first.
+"$TAV_BIN/tavweb" --system-dir "$board" --listen 0.0.0.0:0 >"$board/web.out" 2>&1 &
+web_pid=$!
+for tries in $(seq 100); do
+  grep -q '^tavweb: serving' "$board/web.out" && break
+  sleep 0.05
+done
+grep -qE '^tavweb: serving the board at http://127\.0\.0\.1:[0-9]+/$' "$board/web.out"
+! grep -q '0\.0\.0\.0' "$board/web.out"
+kill -TERM "$web_pid"
+wait "$web_pid" || true
+web_pid=""
 help=$("$TAV_BIN/tavweb" --help)  # whole: a grep -q stopping early would end it by SIGPIPE
 grep -q 'default 127.0.0.1:8437' <<<"$help"
 

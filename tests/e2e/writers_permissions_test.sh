@@ -35,9 +35,9 @@ setup_hard_link() { setup_plain 640 && ln "$D/USERDOES.3" "$D/LINK"; }
 setup_no_file() { :; }
 setup_leftovers() {
   setup_plain 644
-  printf 'half' >"$D/.USERDOES.3.tav-deadhost-999-0"
-  touch -d '2 minutes ago' "$D/.USERDOES.3.tav-deadhost-999-0"
-  printf 'at work' >"$D/.USERDOES.3.tav-livehost-998-0"
+  printf 'half' >"$D/.USERDOES.3.tav-2"
+  touch -d '2 minutes ago' "$D/.USERDOES.3.tav-2"
+  printf 'at work' >"$D/.USERDOES.3.tav-0"
   chown "$ME" "$D"/.USERDOES.*
 }
 
@@ -141,7 +141,7 @@ run_case() {
       [ "$(cat "$case_dir/program") $(stat -c %a "$case_dir/program")" = "a setuid program 4755" ] ||
         why+=" the link's target changed;"
       ;;
-    leftovers) want_names=".USERDOES.3.tav-livehost-998-0 USERDOES.3" ;;
+    leftovers) want_names=".USERDOES.3.tav-0 USERDOES.3" ;;
   esac
   [ "$names" = "$want_names " ] || why+=" the directory holds [$names];"
 

@@ -66,6 +66,11 @@ check "PROBOARD unset" : \
   'unset PROBOARD; tavfake 3 Guest Reading' 1 "$no_board" - ''
 check "PROBOARD empty" : \
   'PROBOARD= tavfake 3 Guest Reading' 1 "$no_board" - ''
+# A system directory that is not there is a wrong call at once, nothing tried.
+check "PROBOARD names no directory" : \
+  'PROBOARD=$B/nope tavfake 3 Guest Reading' 1 '' - ''
+check "tavset --system-dir names no directory" : \
+  'tavset --system-dir "$B/nope" --node 3 Reading' 1 '' - ''
 check "without a trailing separator" : \
   'PROBOARD=$B tavfake 3 Guest Reading the news' 0 '' USERDOES.3 'Reading the news\r\nGuest\r\n'
 check "with a trailing separator" : \
@@ -130,26 +135,25 @@ check "tavset without words leaves the file" 'printf "Old\r\n" >$B/USERDOES.3' \
   'tavset --system-dir $B --node 3' 1 '' - ''
 check "tavset with a bad node" : 'tavset --system-dir $B --node 3x Reading' 1 '' - ''
 
-# The same arguments in both locales: in UTF-8 every character code page 437 has
-# becomes its byte and any other, and any byte that is no UTF-8, a "?"; in C the bytes
-# are taken as code page 437 already. The cuts count characters of the file.
+# The same arguments give the same bytes in both locales (cron's C locale too): each
+# word by its own bytes, UTF-8 when it is well-formed UTF-8 with a character of more
+# than one byte (every character code page 437 has becomes its byte, any other "?"),
+# else code page 437 as it is. A tab becomes a blank. The cuts count characters of the
+# file.
 export NAME=$'J\xc3\xbcrgen Stra\xc3\x9fe' MENU=$'\xe2\x96\xa0 Men\xc3\xbc' SUN=$'\xe6\x97\xa5'
-export GREETING=$'Gr\xc3\xbc\xc3\x9fe \xe2\x82\xac' INVALID=$'\xff\xc3('
+export GREETING=$'Gr\xc3\xbc\xc3\x9fe \xe2\x82\xac' INVALID=$'\xff\xc3(' TABBED=$'L\xc3\xa4dt\tnun'
 UMLAUTS=$(for _ in $(seq 70); do printf '\xc3\xbc'; done)
 export UMLAUTS
 for locale in C C.UTF-8; do
   export LC_ALL=$locale
-  if [ "$locale" = C ]; then
-    name='J\xc3\xbcrgen Stra\xc3\x9fe' activity='\xe2\x96\xa0 Men\xc3\xbc \xe6\x97\xa5 \xff\xc3('
-    greeting='Gr\xc3\xbc\xc3\x9fe \xe2\x82\xac' cut="$(printf '\\xc3\\xbc%.0s' $(seq 29))\\xc3"
-  else
-    name='J\x81rgen Stra\xe1e' activity='\xfe Men\x81 ? ??(' greeting='Gr\x81\xe1e ?'
-    cut=$(printf '\\x81%.0s' $(seq 59))
-  fi
+  name='J\x81rgen Stra\xe1e' activity='\xfe Men\x81 ? \xff\xc3(' greeting='Gr\x81\xe1e ?'
+  cut=$(printf '\\x81%.0s' $(seq 59))
   check "$locale: tavfake's name and activity" : 'PROBOARD=$B tavfake 3 "$NAME" "$MENU" $SUN "$INVALID"' \
     0 '' USERDOES.3 "$activity\\r\\n$name\\r\\n"
   check "$locale: tavset's words" : 'tavset --system-dir $B --node 3 $GREETING' \
     0 '' USERDOES.3 "$greeting\\r\\n"
+  check "$locale: a tab becomes a blank" : 'tavset --system-dir $B --node 3 "$TABBED"' \
+    0 '' USERDOES.3 'L\x84dt nun\r\n'
   check "$locale: the name cut to 59 characters" : 'PROBOARD=$B tavfake 3 $UMLAUTS x' \
     0 '' USERDOES.3 "x\\r\\n$cut\\r\\n"
 done
@@ -157,8 +161,6 @@ done
 export LC_ALL=C.UTF-8
 check "UTF-8 locale: the usage line" : 'PROBOARD=$B tavfake 3' 0 "$usage_utf8" - ''
 check "UTF-8 locale: the PROBOARD message" : 'PROBOARD= tavfake 3 a b' 1 "$no_board_utf8" - ''
-check "UTF-8 locale: tavset's attempts meet a missing system directory" : \
-  'tavset --system-dir $B/missing --node 3 Here' 2 '\xe2\x96\xa0hler bei der Datei "@B/missing/USERDOES.3"... \x07[ENTER]\t\n' - ''
 check "UTF-8 locale: tavset's give-up message" \
   'mkdir $B/USERDOES.3' \
   'tavset --system-dir $B --node 3 Here' 2 '\xe2\x96\xa0hler bei der Datei "@B/USERDOES.3"... \x07[ENTER]\t\n' - ''

@@ -10,6 +10,11 @@
 #                                               wine in the suite's prefix
 #   wine_command                                prints the command line that does so,
 #                                               for a tmux pane
+#   hold_file PATH SHARING MILLISECONDS         has another Windows program hold PATH
+#                                               open (SHARING none, or rw as a C run
+#                                               time's fopen) for that long, in the
+#                                               background; returns once it holds it,
+#                                               1 when it did not come to
 
 for program in tavlix tavset tavfake; do
   if [ ! -x "$TAV_WINDOWS_BIN/$program.exe" ] || [ ! -x "$TAV_BIN/$program" ]; then
@@ -32,4 +37,20 @@ wine_run() {
 
 wine_command() {
   printf 'WINEPREFIX=%q %q' "${WINEPREFIX:-}" "$TAV_SOURCE/scripts/wine.sh"
+}
+
+hold_file() {
+  local path=$1 sharing=$2 milliseconds=$3 said
+  said=$(mktemp)
+  "$TAV_SOURCE/scripts/wine.sh" "$TAV_TEST_HELPERS/hold_file.exe" \
+    "$(windows_path "$path")" "$sharing" "$milliseconds" >"$said" &
+  for _ in $(seq 200); do
+    if grep -q held "$said" 2>/dev/null; then
+      rm -f "$said"
+      return 0
+    fi
+    sleep 0.1
+  done
+  rm -f "$said"
+  return 1
 }

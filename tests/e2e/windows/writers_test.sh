@@ -16,7 +16,7 @@ source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 
 board=$(mktemp -d)
 posix_board=$(mktemp -d)
-trap 'rm -rf "$board" "$posix_board"' EXIT
+trap 'rm -rf "$board" "$posix_board" "$board.reason"' EXIT
 online_list "" "" "" "" "" "" "" "" >"$board/ONLINE.PRO"
 cp "$board/ONLINE.PRO" "$posix_board/ONLINE.PRO"
 printf 'Old\r\nOld Name\r\n' >"$board/userdoes.5"
@@ -79,18 +79,23 @@ expect_status 0 "tavset help" tavset.exe /?
 expect_status 0 "tavfake usage line" tavfake.exe 1
 expect_status 1 "tavfake with node 0" tavfake.exe 0 Name Chat
 PROBOARD='' expect_status 1 "tavfake without PROBOARD" tavfake.exe 1 Name Chat
+# A system directory that is not there is a wrong call at once.
+expect_status 1 "tavset with a missing directory" tavset.exe "/S:$PROBOARD\\nope" /N:1 Reading
+PROBOARD="$PROBOARD\\nope" expect_status 1 "tavfake with a missing directory" \
+  tavfake.exe 1 Name Chat
+
+# A read-only file is given up with the system's true reason.
+printf 'Kept\r\n' >"$board/USERDOES.9"
+chmod a-w "$board/USERDOES.9"
+status=0
+wine_run tavset.exe /N:9 Lost </dev/null >/dev/null 2>"$board.reason" || status=$?
+[ "$status" = 2 ] || fail "tavset on a read-only file: exit status $status"
+grep -q 'cannot write ".*USERDOES.9": Access denied' "$board.reason" ||
+  fail "the reason for a read-only file is not true: $(cat "$board.reason")"
+chmod u+w "$board/USERDOES.9"
 
 # Held without any sharing for 2 s: the attempts, 500 ms apart, get through after.
-hold() {
-  local name=$1 sharing=$2 milliseconds=$3
-  "$TAV_SOURCE/scripts/wine.sh" "$TAV_TEST_HELPERS/hold_file.exe" \
-    "$(windows_path "$board/$name")" "$sharing" "$milliseconds" >"$board.held" &
-  for _ in $(seq 200); do
-    grep -q held "$board.held" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "hold_file did not open $name"
-}
+hold() { hold_file "$board/$1" "$2" "$3" || fail "hold_file did not open $1"; }
 printf 'Old\r\n' >"$board/USERDOES.6"
 hold USERDOES.6 none 2000
 status=0

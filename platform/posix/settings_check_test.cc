@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,30 +48,29 @@ class CollectedFindings : public FindingSink {
 /// settings file (none when null); the findings of a check of it.
 class CheckedBoard {
  public:
-  explicit CheckedBoard(const char* ini, bool reads_utf8 = true, ScreenSize screen = {}) {
+  explicit CheckedBoard(const char* ini, ScreenSize screen = {}) {
     board_.write_online({"Anna", "Bert"});
     board_.write_activity(1, {"Reading"});
     board_.write_activity(2, {"Writing"});
     if (ini != nullptr) {
       board_.write_file("tavlix.ini", ini);
     }
-    run(reads_utf8, screen);
+    run(screen);
   }
 
   FixtureBoard& board() { return board_; }
   const CollectedFindings& findings() const { return findings_; }
 
-  void run(bool reads_utf8 = true, ScreenSize screen = {}) {
+  void run(ScreenSize screen = {}) {
     TestHost host;
     host.mutable_values().system_dir.assign(board_.dir());
     host.mutable_values().config_dir.assign(board_.dir());
     host.mutable_values().node_count = 2;
     host.read_config_files(board_.files());
-    const MonitorSettings settings = read_settings(host);
+    const MonitorSettings settings = read_settings(host, host.values(), LayoutsRead::every_line);
     posix::PosixFileProbe probe;
     findings_ = {};
-    check_monitor_setup({host.values(), settings, board_.files(), probe, screen, reads_utf8},
-                        findings_);
+    check_monitor_setup({host.values(), settings, board_.files(), probe, screen}, findings_);
   }
 
  private:
@@ -93,10 +93,13 @@ TEST(SettingsCheck, ACleanLayoutOnAReadableBoardHasNoProblem) {
 
 struct Mistake {
   const char* name;
-  std::string line;     ///< the mistake, as line 1 before the clean layout
-  const char* key;      ///< the key the finding names
-  const char* what;     ///< a part of what it says is wrong
-  const char* instead;  ///< a part of what it says the monitor does
+  std::string line;       ///< the mistake, as line 1 before the clean layout
+  const char* key;        ///< the key the finding names
+  const char* what;       ///< a part of what it says is wrong
+  const char* instead;    ///< a part of what it says the monitor does
+  const char* mend = "";  ///< a part of how it says to mend it
+  int at_line = 1;        ///< the line it names; 0 for a key not in the file
+  bool first = true;      ///< the first problem; else the first naming `key`
   friend void PrintTo(const Mistake& mistake, std::ostream* out) { *out << mistake.name; }
 };
 
@@ -110,19 +113,35 @@ TEST_P(SettingsCheckMistake, IsNamedOnItsLine) {
   const CheckedBoard checked(ini.c_str());
   const std::vector<Found> problems = checked.findings().problems();
   ASSERT_FALSE(problems.empty());
-  const Found& found = problems.front();
-  EXPECT_EQ(found.line, 1);
-  EXPECT_EQ(found.file, checked.findings().found.front().file);
+  auto named = std::find_if(problems.begin(), problems.end(),
+                            [&](const Found& f) { return f.key == mistake.key; });
+  ASSERT_NE(named, problems.end()) << problems.front().key << ": " << problems.front().what;
+  const Found& found = mistake.first ? problems.front() : *named;
+  EXPECT_EQ(found.line, mistake.at_line);
+  if (found.line != 0) {
+    EXPECT_EQ(found.file, checked.findings().found.front().file);
+  }
   EXPECT_EQ(found.key, mistake.key);
   EXPECT_NE(found.what.find(mistake.what), std::string::npos) << found.what;
   EXPECT_NE(found.instead.find(mistake.instead), std::string::npos) << found.instead;
   EXPECT_FALSE(found.mend.empty());
+  EXPECT_NE(found.mend.find(mistake.mend), std::string::npos) << found.mend;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SettingsCheckMistake,
     ::testing::Values(
-        Mistake{"UnknownKey", "NAMELENGHT1=20", "NAMELENGHT1", "no such key", "not read"},
+        Mistake{"UnknownKey", "NAMELENGHT1=20", "NAMELENGHT1", "no such key", "not read",
+                "did you mean NAMELENGTH1?"},
+        // No key is proposed for a word far from every key; the words sysops use for
+        // what the file sets otherwise are answered with what they mean.
+        Mistake{"FarFromEveryKey", "SPEED=3", "SPEED", "no such key", "not read", "tavlix(1)"},
+        Mistake{"ColourWordAsKey", "COLOUR=14", "COLOUR", "no such key", "not read",
+                "TIMECOLOR for the clock"},
+        Mistake{"ColorWordAsKey", "COLOR=14", "COLOR", "no such key", "not read", "NAMECOLOR<n>"},
+        Mistake{"ColoursWordAsKey", "COLOURS=14", "COLOURS", "no such key", "not read",
+                "ACTICOLOR<n>"},
+        Mistake{"NodesAsKey", "NODES=12", "NODES", "no such key", "not read", "--nodes N"},
         Mistake{"NumberMissing", "NODEX=3", "NODEX", "number of its display line", "not read"},
         Mistake{"NumberUnexpected", "DELAY1=500", "DELAY1", "takes no number", "not read"},
         Mistake{"NoEquals", "DELAY 500", "", "no KEY=value", "skipped"},
@@ -151,7 +170,25 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"KeywordWithoutMessage", "LOGKEY1=CONNECT", "LOGKEY1", "has no LOGMSG1",
                 "not used"},
         Mistake{"MissingLog", "LOGFILE1=/nonexistent/NODE1.LOG", "LOGFILE1", "is not there",
-                "cannot open"}),
+                "cannot open"},
+        // Line 3 has no row keys: it falls on row 3, where line 1 is.
+        Mistake{"LineWithoutRows", "VISIBLE=3", "NODEY3", "line 3 has no row keys", "draws over",
+                "VISIBLE=2", 0},
+        Mistake{"LogNameWithoutLogFile", "LOGNAME=No User OnLine", "LOGNAME",
+                "nodes 1-2 have no LOGFILE", "shows LOGDEFAULT", "LOGFILE1"},
+        Mistake{"NegativeStale", "STALE=-5", "STALE", "STALE is -5", "counts as 0"},
+        Mistake{"WatchAsATime", "WATCH=2", "WATCH", "not a time", "turns it on"},
+        Mistake{"MoreLinesThanNodes", "LINES=99", "LINES", "the board's 2 nodes", "nodes 3-99",
+                "LINES=2"},
+        Mistake{"HideUserBeyondFakeNames", "HIDEUSER=" + std::string(38, 'x'), "HIDEUSER",
+                "38 characters", "never disguised"},
+        Mistake{"HideUserOutsideCp437", "HIDEUSER=\xC5\x81ukasz", "HIDEUSER", "(U+0141)",
+                "becomes \"?\", so no name"},
+        Mistake{"HideNameOutsideCp437", "HIDENAME=\xE2\x82\xACuro", "HIDENAME", "(U+20AC)",
+                "becomes \"?\""},
+        // VISIBLE gives no line: the lines of the file are judged all the same.
+        Mistake{"LineJudgedWhateverVisible", "VISIBLE=three\r\nACTICOLOR1=17", "ACTICOLOR1",
+                "blue on blue", "cannot be seen", "", 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsCheck, AKeyGivenTwiceNamesTheLineThatIsNotRead) {
@@ -162,6 +199,34 @@ TEST(SettingsCheck, AKeyGivenTwiceNamesTheLineThatIsNotRead) {
   EXPECT_EQ(problems[0].key, "nodex1");
   EXPECT_EQ(problems[0].line, 17);
   EXPECT_NE(problems[0].what.find("first on line 1"), std::string::npos);
+}
+
+// The last number of each numbered key's range, given twice: the second line is named.
+TEST(SettingsCheck, AKeyGivenTwiceAtTheTopOfItsRangeIsNamed) {
+  const struct {
+    std::string ini;
+    const char* key;
+    int line;
+    int first_line;
+  } cases[] = {
+      {"VISIBLE=25\r\nNODEX25=1\r\nNODEX25=2\r\n", "NODEX25", 3, 2},
+      {"VISIBLE=25\r\nACTILENGTH24=1\r\nACTILENGTH24=2\r\n", "ACTILENGTH24", 3, 2},
+      {"LOGKEY20=a\r\nLOGMSG20=b\r\nLOGKEY20=c\r\n", "LOGKEY20", 3, 1},
+      {"LINES=32\r\nLOGFILE32=/a\r\nLOGFILE32=/b\r\n", "LOGFILE32", 3, 2},
+      {"LINES=32\r\nLOGFILE31=/a\r\nLOGFILE31=/b\r\n", "LOGFILE31", 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const CheckedBoard checked(c.ini.c_str());
+    const std::vector<Found> problems = checked.findings().problems();
+    const auto again = std::find_if(problems.begin(), problems.end(), [&](const Found& f) {
+      return f.key == c.key && f.what.find("given again") != std::string::npos;
+    });
+    ASSERT_NE(again, problems.end());
+    EXPECT_EQ(again->line, c.line);
+    EXPECT_NE(again->what.find("first on line " + std::to_string(c.first_line)), std::string::npos)
+        << again->what;
+  }
 }
 
 TEST(SettingsCheck, PairsAfterAGapAreNamedEachOnItsLine) {
@@ -200,9 +265,9 @@ TEST(SettingsCheck, TheDefaultLayoutOverlapsAndSaysHowToMendIt) {
 
 TEST(SettingsCheck, FieldsAreJudgedAgainstTheScreenGiven) {
   const std::string ini = "TIMEX=100\r\n" + kCleanLayout;
-  const CheckedBoard wide(ini.c_str(), true, {132, 43});
+  const CheckedBoard wide(ini.c_str(), {132, 43});
   EXPECT_TRUE(wide.findings().problems().empty());
-  const CheckedBoard narrow(ini.c_str(), true, {80, 25});
+  const CheckedBoard narrow(ini.c_str(), {80, 25});
   const std::vector<Found> problems = narrow.findings().problems();
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].key, "TIMEX");
@@ -212,23 +277,30 @@ TEST(SettingsCheck, FieldsAreJudgedAgainstTheScreenGiven) {
 TEST(SettingsCheck, SaysHowTheFileIsWrittenAndWhoReadsItSo) {
   struct Case {
     std::string ini;
-    bool reads_utf8;
     Severity severity;
     const char* said;
   };
+  // Every hosted monitor reads a UTF-8 line as UTF-8; TAVLIX.COM reads code page 437.
   const Case cases[] = {
-      {"HIDEUSER=J\x81rgen\r\n", true, Severity::note, "code page 437"},
-      {"HIDEUSER=J\xC3\xBCrgen\r\n", true, Severity::note, "UTF-8"},
-      {"HIDEUSER=J\xC3\xBCrgen\r\n", false, Severity::problem, "iconv -f UTF-8 -t CP437"},
-      {"\xEF\xBB\xBFHIDEUSER=Juergen\r\n", true, Severity::note, "UTF-8"},
+      {"HIDEUSER=J\x81rgen\r\n", Severity::note, "code page 437"},
+      {"HIDEUSER=J\xC3\xBCrgen\r\n", Severity::note, "UTF-8"},
+      {"HIDEUSER=J\xC3\xBCrgen\r\n", Severity::note, "iconv -f UTF-8 -t CP437"},
+      {"\xEF\xBB\xBFHIDEUSER=Juergen\r\n", Severity::note, "UTF-8"},
+      {"\xEF\xBB\xBF; f\x81r DOS\r\nHIDEUSER=J\x81rgen\r\n", Severity::note, "code page 437"},
+      {"; f\x81r DOS\r\n; und so\r\nHIDEUSER=Heinz Kr\xC3\xA4mer\r\n", Severity::note,
+       "mixes code page 437 (1 line, the first line 1) and UTF-8 (1 line, the first line 3)"},
   };
   for (const Case& c : cases) {
-    const CheckedBoard checked((c.ini + kCleanLayout).c_str(), c.reads_utf8);
+    const CheckedBoard checked((c.ini + kCleanLayout).c_str());
     const Found& first = checked.findings().found.front();
     EXPECT_EQ(first.severity, c.severity) << c.said;
     EXPECT_NE((first.what + first.instead + first.mend).find(c.said), std::string::npos)
-        << first.instead << first.mend;
+        << first.what << first.instead << first.mend;
   }
+  // The mixed file's UTF-8 name is checked as UTF-8: it fits, and code page 437 has it.
+  const CheckedBoard mixed(
+      ("; f\x81r DOS\r\nHIDEUSER=Heinz Kr\xC3\xA4mer\r\n" + kCleanLayout).c_str());
+  EXPECT_TRUE(mixed.findings().problems().empty());
   const CheckedBoard with_mark(("\xEF\xBB\xBF" + kCleanLayout).c_str());
   EXPECT_TRUE(with_mark.findings().problems().empty());
   EXPECT_EQ(with_mark.findings().found[1].what, "the file begins with a UTF-8 byte-order mark");

@@ -1,10 +1,10 @@
-#include "web/record_replies.h"
+#include "platform/posix/record_replies.h"
 
 #include <ctime>
 
 #include "history/record_json.h"
 
-namespace tav::web {
+namespace tav::posix {
 namespace {
 
 constexpr std::string_view kPrefix = "/history/";
@@ -12,7 +12,7 @@ constexpr std::string_view kJson = ".json";
 
 }  // namespace
 
-std::optional<Reply> RecordReplies::reply(std::string_view path) {
+std::optional<web::Reply> RecordReplies::reply(std::string_view path) {
   if (!path.starts_with(kPrefix) || !path.ends_with(kJson)) {
     return std::nullopt;
   }
@@ -40,12 +40,12 @@ std::optional<Reply> RecordReplies::reply(std::string_view path) {
     }
     std::string body = json.dump();
     body += '\n';
-    return Reply{"application/json", std::make_shared<const std::string>(std::move(body))};
+    return web::Reply{"application/json", std::make_shared<const std::string>(std::move(body))};
   } catch (const history::DatabaseError&) {
-    Reply busy{"application/json", nullptr};
+    web::Reply busy{"application/json", nullptr};
     busy.busy = true;
     return busy;
   }
 }
 
-}  // namespace tav::web
+}  // namespace tav::posix

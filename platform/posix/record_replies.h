@@ -6,27 +6,27 @@
 //   /history/YYYY-MM-DD.json    the same for any earlier day
 //
 // A record that cannot be read just now (not made yet, locked) is answered "come back
-// later". Built only where tavweb keeps a record (it needs SQLite).
+// later". POSIX only: the record needs SQLite.
 #pragma once
 
 #include <string>
 
 #include "web/http_server.h"
 
-namespace tav::web {
+namespace tav::posix {
 
 /// How many callers /history/last.json lists.
 inline constexpr int kLastCallersShown = 20;
 
-class RecordReplies : public ReplySource {
+class RecordReplies : public web::ReplySource {
  public:
   /// The record at `path`.
   explicit RecordReplies(std::string path) : path_(std::move(path)) {}
 
-  std::optional<Reply> reply(std::string_view path) override;
+  std::optional<web::Reply> reply(std::string_view path) override;
 
  private:
   std::string path_;
 };
 
-}  // namespace tav::web
+}  // namespace tav::posix

@@ -10,13 +10,12 @@
 
 #include "core/read_only_file_service.h"
 
-namespace tav::posix {
+namespace tav {
 
-class ReadOnceFiles : public ReadOnlyFileService {
+class FileCache : public ReadOnlyFileService {
  public:
   /// Reads through `real`, at most `byte_limit` bytes of each file.
-  ReadOnceFiles(FileService& real, FilePosition byte_limit)
-      : real_(real), byte_limit_(byte_limit) {}
+  FileCache(FileService& real, FilePosition byte_limit) : real_(real), byte_limit_(byte_limit) {}
 
   FileHandle open_read(const char* path) override;
   FilePosition size(FileHandle file) override;
@@ -38,4 +37,4 @@ class ReadOnceFiles : public ReadOnlyFileService {
   FileHandle next_handle_ = 1;
 };
 
-}  // namespace tav::posix
+}  // namespace tav

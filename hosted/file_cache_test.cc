@@ -1,4 +1,4 @@
-#include "platform/posix/read_once_files.h"
+#include "hosted/file_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "core/config_file.h"
 #include "tests/memory_files.h"
 
-namespace tav::posix {
+namespace tav {
 namespace {
 
 /// Memory files that count the opens.
@@ -22,10 +22,10 @@ class CountedOpens : public MemoryFileService {
 
 // The monitor's start-up looks every key up by itself; the file is opened once, and
 // a missing one is looked for once.
-TEST(ReadOnceFiles, EachFileIsOpenedOnceAndServedFromMemory) {
+TEST(FileCache, EachFileIsOpenedOnceAndServedFromMemory) {
   CountedOpens real;
   real.files["/cfg/tavlix.ini"] = "DELAY=5\r\nLINES=7\r\n";
-  ReadOnceFiles files(real, kConfigReadLimit);
+  FileCache files(real, kConfigReadLimit);
   for (int lookup = 0; lookup < 320; ++lookup) {
     Text<16> value;
     EXPECT_TRUE(find_config_value(files, "/cfg/tavlix.ini", "LINES", value.sink(), 3));
@@ -40,10 +40,10 @@ TEST(ReadOnceFiles, EachFileIsOpenedOnceAndServedFromMemory) {
   EXPECT_EQ(value.view(), "7");
 }
 
-TEST(ReadOnceFiles, ReadsNoMoreThanItsLimit) {
+TEST(FileCache, ReadsNoMoreThanItsLimit) {
   MemoryFileService real;
   real.files["/f"] = std::string(10000, 'x');
-  ReadOnceFiles files(real, 5000);
+  FileCache files(real, 5000);
   const FileHandle file = files.open_read("/f");
   ASSERT_NE(file, kNoFile);
   EXPECT_EQ(files.size(file), 5000);
@@ -55,4 +55,4 @@ TEST(ReadOnceFiles, ReadsNoMoreThanItsLimit) {
 }
 
 }  // namespace
-}  // namespace tav::posix
+}  // namespace tav

@@ -1,22 +1,23 @@
 // What a sysop is told at start about a board the monitor would otherwise show wrongly
 // without a word: no on-line list (every node free, which looks like a quiet board
 // rather than a wrong directory), or an on-line list or settings file that is there
-// but cannot be read (another user's file, a directory in its place), and every board
-// file that is a link another user planted, which no reader follows.
+// but cannot be read (another user's file, a directory in its place), and what only
+// the platform's files can bring (on POSIX, a board file that is a link another user
+// planted, which no reader follows).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/program_output.h"
-#include "host/host.h"
+#include "hosted/platform.h"
 
-namespace tav::posix {
+namespace tav {
 
-/// The warnings for the board of `values`, each a line without its program's name;
-/// none when the board can be read. A missing settings file is no warning: the
-/// defaults are a board's plain setup.
-std::vector<std::string> board_warnings(const HostValues& values);
+/// The warnings for the board of `values` on `platform`, each a line without its
+/// program's name; none when the board can be read. A missing settings file is no
+/// warning: the defaults are a board's plain setup.
+std::vector<std::string> board_warnings(Platform& platform, const HostValues& values);
 
 /// Writes each of `warnings` to standard error through `output` as "PROGRAM: warning:
 /// ...", made code page 437 from what the user types, a control byte in a path shown
@@ -24,7 +25,4 @@ std::vector<std::string> board_warnings(const HostValues& values);
 void print_warnings(const char* program, const std::vector<std::string>& warnings,
                     ProgramOutput& output);
 
-/// Prints `board_warnings` as print_warnings does.
-void warn_about_board(const char* program, const HostValues& values, ProgramOutput& output);
-
-}  // namespace tav::posix
+}  // namespace tav

@@ -1,10 +1,10 @@
-#include "platform/posix/read_once_files.h"
+#include "hosted/file_cache.h"
 
 #include <algorithm>
 
-namespace tav::posix {
+namespace tav {
 
-const ReadOnceFiles::Content& ReadOnceFiles::content_of(const std::string& path) {
+const FileCache::Content& FileCache::content_of(const std::string& path) {
   const auto known = contents_.find(path);
   if (known != contents_.end()) {
     return known->second;
@@ -32,7 +32,7 @@ const ReadOnceFiles::Content& ReadOnceFiles::content_of(const std::string& path)
   return content;
 }
 
-FileHandle ReadOnceFiles::open_read(const char* path) {
+FileHandle FileCache::open_read(const char* path) {
   const Content& content = content_of(path);
   if (!content.opened) {
     return kNoFile;
@@ -42,12 +42,12 @@ FileHandle ReadOnceFiles::open_read(const char* path) {
   return file;
 }
 
-FilePosition ReadOnceFiles::size(FileHandle file) {
+FilePosition FileCache::size(FileHandle file) {
   const auto open = open_.find(file);
   return open == open_.end() ? 0 : FilePosition(open->second->bytes.size());
 }
 
-int ReadOnceFiles::read_at(FileHandle file, FilePosition position, char* buffer, int size) {
+int FileCache::read_at(FileHandle file, FilePosition position, char* buffer, int size) {
   const auto open = open_.find(file);
   if (open == open_.end() || position < 0 || size < 0) {
     return -1;
@@ -61,8 +61,8 @@ int ReadOnceFiles::read_at(FileHandle file, FilePosition position, char* buffer,
   return int(count);
 }
 
-void ReadOnceFiles::close(FileHandle file) {
+void FileCache::close(FileHandle file) {
   open_.erase(file);
 }
 
-}  // namespace tav::posix
+}  // namespace tav

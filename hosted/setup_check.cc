@@ -1,21 +1,12 @@
-#include "platform/posix/setup_check.h"
+#include "hosted/setup_check.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "core/config_file.h"
-#include "core/format.h"
+#include "hosted/file_cache.h"
 #include "monitor/settings_check.h"
-#include "platform/posix/posix_file_probe.h"
-#include "platform/posix/read_once_files.h"
-#include "platform/posix/remote_file_system.h"
-#include "platform/posix/standard_streams.h"
-#include "platform/posix/terminal_host.h"
 
-namespace tav::posix {
+namespace tav {
 namespace {
 
 /// The width the report's lines are wrapped at: an 80-column terminal's, less the
@@ -91,72 +82,55 @@ class Report : public FindingSink {
   int problems_ = 0;
 };
 
-/// The size of the terminal on standard output; 80x25, a DOS screen, when it is none.
-ScreenSize screen_size() {
-  winsize size{};
-  if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-      size.ws_col > 0 && size.ws_row > 0) {
-    return {size.ws_col, size.ws_row};
+/// Counts the problems among the findings.
+class ProblemCount : public FindingSink {
+ public:
+  void add(const Finding& finding) override {
+    problems += finding.severity == Severity::problem ? 1 : 0;
   }
-  return {};
+  int problems = 0;
+};
+
+/// Runs the portable check and the platform's on `setup` into `sink`.
+void check_all(Platform& platform, const HostedSetup& setup, ScreenSize screen, FindingSink& sink) {
+  FileCache settings_file(platform.files(), kConfigReadLimit);
+  FileConfigLookup config(settings_file);
+  const MonitorSettings settings = read_settings(config, setup.values, LayoutsRead::every_line);
+  check_monitor_setup({setup.values, settings, platform.files(), platform.probe(), screen}, sink);
+  platform.check_platform_setup(setup, settings, sink);
 }
 
 }  // namespace
 
-void check_posix_setup(const HostSetup& setup, const MonitorSettings& settings, FindingSink& sink) {
-  const char* term = std::getenv("TERM");
-  if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
-    Finding finding;
-    finding.what.assign("the terminal (TERM=");
-    append_for_message(finding.what.sink(), term != nullptr ? term : "", locale_encoding());
-    finding.what.append(") cannot place the cursor");
-    finding.instead.assign("tavlix refuses to start here");
-    finding.mend.assign("run it in a terminal that can (TERM=xterm, linux ...), or use --once");
-    sink.add(finding);
-  }
-  if (setup.style.charset == Charset::ascii) {
-    Finding finding;
-    finding.severity = Severity::note;
-    finding.what.assign("texts are shown as ASCII (the locale is not UTF-8)");
-    finding.instead.assign("accents are dropped, box glyphs drawn with + - = | #");
-    finding.mend.assign("a UTF-8 locale, or --charset utf8, shows every CP437 glyph");
-    sink.add(finding);
-  }
-  const std::string_view remote = remote_file_system(std::string(setup.values.system_dir.view()));
-  if (settings.WATCH != 0 && !remote.empty()) {
-    Finding finding;
-    finding.severity = Severity::note;
-    format_text(finding.what.sink(),
-                "the board is on %.*s, where a change made on another machine raises no event",
-                int(remote.size()), remote.data());
-    format_text(finding.instead.sink(),
-                "it shows such a change at the refresh every DELAY (%ld ms), and this "
-                "machine's own at once",
-                long(settings.DELAY));
-    sink.add(finding);
+int count_setup_problems(Platform& platform, const HostedSetup& setup) {
+  ProblemCount count;
+  check_all(platform, setup, platform.screen_size(), count);
+  return count.problems;
+}
+
+void hint_at_check(const char* program, int problems, ProgramOutput& output) {
+  if (problems != 0) {
+    output.write_error(std::string(program) + ": the settings or the board have " +
+                       std::to_string(problems) + (problems == 1 ? " problem: " : " problems: ") +
+                       program + " --check names " + (problems == 1 ? "it" : "them") + "\n");
   }
 }
 
-int check_setup(const HostSetup& setup, PosixFileService& files) {
-  ReadOnceFiles settings_file(files, kConfigReadLimit);
-  FileConfigLookup config(settings_file, true);
-  const MonitorSettings settings = read_settings(config, setup.values);
-  PosixFileProbe probe;
-  const ScreenSize screen = screen_size();
+int check_setup(Platform& platform, const char* program, const HostedSetup& setup) {
+  const ScreenSize screen = platform.screen_size();
   Report report;
   append_wrapped(report.text(), "",
-                 "tavlix --check: the settings and the board of " +
+                 std::string(program) + " --check: the settings and the board of " +
                      std::string(setup.values.system_dir.view()) + ", for a screen of " +
                      std::to_string(screen.columns) + "x" + std::to_string(screen.rows),
                  "    ");
-  check_monitor_setup({setup.values, settings, files, probe, screen, true}, report);
-  check_posix_setup(setup, settings, report);
+  check_all(platform, setup, screen, report);
   report.text() += report.problems() == 0 ? "No problem found.\n"
                    : report.problems() == 1
                        ? "1 problem found.\n"
                        : std::to_string(report.problems()) + " problems found.\n";
-  StandardStreams().write_output(report.text());
+  platform.messages().write_output(report.text());
   return report.problems() == 0 ? 0 : 1;
 }
 
-}  // namespace tav::posix
+}  // namespace tav

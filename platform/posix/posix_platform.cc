@@ -1,0 +1,231 @@
+#include "platform/posix/posix_platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/format.h"
+#include "core/text.h"
+#include "platform/posix/guarded_open.h"
+#include "platform/posix/inotify_watch.h"
+#include "platform/posix/posix_record.h"
+#include "platform/posix/remote_file_system.h"
+#include "platform/posix/settings_spellings.h"
+#include "platform/posix/terminal_host.h"
+
+namespace tav::posix {
+namespace {
+
+/// True for the name of a node's activity file in any letter case: USERDOES.<digits>.
+bool names_activity_file(std::string_view name) {
+  constexpr std::string_view kStem = "USERDOES.";
+  if (name.size() <= kStem.size() || !equals_ignoring_case(name.substr(0, kStem.size()), kStem)) {
+    return false;
+  }
+  return std::all_of(name.begin() + kStem.size(), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// A warning for each activity file in `system_dir` that the rule of guarded_open.h
+/// refuses (a link or a hard link another user may have planted): its node would show
+/// no activity, and nothing else would say why.
+void warn_about_planted_activity_files(const std::string& system_dir,
+                                       std::vector<std::string>& warnings) {
+  DIR* entries = ::opendir(system_dir.empty() ? "." : system_dir.c_str());
+  if (entries == nullptr) {
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(entries)) {
+    struct stat status {};
+    const bool may_be_refused =
+        entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ||
+        (entry->d_type == DT_REG &&
+         ::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         status.st_nlink > 1);
+    if (may_be_refused && names_activity_file(entry->d_name)) {
+      names.push_back(entry->d_name);
+    }
+  }
+  ::closedir(entries);
+  std::sort(names.begin(), names.end());
+  WalkedDirectories walked;
+  walked.begin_read();
+  for (const std::string& name : names) {
+    const std::string path = system_dir + name;
+    const GuardedOpen opened = walked.open(path);
+    if (opened.descriptor >= 0) {
+      ::close(opened.descriptor);
+    } else if (opened.refusal != Refusal::none && opened.planted == path) {
+      warnings.push_back("cannot read " + path + " (" + why_not_opened(path, opened) +
+                         "): its node shows no activity of its own");
+    }
+  }
+}
+
+/// True when `output` is the terminal the monitor draws on (standard output).
+bool shows_on_the_monitors_terminal(int output) {
+  struct stat drawn_on {};
+  struct stat shown_on {};
+  return ::isatty(STDOUT_FILENO) && ::isatty(output) && ::fstat(STDOUT_FILENO, &drawn_on) == 0 &&
+         ::fstat(output, &shown_on) == 0 && drawn_on.st_rdev == shown_on.st_rdev;
+}
+
+/// The monitor's terminal: a TerminalHost in raw mode when input is a terminal, in
+/// display mode when only output is one.
+class PosixTerminal : public MonitorTerminal {
+ public:
+  PosixTerminal(const HostedSetup& setup, const TerminalStyle& style, FileService& settings_file)
+      : host_(setup.values, style, settings_file) {}
+
+  TerminalHost& terminal_host() { return host_; }
+  Host& host() override { return host_; }
+  void set_change_watch(ChangeWatch* watch) override {
+    host_.set_change_watch(dynamic_cast<const InotifyWatch*>(watch));
+  }
+  void finish() override { host_.finish(); }
+  bool draws_over_errors() const override { return shows_on_the_monitors_terminal(STDERR_FILENO); }
+
+ private:
+  TerminalHost host_;
+};
+
+}  // namespace
+
+int PosixPlatform::read_command_line(const ProgramCall& program, HostOptions& options,
+                                     HostedSetup& setup) {
+  program_name_ = program.name;
+  HostSetup posix_setup;
+  const int status =
+      posix::read_command_line(program, count_, arguments_, files_, options, posix_setup);
+  setup.values = posix_setup.values;
+  setup.snapshot_charset = posix_setup.style.charset;
+  style_ = posix_setup.style;
+  return status;
+}
+
+bool PosixPlatform::write_output_bytes(std::string_view bytes, Charset) {
+  errno = 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+                       std::fflush(stdout) == 0;
+  if (!written) {
+    std::fprintf(stderr, "%s: cannot write the board to standard output: %s\n",
+                 program_name_.c_str(), std::strerror(errno != 0 ? errno : EIO));
+  }
+  return written;
+}
+
+std::unique_ptr<ChangeWatch> PosixPlatform::watch_board(const MonitorSettings& settings,
+                                                        std::string_view system_dir) {
+  return std::make_unique<InotifyWatch>(settings, system_dir, files_.listings());
+}
+
+std::unique_ptr<MonitorTerminal> PosixPlatform::open_terminal(const HostedSetup& setup,
+                                                              FileService& settings_file) {
+  const char* term = std::getenv("TERM");
+  if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
+    std::fprintf(stderr, "%s: the terminal (TERM=%s) cannot place the cursor; try --once\n",
+                 program_name_.c_str(), term != nullptr ? term : "");
+    return nullptr;
+  }
+  auto terminal = std::make_unique<PosixTerminal>(setup, style_, settings_file);
+  if (::isatty(STDIN_FILENO) && !terminal->terminal_host().enter_raw_mode()) {
+    std::fprintf(stderr, "%s: cannot set up the terminal: %s\n", program_name_.c_str(),
+                 std::strerror(errno));
+    return nullptr;
+  }
+  if (!::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+    terminal->terminal_host().enter_display_mode();  // without it the board still shows
+  }
+  return terminal;
+}
+
+ScreenSize PosixPlatform::screen_size() {
+  winsize size{};
+  if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      size.ws_col > 0 && size.ws_row > 0) {
+    return {size.ws_col, size.ws_row};
+  }
+  return {};
+}
+
+void PosixPlatform::check_platform_setup(const HostedSetup& setup, const MonitorSettings& settings,
+                                         FindingSink& sink) {
+  const char* term = std::getenv("TERM");
+  if (::isatty(STDOUT_FILENO) && !terminal_can_place_cursor(term)) {
+    Finding finding;
+    finding.what.assign("the terminal (TERM=");
+    append_for_message(finding.what.sink(), term != nullptr ? term : "", locale_encoding());
+    finding.what.append(") cannot place the cursor");
+    finding.instead.assign("tavlix refuses to start here");
+    finding.mend.assign("run it in a terminal that can (TERM=xterm, linux ...), or use --once");
+    sink.add(finding);
+  }
+  if (setup.snapshot_charset == Charset::ascii) {
+    Finding finding;
+    finding.severity = Severity::note;
+    finding.what.assign("texts are shown as ASCII (the locale is not UTF-8)");
+    finding.instead.assign("accents are dropped, box glyphs drawn with + - = | #");
+    finding.mend.assign("a UTF-8 locale, or --charset utf8, shows every CP437 glyph");
+    sink.add(finding);
+  }
+  check_settings_spellings(std::string(setup.values.config_dir.view()), sink);
+  const std::string_view remote = remote_file_system(std::string(setup.values.system_dir.view()));
+  if (settings.WATCH != 0 && !remote.empty()) {
+    Finding finding;
+    finding.severity = Severity::note;
+    format_text(finding.what.sink(),
+                "the board is on %.*s, where a change made on another machine raises no event",
+                int(remote.size()), remote.data());
+    format_text(finding.instead.sink(),
+                "it shows such a change at the refresh every DELAY (%ld ms), and this "
+                "machine's own at once",
+                long(settings.DELAY));
+    sink.add(finding);
+  }
+}
+
+void PosixPlatform::add_board_warnings(const HostValues& values,
+                                       std::vector<std::string>& warnings) {
+  warn_about_planted_activity_files(std::string(values.system_dir.view()), warnings);
+  warn_about_settings_spellings(std::string(values.config_dir.view()), warnings);
+}
+
+std::string PosixPlatform::watch_notice(std::string_view system_dir, std::int32_t delay) {
+  return remote_board_notice(std::string(system_dir), delay);
+}
+
+std::string PosixPlatform::page_font_path() {
+  return TAV_WEB_FONT;
+}
+
+void PosixPlatform::prepare_for_connections(std::size_t connections) {
+  // Room for every connection the server takes and those it answers 503, within
+  // what the system allows.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    const rlim_t wanted = rlim_t(connections) + 128;
+    if (limit.rlim_cur < wanted) {
+      limit.rlim_cur = limit.rlim_max < wanted ? limit.rlim_max : wanted;
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::unique_ptr<WebRecord> PosixPlatform::open_record(const ProgramCall& program,
+                                                      const HostOptions& options, int& status) {
+  return open_posix_record(program, options, messages_, status);
+}
+
+}  // namespace tav::posix
