@@ -73,7 +73,7 @@ bool find_config_value(FileService& files, const char* path, std::string_view ke
                        std::size_t max_length);
 
 /// How a configuration file is written, as far as its first kConfigReadLimit bytes
-/// tell, line by line as encoding_of_text (core/input_text.h) judges each: the lines
+/// tell, line by line as encoding_of_text (core/text_encoding.h) judges each: the lines
 /// of plain ASCII count as neither.
 struct ConfigEncoding {
   bool opened = false;

@@ -1,6 +1,7 @@
 #include "core/config_lookup.h"
 
 #include "core/config_file.h"
+#include "core/text_encoding.h"
 
 namespace tav {
 

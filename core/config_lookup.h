@@ -24,7 +24,7 @@ class ConfigLookup {
                                  std::size_t max_length) = 0;
   /// As host_config_value, for a value that is a text (a name, an activity) rather
   /// than a path: the text comes in code page 437, the board's own character set.
-  /// Its line is read as written (encoding_of_text, core/input_text.h): a UTF-8 line
+  /// Its line is read as written (encoding_of_text, core/text_encoding.h): a UTF-8 line
   /// made code page 437 as typed arguments are, any other taken as it is. The same
   /// rule on every platform, so a file whose lines mix the two reads as its writer
   /// meant.

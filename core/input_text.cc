@@ -89,22 +89,6 @@ std::uint32_t utf8_code_point(std::string_view text) {
   return decode_utf8(text, used);
 }
 
-InputEncoding encoding_of_text(std::string_view line) {
-  if (!kOtherCharsets) {
-    return InputEncoding::cp437;
-  }
-  bool multi_byte = false;
-  while (!line.empty()) {
-    const std::size_t length = utf8_character_length(line);
-    if (length == 0) {
-      return InputEncoding::cp437;
-    }
-    multi_byte = multi_byte || length > 1;
-    line.remove_prefix(length);
-  }
-  return multi_byte ? InputEncoding::utf8 : InputEncoding::cp437;
-}
-
 char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used) {
   if (!kOtherCharsets || encoding == InputEncoding::cp437) {
     used = 1;

@@ -36,14 +36,6 @@ std::size_t utf8_character_length(std::string_view text);
 /// empty); 0 when none starts there.
 std::uint32_t utf8_code_point(std::string_view text);
 
-/// How a line of a text file that a sysop edits (the settings, a writer's words) is
-/// written, judged line by line: utf8 when it is well-formed UTF-8 that holds a
-/// character of more than one byte (an editor on a UTF-8 system wrote it), cp437 for
-/// any other line (code page 437 with accents is never well-formed UTF-8 but by a
-/// rare chance, and plain ASCII is the same in both). Where there are no other
-/// character sets (DOS), every line is cp437.
-InputEncoding encoding_of_text(std::string_view line);
-
 /// The CP437 byte of the character at the start of `text` (not empty), with the
 /// count of bytes of `text` it took (1 to 4) in `used`; by_text counts as utf8 here,
 /// one character telling nothing of its text.

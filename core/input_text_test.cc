@@ -15,28 +15,6 @@ std::string as_cp437(std::string_view text, InputEncoding encoding) {
   return std::string(out.view());
 }
 
-// A line is UTF-8 when it is well-formed UTF-8 with a character of more than one
-// byte; code page 437 otherwise, plain ASCII included.
-TEST(InputTextTest, EachLineIsJudgedByHowItIsWritten) {
-  const struct {
-    const char* line;
-    InputEncoding encoding;
-  } cases[] = {
-      {"", InputEncoding::cp437},
-      {"HIDEUSER=Heinz", InputEncoding::cp437},
-      {"HIDEUSER=Heinz Kr\xC3\xA4mer", InputEncoding::utf8},
-      {"HIDEUSER=Heinz Kr\x84mer", InputEncoding::cp437},
-      {"\xE2\x96\xA0 \xF0\x9F\x98\x80", InputEncoding::utf8},
-      {"Kr\xC3\xA4mer \x84", InputEncoding::cp437},  // both: not well-formed
-      {"Kr\xC3", InputEncoding::cp437},              // a cut character
-      {"\xC0\x80", InputEncoding::cp437},            // an overlong form
-      {"\xED\xA0\x80", InputEncoding::cp437},        // a surrogate
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(encoding_of_text(c.line), c.encoding) << c.line;
-  }
-}
-
 TEST(InputTextTest, EveryGlyphOfCodePage437ComesBackAsItsByteFromUtf8) {
   for (int byte = 1; byte < 256; ++byte) {
     char utf8[4] = {};

@@ -60,6 +60,12 @@ constexpr OptionEntry kOptionTable[] = {
                   "names (NAME,NAME...) the page is served under besides\nthis machine's loopback "
                   "names and IP "
                   "addresses"),
+    hosted_option(HostOption::notify, "--notify", "FILE",
+                  "tell the targets of FILE (webhooks, commands) when\ncallers log on, log off "
+                  "or do what its patterns name"),
+    hosted_option(HostOption::notify_test, "--notify-test", "",
+                  "with --notify: send each target a test message, say\nwhat each answered "
+                  "and end"),
     hosted_option(HostOption::board, "--board", "DIR",
                   "the board directory; made when missing. A directory\nthat holds files "
                   "tavsim did not make is refused."),
@@ -276,6 +282,12 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
     case HostOption::allow_host:
       options.allow_host = match.value;
       return true;
+    case HostOption::notify:
+      options.notify = match.value;
+      return true;
+    case HostOption::notify_test:
+      options.notify_test = true;
+      return true;
     case HostOption::board:
       options.board = match.value;
       return true;
@@ -288,6 +300,7 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
     case HostOption::events:
       options.events = match.value;
       return true;
+#if __STDC_HOSTED__
     case HostOption::history:
       options.history = match.value;
       return true;
@@ -324,6 +337,7 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
     case HostOption::past_calls:
       options.past_calls = match.value;
       return true;
+#endif
     default:
       return false;
   }

@@ -50,11 +50,15 @@ enum class HostOption : std::uint8_t {
   max_connections,
   per_address,
   allow_host,
+  notify,
+  notify_test,
   board,
   seed,
   rate,
   events,
-  // The record's options (tavweb, tavlast): the hosted build's alone.
+#if __STDC_HOSTED__
+  // The record's options (tavweb, tavlast, tavsim): the hosted build's alone, so that
+  // the DOS build's sets of options stay one word.
   history,
   no_history,
   no_names,
@@ -67,6 +71,7 @@ enum class HostOption : std::uint8_t {
   totals,
   json_report,
   past_calls,
+#endif
   help,
   version,
 };
@@ -75,7 +80,7 @@ enum class HostOption : std::uint8_t {
 class OptionSet {
  public:
   template <class... Options>
-  constexpr explicit OptionSet(Options... options) : bits_((bit(options) | ... | 0u)) {}
+  constexpr explicit OptionSet(Options... options) : bits_((bit(options) | ... | Bits(0))) {}
   constexpr bool has(HostOption option) const { return (bits_ & bit(option)) != 0; }
   /// The same options but `option`.
   constexpr OptionSet without(HostOption option) const {
@@ -83,10 +88,24 @@ class OptionSet {
     set.bits_ &= ~bit(option);
     return set;
   }
+  /// The same options and `option`.
+  constexpr OptionSet with(HostOption option) const {
+    OptionSet set = *this;
+    set.bits_ |= bit(option);
+    return set;
+  }
 
  private:
-  static constexpr unsigned bit(HostOption option) { return 1u << unsigned(option); }
-  unsigned bits_;
+  /// One bit per option: the hosted build has more options than a DOS word holds.
+#if __STDC_HOSTED__
+  using Bits = std::uint64_t;
+#else
+  using Bits = std::uint32_t;
+#endif
+  static constexpr Bits bit(HostOption option) {
+    return Bits(1) << unsigned(option);
+  }
+  Bits bits_;
 };
 
 inline constexpr OptionSet kMonitorOptions{
@@ -98,17 +117,12 @@ inline constexpr OptionSet kWebOptions{HostOption::system_dir,      HostOption::
                                        HostOption::max_connections, HostOption::per_address,
                                        HostOption::allow_host,      HostOption::help,
                                        HostOption::version};
-/// tavweb where it keeps the record of calls.
-inline constexpr OptionSet kRecordingWebOptions{
-    HostOption::system_dir, HostOption::config_dir,      HostOption::nodes,
-    HostOption::listen,     HostOption::max_connections, HostOption::per_address,
-    HostOption::allow_host, HostOption::history,         HostOption::no_history,
-    HostOption::no_names,   HostOption::keep_days,       HostOption::forget,
-    HostOption::help,       HostOption::version};
+#if __STDC_HOSTED__
 inline constexpr OptionSet kLastOptions{
     HostOption::history, HostOption::node,   HostOption::name,   HostOption::since,
     HostOption::until,   HostOption::last,   HostOption::totals, HostOption::json_report,
     HostOption::help,    HostOption::version};
+#endif
 inline constexpr OptionSet kFakeToolOptions{HostOption::help, HostOption::version};
 inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
                                           HostOption::system_dir, HostOption::help,
@@ -146,6 +160,8 @@ struct HostOptions {
   std::uint32_t max_connections = 0;  ///< 0: not given (tavweb)
   std::uint32_t per_address = 0;      ///< 0: not given (tavweb)
   const char* allow_host = nullptr;   ///< names served besides the built-in ones (tavweb)
+  const char* notify = nullptr;       ///< the notification targets file (tavweb)
+  bool notify_test = false;           ///< send each target a test message and end (tavweb)
   /// The demo board, the seed, the events per second and the events (tavsim), each
   /// as written: the program reads the numbers.
   const char* board = nullptr;

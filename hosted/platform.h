@@ -23,6 +23,7 @@
 #include "monitor/finding.h"
 #include "monitor/settings.h"
 #include "monitor/settings_check.h"
+#include "web/notifications.h"
 
 namespace tav {
 
@@ -105,8 +106,11 @@ class Platform {
   /// a write to a peer that left failing rather than ending the program.
   virtual void prepare_for_connections(std::size_t connections) = 0;
 
+  /// tavweb's notifications (--notify); null where this platform sends none.
+  virtual std::unique_ptr<web::Notifications> notifications() = 0;
+
   /// True where tavweb keeps a record of calls (history/ on SQLite) and takes the
-  /// record's options (kRecordingWebOptions).
+  /// record's options.
   virtual bool keeps_records() const = 0;
   /// The record tavweb's `options` ask for, opened; null with --no-history or when
   /// it cannot be kept (after saying why). `status` is kGoOn when the run goes on,

@@ -1,9 +1,11 @@
 #include "hosted/tavweb_run.h"
 
 #include <string>
+#include <vector>
 
 #include "core/config_file.h"
 #include "core/config_lookup.h"
+#include "core/program_messages.h"
 #include "hosted/board_warnings.h"
 #include "hosted/file_cache.h"
 #include "monitor/settings.h"
@@ -14,16 +16,24 @@ namespace tav {
 int run_tavweb(Platform& platform) {
   const bool recording = platform.keeps_records();
   const std::string tail = web::web_help_tail(recording);
-  const ProgramCall program = web::web_program_call(platform.option_style(), tail,
-                                                    recording ? kRecordingWebOptions : kWebOptions);
+  std::unique_ptr<web::Notifications> notifications = platform.notifications();
+  const ProgramCall program =
+      web::web_program_call(platform.option_style(), tail, notifications != nullptr, recording);
   HostOptions options;
   HostedSetup setup;
   int status = platform.read_command_line(program, options, setup);
   if (status != kGoOn) {
     return status;
   }
+  if (options.notify_test && options.notify == nullptr) {
+    return wrong_call(program, platform.messages(), "--notify-test wants --notify FILE");
+  }
+  if (options.notify != nullptr && !notifications->read_targets(options.notify)) {
+    return web::kWebWrongCall;
+  }
+  // A test of the notifications neither writes nor reads the record.
   const std::unique_ptr<WebRecord> record =
-      recording ? platform.open_record(program, options, status) : nullptr;
+      recording && !options.notify_test ? platform.open_record(program, options, status) : nullptr;
   if (status != kGoOn) {
     return status;
   }
@@ -37,6 +47,16 @@ int run_tavweb(Platform& platform) {
   const MonitorSettings settings = read_settings(config, setup.values);
   const web::ServerBounds bounds = web::server_bounds(options);
   platform.prepare_for_connections(bounds.connections);
+  if (options.notify_test) {
+    return notifications->send_test_messages();
+  }
+  std::vector<web::BoardListener*> listeners;
+  if (record != nullptr) {
+    listeners.push_back(&record->listener());
+  }
+  if (options.notify != nullptr) {
+    listeners.push_back(&notifications->start());
+  }
 
   const std::string system_dir(setup.values.system_dir.view());
   std::unique_ptr<ChangeWatch> watch;
@@ -44,10 +64,6 @@ int run_tavweb(Platform& platform) {
   if (settings.WATCH != 0) {
     watch = platform.watch_board(settings, system_dir);
     notice = platform.watch_notice(system_dir, settings.DELAY);
-  }
-  std::vector<web::BoardListener*> listeners;
-  if (record != nullptr) {
-    listeners.push_back(&record->listener());
   }
   return web::serve_board(endpoint, bounds, options.allow_host, settings, platform.files(),
                           system_dir, web::read_font(platform.page_font_path()), watch.get(),

@@ -6,6 +6,7 @@
 #include "core/format.h"
 #include "core/input_text.h"
 #include "core/number.h"
+#include "core/text_encoding.h"
 #include "monitor/check_steps.h"
 #include "monitor/node_status.h"
 

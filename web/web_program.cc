@@ -48,8 +48,19 @@ std::string web_help_tail(bool recording) {
          "option or directory.\n";
 }
 
-ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, OptionSet accepted) {
-  return {"tavweb", {style, accepted}, kHelpHead, help_tail.c_str(), kWebWrongCall};
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bool notifications,
+                             bool recording) {
+  OptionSet options = kWebOptions;
+  if (notifications) {
+    options = options.with(HostOption::notify).with(HostOption::notify_test);
+  }
+  if (recording) {
+    for (HostOption record : {HostOption::history, HostOption::no_history, HostOption::no_names,
+                              HostOption::keep_days, HostOption::forget}) {
+      options = options.with(record);
+    }
+  }
+  return {"tavweb", {style, options}, kHelpHead, help_tail.c_str(), kWebWrongCall};
 }
 
 bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutput& output,

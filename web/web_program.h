@@ -27,11 +27,12 @@ inline constexpr int kWebWrongCall = 2;
 /// keeps one (`recording`), the record.
 std::string web_help_tail(bool recording = false);
 
-/// How tavweb reads its command line in `style`, taking `accepted` (kWebOptions, or
-/// kRecordingWebOptions where it keeps a record); `help_tail` (web_help_tail()) must
-/// outlive the result.
+/// How tavweb reads its command line in `style`; `help_tail` (web_help_tail()) must
+/// outlive the result. With `notifications` (a build that sends them) it takes
+/// --notify and --notify-test too, with `recording` (a build that keeps the record of
+/// calls) the record's options.
 ProgramCall web_program_call(OptionStyle style, const std::string& help_tail,
-                             OptionSet accepted = kWebOptions);
+                             bool notifications = false, bool recording = false);
 
 /// Where options.listen (the default when null) says to listen; false, after the
 /// message about a wrong call of `program` through `output`, when it names no address.

@@ -22,6 +22,7 @@
 #include "platform/posix/remote_file_system.h"
 #include "platform/posix/settings_spellings.h"
 #include "platform/posix/terminal_host.h"
+#include "web/notify/target_notifications.h"
 
 namespace tav::posix {
 namespace {
@@ -207,6 +208,10 @@ std::string PosixPlatform::watch_notice(std::string_view system_dir, std::int32_
 
 std::string PosixPlatform::page_font_path() {
   return TAV_WEB_FONT;
+}
+
+std::unique_ptr<web::Notifications> PosixPlatform::notifications() {
+  return std::make_unique<notify::TargetNotifications>();
 }
 
 void PosixPlatform::prepare_for_connections(std::size_t connections) {

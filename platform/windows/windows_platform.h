@@ -42,6 +42,8 @@ class WindowsPlatform : public Platform {
   /// A socket is no file descriptor on Windows, and a write to a peer that left fails
   /// without a signal: nothing to prepare.
   void prepare_for_connections(std::size_t) override {}
+  /// None: Debian has no libcurl for mingw-w64 (see the README).
+  std::unique_ptr<web::Notifications> notifications() override { return nullptr; }
   /// Debian has no SQLite for mingw-w64: tavweb.exe keeps no record.
   bool keeps_records() const override { return false; }
   std::unique_ptr<WebRecord> open_record(const ProgramCall&, const HostOptions&, int&) override {
