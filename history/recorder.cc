@@ -13,6 +13,9 @@ namespace {
 constexpr std::chrono::seconds kRetryAfter{5};
 /// How often the open calls' durations are written when nothing else is.
 constexpr std::chrono::seconds kHeartbeat{10};
+/// How often the time of the last refresh is written when nothing else is: a crash
+/// loses the time of a call since then.
+constexpr std::chrono::seconds kSeenEvery{1};
 /// How long the writer waits for a lock another connection holds: the live board's
 /// refresh waits with it.
 constexpr int kWriterBusyMs = 100;
@@ -54,7 +57,18 @@ std::string reason_of(const DatabaseError& error) {
 /// takes it; each finds the rows it changes by the node's open call, so that writes
 /// which waited apply in order as they would have then.
 struct Recorder::Write {
-  enum class Kind { begin, resume, change, end, free, close_left, close_free_left, seen, cleanup };
+  enum class Kind {
+    begin,
+    resume,
+    change,
+    end,
+    free,
+    close_left,
+    close_free_left,
+    seen,
+    seen_at,
+    cleanup
+  };
   Kind kind = Kind::begin;
   int node = 0;
   std::optional<std::string> name;
@@ -172,14 +186,18 @@ Statement& Recorder::sql(const char* text) {
 void Recorder::read_left_open() {
   Statement seen(db_->handle(), "SELECT value FROM state WHERE key = ?");
   last_seen_ = seen.bind("last_seen").step() ? std::time_t(seen.integer(0)) : 0;
-  durations_at_ = seen.bind("durations_at").step() ? std::time_t(seen.integer(0)) : last_seen_;
+  const std::int64_t durations_at =
+      seen.bind("durations_at").step() ? seen.integer(0) : std::int64_t(last_seen_);
   Statement open(db_->handle(),
                  "SELECT node, name, duration, start, (SELECT text FROM activities "
                  "WHERE call = id ORDER BY seq DESC LIMIT 1) FROM calls WHERE end IS NULL");
   while (open.step()) {
-    left_open_[int(open.integer(0))] = {text_hash(open.text(1)), open.integer(2),
-                                        text_hash(open.text(4))};
-    last_seen_ = std::max(last_seen_, std::time_t(open.integer(3) + open.integer(2)));
+    // Its duration was last written at durations_at; the run went on to last_seen_.
+    const std::int64_t start = open.integer(3);
+    const std::int64_t duration =
+        open.integer(2) +
+        std::max<std::int64_t>(std::int64_t(last_seen_) - std::max(durations_at, start), 0);
+    left_open_[int(open.integer(0))] = {text_hash(open.text(1)), duration, text_hash(open.text(4))};
   }
 }
 
@@ -211,10 +229,8 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
           (!options_.names || left->second.name == text_hash(*write.name))) {
         // The same caller on the same node as when the last run stopped: one call,
         // with the time nobody watched marked as its gap.
-        // Its duration was last written at durations_at_, anything at last_seen_.
         const std::int64_t gap = std::max<std::int64_t>(moment.wall - last_seen_, 0);
-        const std::int64_t before =
-            left->second.duration + std::max<std::int64_t>(moment.wall - durations_at_, 0);
+        const std::int64_t before = left->second.duration + gap;
         open_call(node) = {true, std::chrono::seconds(before), moment.steady};
         write.kind = Write::Kind::resume;
         write.offset = before;
@@ -253,7 +269,7 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
       break;
   }
   if (left != left_open_.end()) {
-    waiting_.push_back(Write::of(Write::Kind::close_left, node));
+    waiting_.push_back(close_left(node, left->second));
     left_open_.erase(left);
   }
   waiting_.push_back(std::move(write));
@@ -298,6 +314,8 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
   }
   if (moment.steady >= next_heartbeat_) {
     heartbeat(moment);
+  } else if (moment.steady >= next_seen_ && waiting_.empty()) {
+    waiting_.push_back(Write::of(Write::Kind::seen_at));
   }
   while (waiting_.size() > kMostWaitingWrites) {
     waiting_.pop_front();
@@ -308,11 +326,17 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
   }
 }
 
+Recorder::Write Recorder::close_left(int node, const LeftOpen& left) {
+  Write close = Write::of(Write::Kind::close_left, node);
+  close.offset = left.duration;
+  return close;
+}
+
 void Recorder::close_left_open() {
   // The calls of the last run whose callers had gone at the first refresh ended while
   // nobody watched.
-  for (const auto& left : left_open_) {
-    waiting_.push_back(Write::of(Write::Kind::close_left, left.first));
+  for (const auto& [node, left] : left_open_) {
+    waiting_.push_back(close_left(node, left));
   }
   left_open_.clear();
 }
@@ -344,6 +368,7 @@ void Recorder::write_waiting(const RefreshMoment& moment) {
           .bind(std::int64_t(moment.wall))
           .run();
       transaction.commit();
+      next_seen_ = moment.steady + kSeenEvery;
       waiting_.clear();
       if (paused_) {
         paused_ = false;
@@ -445,14 +470,9 @@ void Recorder::apply(const Write& write) {
       return;
     case Write::Kind::close_left:
       if (const auto call = open_call()) {
-        Statement& duration = sql("SELECT duration FROM calls WHERE id = ?");
-        duration.bind(*call);
-        duration.step();
-        const std::int64_t seconds = duration.integer(0);
-        duration.reset();
-        close_activity(*call, seconds);
-        sql("UPDATE calls SET end = start + duration, end_known = 0 WHERE id = ?")
-            .bind(*call)
+        close_activity(*call, write.offset);
+        sql("UPDATE calls SET duration = ?, end = start + ?, end_known = 0 WHERE id = ?")
+            .bind(write.offset, write.offset, *call)
             .run();
       }
       return;
@@ -471,6 +491,8 @@ void Recorder::apply(const Write& write) {
           .bind(write.at)
           .run();
       return;
+    case Write::Kind::seen_at:
+      return;  // the batch's time is written with every batch
     case Write::Kind::cleanup:
       sql("DELETE FROM activities WHERE call IN (SELECT id FROM calls WHERE end < ?)")
           .bind(write.at)

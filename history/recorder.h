@@ -74,8 +74,8 @@ class Recorder {
   };
   /// A call the last run left open.
   struct LeftOpen {
-    std::uint64_t name = 0;  ///< text_hash of the name stored
-    std::int64_t duration = 0;
+    std::uint64_t name = 0;      ///< text_hash of the name stored
+    std::int64_t duration = 0;   ///< up to the last refresh the last run wrote
     std::uint64_t activity = 0;  ///< text_hash of its last activity
   };
 
@@ -86,6 +86,8 @@ class Recorder {
   void take(const CallEvent& event, const RefreshMoment& moment, bool first);
   void heartbeat(const RefreshMoment& moment);
   void close_left_open();
+  /// The write that ends the call the last run left open on `node`.
+  static Write close_left(int node, const LeftOpen& left);
   /// Node `node`'s entry of open_ (made when missing).
   OpenCall& open_call(int node);
   /// Tries to write what waits; false when it must wait longer.
@@ -107,12 +109,12 @@ class Recorder {
   bool paused_ = false;
   std::chrono::steady_clock::time_point next_try_;
   std::chrono::steady_clock::time_point next_heartbeat_;
+  std::chrono::steady_clock::time_point next_seen_;
   std::time_t next_cleanup_ = 0;
   /// The first refresh's moment: its events may come in several parts.
   std::optional<RefreshMoment> first_moment_;
   RefreshMoment last_moment_;
-  std::time_t last_seen_ = 0;     ///< the last run's last refresh written
-  std::time_t durations_at_ = 0;  ///< when it last wrote its open calls' durations
+  std::time_t last_seen_ = 0;  ///< the last run's last refresh written
   std::map<int, LeftOpen> left_open_;
   std::vector<OpenCall> open_;  ///< node n at n - 1
   std::map<int, std::chrono::steady_clock::time_point> free_since_;
