@@ -105,25 +105,18 @@ constexpr OptionEntry kOptionTable[] = {
     {HostOption::version, "--version", "", "", false, "", "show the version and end"},
 };
 
-// The DOS build's table leaves out the options of the record, which it has no room for.
 constexpr bool table_in_option_order() {
-  for (unsigned i = 1; i < std::size(kOptionTable); ++i) {
-    if (kOptionTable[i - 1].option >= kOptionTable[i].option) {
+  for (unsigned i = 0; i < std::size(kOptionTable); ++i) {
+    if (unsigned(kOptionTable[i].option) != i) {
       return false;
     }
   }
-  return kOptionTable[std::size(kOptionTable) - 1].option == HostOption::version &&
-         (!__STDC_HOSTED__ || std::size(kOptionTable) == unsigned(HostOption::version) + 1);
+  return std::size(kOptionTable) == unsigned(HostOption::version) + 1;
 }
 static_assert(table_in_option_order(), "the table holds each option once, in its order");
 
-/// `option`'s entry, which the table holds.
 const OptionEntry& entry_of(HostOption option) {
-  const OptionEntry* entry = kOptionTable;
-  while (entry->option != option) {
-    ++entry;
-  }
-  return *entry;
+  return kOptionTable[unsigned(option)];
 }
 
 /// Where the meanings begin in the help, counted from the start of the line.

@@ -168,6 +168,7 @@ struct HostOptions {
   const char* seed = nullptr;
   const char* rate = nullptr;
   const char* events = nullptr;
+#if __STDC_HOSTED__
   /// The record (tavweb, tavlast): its file, whether it is kept and with names, how
   /// many days, a name to forget; which calls to report and how.
   const char* history = nullptr;
@@ -181,6 +182,7 @@ struct HostOptions {
   const char* last = nullptr;
   const char* totals = nullptr;
   const char* past_calls = nullptr;  ///< the record tavsim lays made-up calls in
+#endif
   bool help = false;
   bool version = false;
   int first_word = 0;  ///< where the words begin, when words follow the options

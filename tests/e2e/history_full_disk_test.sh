@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The record on a full file system (a small tmpfs this script mounts; skipped where it
+# may not): tavweb warns once that the record pauses, the live board goes on, and once
+# there is room again the record says it writes again and holds the calls of the
+# pause.
+set -uo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+
+board=$(mktemp -d)
+disk=$board/disk
+mkdir "$disk"
+web_pid=""
+cleanup() {
+  if [ -n "$web_pid" ]; then kill "$web_pid" 2>/dev/null; wait "$web_pid" 2>/dev/null; fi
+  mountpoint -q "$disk" && umount "$disk"
+  rm -rf "$board"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; cat "$board/tavweb.out"; exit 1; }
+if ! mount -t tmpfs -o size=512k tmpfs "$disk" 2>"$board/mount.err"; then
+  echo "SKIP: cannot mount a tmpfs here ($(cat "$board/mount.err")): the full disk is not tried"
+  exit 77
+fi
+record=$disk/history.db
+
+printf 'LINES=4\r\nVISIBLE=4\r\nDELAY=100\r\n' >"$board/tavlix.ini"
+on_line() { online_list "$@" >"$board/ONLINE.PRO.new" && mv "$board/ONLINE.PRO.new" "$board/ONLINE.PRO"; }
+on_line "" "" "" ""
+"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --history "$record" \
+  >"$board/tavweb.out" 2>&1 &
+web_pid=$!
+url=""
+for tries in $(seq 200); do
+  url=$(sed -n 's/^tavweb: serving the board at //p' "$board/tavweb.out")
+  [ -n "$url" ] && break
+  sleep 0.05
+done
+[ -n "$url" ] || fail "tavweb did not start"
+
+# The disk filled up, then calls with long names until the record cannot take them.
+dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null
+call=0
+while ! grep -q "cannot write" "$board/tavweb.out" && [ "$call" -lt 400 ]; do
+  call=$((call + 1))
+  on_line "Caller $call $(printf '%050d' "$call")" "" "" ""
+  sleep 0.15
+  on_line "" "" "" ""
+  sleep 0.15
+done
+grep -q "the record $record cannot be written (the disk is full): it pauses and tries again every 5 s; the live board goes on" \
+  "$board/tavweb.out" || fail "no warning of the full disk after $call calls"
+[ "$(grep -c "cannot be written" "$board/tavweb.out")" = 1 ] || fail "the warning came more than once"
+# The live board goes on.
+on_line "" "Paused Pete" "" ""
+for tries in $(seq 100); do
+  curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' && break
+  sleep 0.1
+done
+curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' || fail "the live board stopped"
+on_line "" "" "" ""
+sleep 0.3
+
+# Room again: the record writes what waited.
+rm -f "$disk/filler"
+for tries in $(seq 200); do
+  grep -q "is written again" "$board/tavweb.out" && break
+  sleep 0.1
+done
+grep -q "the record $record is written again" "$board/tavweb.out" || fail "the record did not resume"
+"$TAV_BIN/tavlast" --history "$record" --name "Paused Pete" | grep -q "Paused Pete" ||
+  fail "the call of the pause is not in the record"
+"$TAV_BIN/tavlast" --history "$record" --name "Caller $call $(printf '%050d' "$call")" |
+  grep -q "Caller $call " || fail "the call that met the full disk is not in the record"
+echo "full disk test passed"
