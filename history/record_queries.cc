@@ -70,23 +70,32 @@ std::vector<CallRow> RecordReader::calls_between(std::int64_t from, std::int64_t
   // start keeps the search to those.
   Statement query(db_.handle(), TAV_CALL_COLUMNS "WHERE " TAV_CALL_FILTER
                                                  " AND start >= ?3 - 86400 * 7"
-                                                 " ORDER BY node, start");
+                                                 " ORDER BY node, start, id");
   bind_filter(query, span);
   std::vector<CallRow> rows = calls(query);
+  // The activities of all of them in one pass, in the same order.
   Statement activities(db_.handle(),
-                       "SELECT activities.text, offset, coalesce(activities.duration, "
-                       "calls.duration - offset), activities.name FROM activities JOIN calls ON "
-                       "calls.id = call WHERE call = ? ORDER BY seq");
-  for (CallRow& row : rows) {
-    activities.bind(row.id);
-    while (activities.step()) {
-      ActivitySpan span_of{activities.text(0), activities.integer(1),
-                           std::max<std::int64_t>(activities.integer(2), 0), std::nullopt};
-      if (!activities.is_null(3)) {
-        span_of.name = activities.text(3);
-      }
-      row.activities.push_back(std::move(span_of));
+                       "SELECT calls.id, a.text, a.offset, coalesce(a.duration, calls.duration - "
+                       "a.offset), a.name FROM calls JOIN activities a ON a.call = calls.id "
+                       "WHERE " TAV_CALL_FILTER
+                       " AND start >= ?3 - 86400 * 7 ORDER BY calls.node, calls.start, calls.id, "
+                       "a.seq");
+  bind_filter(activities, span);
+  std::size_t row = 0;
+  while (activities.step()) {
+    const std::int64_t id = activities.integer(0);
+    while (row < rows.size() && rows[row].id != id) {
+      ++row;  // a call that began while the first query ran is not in `rows`
     }
+    if (row == rows.size()) {
+      break;
+    }
+    ActivitySpan span_of{activities.text(1), activities.integer(2),
+                         std::max<std::int64_t>(activities.integer(3), 0), std::nullopt};
+    if (!activities.is_null(4)) {
+      span_of.name = activities.text(4);
+    }
+    rows[row].activities.push_back(std::move(span_of));
   }
   return rows;
 }

@@ -33,6 +33,7 @@ CREATE TABLE free_activities(
   duration INTEGER,
   text TEXT NOT NULL);
 CREATE INDEX free_by_start ON free_activities(start);
+CREATE INDEX free_open ON free_activities(node) WHERE duration IS NULL;
 CREATE TABLE state(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;
 )";
 
