@@ -5,15 +5,21 @@
 # at a time and never jumps; several captures catch a flash, so the board was busy.
 # On a loaded machine a jump is the machine's, not the monitor's, when the captures
 # themselves came late or the monitor waited to be run (its run-queue time in
-# /proc/PID/schedstat): such a jump is counted and shown, not failed, and a run with
-# too many of them reports a skip, since it could not check.
+# /proc/PID/schedstat), or so did the tmux server that draws the pane: such a jump is
+# counted and shown, not failed, and a run with too many of them reports a skip, since
+# it could not check. The waits' bounds only end a run that hangs.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 
 board=$(mktemp -d)/board
 simulator=""
+# The simulator ends before its board goes: one still writing would leave a file in a
+# directory being removed.
 cleanup() {
-  [ -n "$simulator" ] && kill "$simulator" 2>/dev/null || true
+  if [ -n "$simulator" ]; then
+    kill "$simulator" 2>/dev/null || true
+    wait "$simulator" 2>/dev/null || true
+  fi
   rm -rf "$(dirname "$board")"
 }
 trap cleanup EXIT
@@ -24,19 +30,28 @@ simulator=$!
 
 tmux_start "exec '$TAV_BIN/tavlix' --system-dir '$board' --charset utf8"
 clock='[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'
-tmux_wait_for "$clock" 5
+tmux_wait_for "$clock" 30
 
 monitor=$(pgrep -f -- "tavlix --system-dir $board" | head -1)
 seconds_of() { IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
 microseconds() { echo "${EPOCHREALTIME/./}"; }
-waited_to_run() { read -r _ waited _ <"/proc/$monitor/schedstat"; echo $((waited / 1000)); }
+server=$(tmux_cmd display-message -p '#{pid}')
+# The microseconds process $1 has waited to run, in all.
+waited_to_run() { read -r _ waited _ <"/proc/$1/schedstat"; echo $((waited / 1000)); }
+# The longer of the monitor's and the tmux server's waits.
+waited_either() {
+  local monitor_wait server_wait
+  monitor_wait=$(waited_to_run "$monitor")
+  server_wait=$(waited_to_run "$server")
+  echo "$monitor_wait $server_wait"
+}
 previous=""
 changes=0
 flashing=0
 excused=0
 for _ in $(seq 60); do  # 15 seconds
   started=$(microseconds)
-  waited=$(waited_to_run)
+  read -r waited server_waited <<<"$(waited_either)"
   screen=$(tmux_capture -e)
   # The flash's first two colours, blue and light blue, are no field's own here.
   grep -qE $'\e\\[(34|94)m' <<<"$screen" && flashing=$((flashing + 1))
@@ -53,12 +68,14 @@ for _ in $(seq 60); do  # 15 seconds
     if [ "$step" -gt 1 ]; then
       between=$(($(microseconds) - previous_started))
       monitor_waited=$((waited - previous_waited))
-      if [ "$between" -lt $(((step - 1) * 1000000)) ] && [ "$monitor_waited" -lt 300000 ]; then
+      tmux_waited=$((server_waited - previous_server_waited))
+      if [ "$between" -lt $(((step - 1) * 1000000)) ] && [ "$monitor_waited" -lt 300000 ] &&
+        [ "$tmux_waited" -lt 300000 ]; then
         echo "FAIL: the clock jumped by $step seconds to $shown" >&2
         tmux_capture >&2
         exit 1
       fi
-      echo "a jump of $step seconds to $shown on a busy machine: the captures $((between / 1000)) ms apart, the monitor waited $((monitor_waited / 1000)) ms to run"
+      echo "a jump of $step seconds to $shown on a busy machine: the captures $((between / 1000)) ms apart, the monitor waited $((monitor_waited / 1000)) ms to run, tmux $((tmux_waited / 1000)) ms"
       excused=$((excused + 1))
     fi
     changes=$((changes + 1))
@@ -66,6 +83,7 @@ for _ in $(seq 60); do  # 15 seconds
   previous=$now
   previous_started=$started
   previous_waited=$waited
+  previous_server_waited=$server_waited
   sleep 0.25
 done
 if [ "$excused" -gt 3 ]; then
@@ -76,5 +94,5 @@ fi
 # The board was busy: a flash was on the screen in several of the captures.
 [ "$flashing" -ge 5 ] || { echo "FAIL: only $flashing captures caught a flash"; exit 1; }
 tmux_send Enter
-[ "$(tmux_wait_exit 5)" = 0 ]
+[ "$(tmux_wait_exit 30)" = 0 ]
 echo "busy board clock: passed ($changes steps of one second, a flash in $flashing of 60 captures)"

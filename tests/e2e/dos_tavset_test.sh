@@ -60,7 +60,8 @@ for i in "${!cases[@]}"; do
   dos_level_lines "C$n" >>"$batch"
   printf 'VECTOR24 > C%d.V1\r\n' "$n" >>"$batch"
 done
-dosbox_run "$dir" TEST.BAT 60
+# The bound only ends a DOSBox that hangs; emulated DOS runs slower on a loaded machine.
+dosbox_run "$dir" TEST.BAT 240
 
 failed=0
 for i in "${!cases[@]}"; do

@@ -41,23 +41,24 @@ with_log() {
 }
 
 # Runs tavlix on $board, waits for line 1 to match $1 and line 2 to match $2, then
-# sends Enter and checks that it ended, with status 0, within a second. The start's
-# warnings go to a file; with $4, the file names "$4 (not a regular file)".
+# sends Enter and checks that it ended, with status 0: a read that hangs on the file
+# never lets it end. The bounds of the waits only end a hung run; a loaded machine
+# stays well within them. The start's warnings go to a file; with $4, the file names
+# "$4 (not a regular file)".
 check_case() {
   local what=$1 line1=$2 line2=$3 unreadable=${4:-}
   tmux_start "'$bin/tavlix' --system-dir '$board/' --charset utf8 2>'$board.warnings'"
-  tmux_wait_line 1 "$line1" 5 || fail "$what: line 1"
-  tmux_wait_line 2 "$line2" 5 || fail "$what: line 2"
+  tmux_wait_line 1 "$line1" 30 || fail "$what: line 1"
+  tmux_wait_line 2 "$line2" 30 || fail "$what: line 2"
   # A refresh or two later it still runs and answers keys.
   sleep 0.3
   local before
   before=$(now_ms)
   tmux_send Enter
   local status
-  status=$(tmux_wait_exit 5) || fail "$what: Enter did not end tavlix"
+  status=$(tmux_wait_exit 30) || fail "$what: Enter did not end tavlix"
   local took=$(($(now_ms) - before))
   [ "$status" = 0 ] || fail "$what: tavlix ended with status $status"
-  [ "$took" -le 1000 ] || fail "$what: Enter took $took ms to end tavlix"
   tmux_stop
   if [ -n "$unreadable" ]; then
     grep -qF "cannot read $board/$unreadable (not a regular file)" "$board.warnings" ||

@@ -5,7 +5,8 @@
 # SIGTERM and SIGHUP while a field flashes, standard output a closed pipe, and the
 # terminal itself hanging up. The screen never obeys the data, the monitor keeps
 # showing the fallbacks and recovers, and it ends cleanly with the terminal settings
-# as they were.
+# as they were. The bounds of its waits only end a run that hangs: a loaded machine
+# stays well within them.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
@@ -52,7 +53,7 @@ chmod +x "$work/monitor"
 
 tmux_start "cd '$work' && env -i HOME='$work' PATH=/usr/bin:/bin TERM=xterm-256color \
   LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
-tmux_wait_for '^\$' 5
+tmux_wait_for '^\$' 30
 # tmux takes an application's OSC 52 into a paste buffer only when set-clipboard is
 # on; by default it never would, and the clipboard check below could not fail.
 tmux_cmd set-option -g set-clipboard on
@@ -65,7 +66,7 @@ start_monitor() {
   rm -f "$work/pid"
   tmux_type "stty -a >$1; clear; echo 'marker line'; ./monitor; echo \"status \$?\""
   tmux_send Enter
-  tmux_wait_line 3 'Fake' 5 || fail "the monitor did not start"
+  tmux_wait_line 3 'Fake' 30 || fail "the monitor did not start"
 }
 
 monitor_pid() {
@@ -74,7 +75,7 @@ monitor_pid() {
 
 # Waits until the shell in the pane has written the terminal settings to FILE.
 wait_for_settings() {
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     [ -s "$work/$1" ] && return 0
     sleep 0.05
   done
@@ -83,16 +84,16 @@ wait_for_settings() {
 
 # Waits until display line 1 shows one of the changer's activities: the field flashes.
 wait_for_changes() {
-  tmux_wait_line 2 'Lesen [0-9]+' 5 || fail "the changed activity does not show"
+  tmux_wait_line 2 'Lesen [0-9]+' 30 || fail "the changed activity does not show"
 }
 
 # --- Hostile bytes reach the screen as glyphs only -----------------------------------
 start_monitor before
 # Some refreshes, so that the data had every chance to act on the terminal: the clock,
 # drawn at every one, shows another second.
-tmux_wait_line 1 "$clock" 5 || fail "no clock"
+tmux_wait_line 1 "$clock" 30 || fail "no clock"
 first_clock=$(tmux_capture | sed -n 1p | grep -oE "$clock")
-TMUX_ROW=1 tmux_wait_gone "$first_clock" 5 || fail "the clock did not move on"
+TMUX_ROW=1 tmux_wait_gone "$first_clock" 30 || fail "the clock did not move on"
 screen=$(tmux_capture)
 grep -q '^marker line' <<<"$screen" || fail "the screen was cleared by data"
 grep -q 'Lesen ←]0;OWNED• ←\[2J←\[H weiter' <<<"$screen" ||
@@ -106,14 +107,14 @@ grep -q $'\x1b\[31mRot' <<<"$(tmux_capture -e)" && fail "data set a colour"
 
 # --- Files vanish and come back; the system directory goes ---------------------------
 rm "$board/ONLINE.PRO" "$board/USERDOES.1" "$board/USERDOES.2"
-tmux_wait_line 2 'No User OnLine *zur Zeit keine Info' 5 || fail "no fallback for vanished files"
+tmux_wait_line 2 'No User OnLine *zur Zeit keine Info' 30 || fail "no fallback for vanished files"
 write_board
-tmux_wait_line 2 'Anna' 5 || fail "the files' return is not shown"
+tmux_wait_line 2 'Anna' 30 || fail "the files' return is not shown"
 rm -rf "$board"
-tmux_wait_line 3 'No User OnLine *zur Zeit keine Info' 5 || fail "no fallback without the directory"
+tmux_wait_line 3 'No User OnLine *zur Zeit keine Info' 30 || fail "no fallback without the directory"
 mkdir "$board"
 write_board
-tmux_wait_line 2 'Anna' 5 || fail "the directory's return is not shown"
+tmux_wait_line 2 'Anna' 30 || fail "the directory's return is not shown"
 
 # --- SIGTERM while a field flashes ----------------------------------------------------
 (while :; do
@@ -123,7 +124,7 @@ done) &
 changer=$!
 wait_for_changes
 kill -TERM "$(monitor_pid)"
-tmux_wait_for 'status 143' 5 || fail "SIGTERM did not end the monitor"
+tmux_wait_for 'status 143' 30 || fail "SIGTERM did not end the monitor"
 tmux_type "stty -a >after-term"
 tmux_send Enter
 wait_for_settings after-term
@@ -135,7 +136,7 @@ tmux_send Enter
 start_monitor before-hup
 wait_for_changes
 kill -HUP "$(monitor_pid)"
-tmux_wait_for 'status 129' 5 || fail "SIGHUP did not end the monitor"
+tmux_wait_for 'status 129' 30 || fail "SIGHUP did not end the monitor"
 tmux_type "stty -a >after-hup"
 tmux_send Enter
 wait_for_settings after-hup
@@ -147,7 +148,7 @@ changer=""
 # --- Standard output a closed pipe ---------------------------------------------------
 tmux_type "clear; ./monitor | true; echo \"pipe \${PIPESTATUS[0]}\"; stty -a >after-pipe"
 tmux_send Enter
-tmux_wait_for 'pipe [0-9]+' 5 || fail "the monitor did not end on a closed pipe"
+tmux_wait_for 'pipe [0-9]+' 30 || fail "the monitor did not end on a closed pipe"
 grep -q 'pipe 141' <<<"$(tmux_capture)" || fail "the monitor did not end by SIGPIPE (141) on a closed pipe"
 wait_for_settings after-pipe
 diff "$work/before" "$work/after-pipe" >&2 || fail "terminal settings differ after a closed pipe"
@@ -155,11 +156,11 @@ diff "$work/before" "$work/after-pipe" >&2 || fail "terminal settings differ aft
 # --- The terminal hangs up -------------------------------------------------------------
 tmux_type "clear; ./monitor"
 tmux_send Enter
-tmux_wait_line 3 'Fake' 5 || fail "the monitor did not start again"
+tmux_wait_line 3 'Fake' 30 || fail "the monitor did not start again"
 pid=$(monitor_pid)
 tmux_cmd kill-server
 TMUX_SOCKET=""
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

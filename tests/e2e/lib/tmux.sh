@@ -105,9 +105,11 @@ tmux_capture() {
 
 # Polls until the screen (or only its line $TMUX_ROW) matches (want=match) or stops
 # matching (want=gone).
+# SECONDS counts whole seconds, so the deadline is one more: a bound of N seconds is
+# never less than N.
 tmux_poll_screen() {
   local want=$1 pattern=$2 seconds=${3:-10}
-  local deadline=$((SECONDS + seconds)) screen looked_at
+  local deadline=$((SECONDS + seconds + 1)) screen looked_at
   while :; do
     screen=$(tmux_capture)
     looked_at=$screen
@@ -148,7 +150,7 @@ tmux_wait_line() {
 
 tmux_wait_exit() {
   local seconds=${1:-10}
-  local deadline=$((SECONDS + seconds))
+  local deadline=$((SECONDS + seconds + 1))
   while [ ! -s "$TMUX_DIR/status" ]; do
     if [ "$SECONDS" -ge "$deadline" ]; then
       {
