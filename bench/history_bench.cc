@@ -314,6 +314,7 @@ void end_to_disk() {
   {
     history::Recorder recorder(path, {}, [](const std::string&) {});
     history::CallEvents calls;
+    history::ShownBoard board;
     const Steady::time_point origin = Steady::now();
     history::Database reader(path, false);
     for (int round = 0; round < rounds; ++round) {
@@ -321,10 +322,10 @@ void end_to_disk() {
         return history::RefreshMoment{std::time_t(1800000000 + round * 100 + second),
                                       origin + std::chrono::seconds(round * 100 + second)};
       };
-      recorder.record(calls.refresh({{1, "Anna", "Mail"}}, moment(0)), moment(0));
+      recorder.record(calls.refresh({board.line({1, "Anna", "Mail"})}, moment(0)), moment(0));
       const history::RefreshMoment end = moment(30);
       const std::vector<history::CallEvent> events =
-          calls.refresh({{1, "No User OnLine", "Waiting"}}, end);
+          calls.refresh({board.line({1, "No User OnLine", "Waiting"})}, end);
       const Steady::time_point before = Steady::now();
       recorder.record(events, end);
       times.push_back(std::chrono::duration<double, std::micro>(Steady::now() - before).count());

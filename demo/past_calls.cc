@@ -82,11 +82,13 @@ bool lay_down_past_calls(const std::string& path, std::uint32_t seed, std::time_
     std::stable_sort(shown.begin(), shown.end(),
                      [](const Shown& a, const Shown& b) { return a.at < b.at; });
     history::CallEvents events;
+    history::ShownBoard board;
     const auto steady_origin = std::chrono::steady_clock::time_point();
     for (const Shown& line : shown) {
       const history::RefreshMoment moment{
           line.at, steady_origin + std::chrono::seconds(line.at - (now - kDay))};
-      recorder.record(events.refresh({{line.node, line.name, line.activity}}, moment), moment);
+      recorder.record(events.refresh({board.line({line.node, line.name, line.activity})}, moment),
+                      moment);
     }
     if (recorder.paused()) {
       error = said.back();

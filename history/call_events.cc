@@ -1,6 +1,7 @@
 #include "history/call_events.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "monitor/node_status.h"
 
@@ -41,35 +42,38 @@ void CallEvents::line(const ShownLine& line, const RefreshMoment& moment,
 
 void CallEvents::node_events(const ShownLine& line, const RefreshMoment& moment, Known& known,
                              std::vector<CallEvent>& events) {
-  if (line.unread) {
+  if (line.unread || (known.seen && !line.texts_changed)) {
     return;  // the last texts read stand until the files can be read again
   }
-  std::string texts = line.name;
-  texts += '\0';
-  texts += line.activity;
-  if (texts == known.texts) {
-    return;  // only its staleness changed
-  }
   const bool free = is_free_name(line.name);
-  const auto event = [&](CallEventKind kind) {
-    const std::size_t cut = known.texts.find('\0');
-    events.push_back({kind, line.node, known.texts.substr(0, cut), known.texts.substr(cut + 1),
-                      known.start_known, known.start, moment.wall,
+  const auto event = [&](CallEventKind kind, const std::string& name, const std::string& activity) {
+    events.push_back({kind, line.node, name, activity, known.start_known, known.start, moment.wall,
                       steady_since(known.steady_start, moment.steady)});
   };
-  const bool first_sight = known.texts.empty();
-  const bool was_free = !first_sight && is_free_name(known.texts.substr(0, known.texts.find('\0')));
-  if (!first_sight && !was_free && !free) {
-    known.texts = std::move(texts);
-    event(CallEventKind::changed);
+  if (known.seen && !known.free && !free) {
+    event(CallEventKind::changed, line.name, line.activity);
     return;
   }
-  if (!first_sight && !was_free) {
-    event(CallEventKind::ended);
+  if (known.seen && !known.free) {
+    event(CallEventKind::ended, line.before_name, line.before_activity);
   }
   // What the node shows at its first sight was there before: its start is not known.
-  known = {std::move(texts), !first_sight, moment.wall, moment.steady};
-  event(free ? CallEventKind::free_activity : CallEventKind::began);
+  known = {true, free, known.seen, moment.wall, moment.steady};
+  event(free ? CallEventKind::free_activity : CallEventKind::began, line.name, line.activity);
+}
+
+ShownLine ShownBoard::line(ShownLine shown) {
+  if (shown.unread || shown.node < 1) {
+    return shown;
+  }
+  if (nodes_.size() < std::size_t(shown.node)) {
+    nodes_.resize(std::size_t(shown.node));
+  }
+  Texts& known = nodes_[std::size_t(shown.node - 1)];
+  shown.texts_changed = shown.name != known.name || shown.activity != known.activity;
+  shown.before_name = std::exchange(known.name, shown.name);
+  shown.before_activity = std::exchange(known.activity, shown.activity);
+  return shown;
 }
 
 }  // namespace tav::history

@@ -38,7 +38,11 @@ class RecorderTest : public ::testing::Test {
   void refresh(Recorder& recorder, long wall, long steady, const std::vector<ShownLine>& lines) {
     const RefreshMoment moment{
         wall, std::chrono::steady_clock::time_point() + std::chrono::seconds(steady)};
-    recorder.record(calls_.refresh(lines, moment), moment);
+    std::vector<ShownLine> shown;
+    for (const ShownLine& line : lines) {
+      shown.push_back(board_.line(line));
+    }
+    recorder.record(calls_.refresh(shown, moment), moment);
   }
 
   std::vector<CallRow> all_calls() {
@@ -48,6 +52,7 @@ class RecorderTest : public ::testing::Test {
   fs::path dir_;
   std::string path_;
   CallEvents calls_;
+  ShownBoard board_;
   std::vector<std::string> said_;
 };
 
@@ -116,8 +121,8 @@ TEST_F(RecorderTest, ARestartGoesOnWithTheCallersStillOnLineAndMarksTheGap) {
     refresh(*writer, 10050, 50, {{1, "Anna", "Mail"}});
   }  // stopped after the refresh at 10050
   {
-    CallEvents fresh;
-    calls_ = fresh;
+    calls_ = CallEvents();
+    board_ = ShownBoard();
     auto writer = recorder();
     // 100 s later: Anna is still on node 1, doing something else; Bert has gone.
     refresh(*writer, 10150, 1000, {{1, "Anna", "Chat"}, {2, kFree, "Waiting"}});
@@ -193,8 +198,8 @@ TEST_F(RecorderTest, OldCallsAreForgottenAndOneNameOnRequest) {
   EXPECT_EQ(calls[0].name, "Anna");
   EXPECT_EQ(calls[1].name, "Cora");
   {
-    CallEvents fresh;
-    calls_ = fresh;
+    calls_ = CallEvents();
+    board_ = ShownBoard();
     auto writer = recorder({true, 1});
     refresh(*writer, 10000 + 86400 + 25, 0, {{1, kFree, "Waiting"}});
   }

@@ -2,8 +2,12 @@
 
 namespace tav::web {
 
-history::ShownLine shown_line(const WebLine& line) {
-  return {line.node, line.name, line.activity, line.unread};
+history::ShownLine shown_line(const WebLine& line, const ReplacedTexts* replaced) {
+  if (replaced == nullptr) {
+    return {line.node, line.name, line.activity, line.unread, false, {}, {}};
+  }
+  return {line.node, line.name,      line.activity,     line.unread,
+          true,      replaced->name, replaced->activity};
 }
 
 void BoardListeners::refreshed(const BoardTracker& board, const std::vector<int>& changed,
@@ -15,8 +19,15 @@ void BoardListeners::refreshed(const BoardTracker& board, const std::vector<int>
     }
     events.clear();
   };
+  const std::vector<ReplacedTexts>& replaced = board.replaced();
+  std::size_t next_replaced = 0;  // both in node order
   for (std::size_t i = 0; i < changed.size(); ++i) {
-    calls_.line(shown_line(board.line(changed[i])), moment, events);
+    const int node = changed[i];
+    const ReplacedTexts* before = nullptr;
+    if (next_replaced < replaced.size() && replaced[next_replaced].node == node) {
+      before = &replaced[next_replaced++];
+    }
+    calls_.line(shown_line(board.line(node), before), moment, events);
     if ((i + 1) % kCallEventsAtOnce == 0 && i + 1 < changed.size()) {
       tell();
     }

@@ -45,7 +45,8 @@ class BoardListeners {
   history::CallEvents calls_;
 };
 
-/// What `line` shows, for the call events.
-history::ShownLine shown_line(const WebLine& line);
+/// What `line` shows, for the call events, with what it showed before where
+/// `replaced` (null: nothing) says.
+history::ShownLine shown_line(const WebLine& line, const ReplacedTexts* replaced);
 
 }  // namespace tav::web

@@ -26,6 +26,7 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
   const bool first = lines_.empty();
   const std::time_t stale_after = std::time_t(settings_.STALE) * 60;
   std::vector<int> changed;
+  replaced_ = {};
   if (first) {
     lines_.reserve(std::size_t(std::max(settings_.LINES, 0)));
   }
@@ -50,6 +51,7 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
     }
     known.unread = false;
     if (line.name != known.name || line.activity != known.activity) {
+      replaced_.push_back({node, std::move(known.name), std::move(known.activity)});
       known = std::move(line);
       changed.push_back(node);
     } else if (const bool stale = stale_after > 0 && now - known.since >= stale_after;

@@ -28,6 +28,13 @@ struct WebLine {
   bool unread = false;
 };
 
+/// What a line showed before a refresh changed its texts.
+struct ReplacedTexts {
+  int node = 0;
+  std::string name;
+  std::string activity;
+};
+
 class BoardTracker {
  public:
   /// Watches the board in `system_dir` (ending in a separator) through `files`;
@@ -41,6 +48,9 @@ class BoardTracker {
   const std::vector<WebLine>& lines() const { return lines_; }
   /// Node `node`'s line; node counted from 1, at most LINES.
   const WebLine& line(int node) const { return lines_[std::size_t(node - 1)]; }
+  /// What the lines whose texts the last refresh changed showed before, in node
+  /// order (none at the first refresh).
+  const std::vector<ReplacedTexts>& replaced() const { return replaced_; }
   /// The time of the last refresh.
   std::time_t read_time() const { return read_time_; }
   const MonitorSettings& settings() const { return settings_; }
@@ -53,6 +63,7 @@ class BoardTracker {
   FileService& files_;
   std::string system_dir_;
   std::vector<WebLine> lines_;
+  std::vector<ReplacedTexts> replaced_;
   std::time_t read_time_ = 0;
 };
 

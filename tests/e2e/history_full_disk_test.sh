@@ -5,7 +5,7 @@
 # pause.
 set -uo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/record.sh"
 
 board=$(mktemp -d)
 disk=$board/disk
@@ -25,18 +25,8 @@ fi
 record=$disk/history.db
 
 printf 'LINES=4\r\nVISIBLE=4\r\nDELAY=100\r\n' >"$board/tavlix.ini"
-on_line() { online_list "$@" >"$board/ONLINE.PRO.new" && mv "$board/ONLINE.PRO.new" "$board/ONLINE.PRO"; }
 on_line "" "" "" ""
-"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --history "$record" \
-  >"$board/tavweb.out" 2>&1 &
-web_pid=$!
-url=""
-for tries in $(seq 200); do
-  url=$(sed -n 's/^tavweb: serving the board at //p' "$board/tavweb.out")
-  [ -n "$url" ] && break
-  sleep 0.05
-done
-[ -n "$url" ] || fail "tavweb did not start"
+start_web
 
 # The disk filled up, then calls with long names until the record cannot take them.
 dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null

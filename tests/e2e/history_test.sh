@@ -9,7 +9,7 @@
 # file kept aside, a new record, and the live board served all the while.
 set -euo pipefail
 export LC_ALL=C.UTF-8 TZ=UTC
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/record.sh"
 source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
 
 board=$(mktemp -d)
@@ -26,23 +26,8 @@ fail() { echo "FAIL: $*"; [ -f "$board/tavweb.out" ] && cat "$board/tavweb.out";
 
 printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nHIDEUSER=Heinz Kr\x84mer\r\nHIDENAME=Guest\r\nHIDEACTI=Browsing\r\n' \
   >"$board/tavlix.ini"
-on_line() { online_list "$@" >"$board/ONLINE.PRO.new" && mv "$board/ONLINE.PRO.new" "$board/ONLINE.PRO"; }
-doing() { printf '%s\r\n' "$2" >"$board/USERDOES.$1.new" && mv "$board/USERDOES.$1.new" "$board/USERDOES.$1"; }
 on_line "" "" ""
 
-start_web() {
-  : >"$board/tavweb.out"
-  "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --history "$record" \
-    >"$board/tavweb.out" 2>&1 &
-  web_pid=$!
-  url=""
-  for tries in $(seq 200); do
-    url=$(sed -n 's/^tavweb: serving the board at //p' "$board/tavweb.out")
-    [ -n "$url" ] && return 0
-    sleep 0.05
-  done
-  fail "tavweb did not start"
-}
 # Waits until tavlast's output (with the options given) matches the pattern $1.
 wait_for_last() {
   local pattern=$1 tries
