@@ -60,7 +60,7 @@ start_web() {
   "$build/bin/tavweb" --system-dir "$1" --listen 127.0.0.1:0 "${notify[@]}" >"$3" 2>&1 &
   pids+=($!)
   web=$!
-  while ! grep -q '^tavweb: serving' "$3"; do sleep 0.05; done
+  while ! grep -q '^tavweb: serving' "$3" 2>/dev/null; do sleep 0.05; done
 }
 set_online() {
   local board=$1

@@ -18,6 +18,14 @@ inline constexpr int kOnlineRecordSize = 64;
 /// path does not fit: nothing is ever opened under a cut name.
 bool online_list_path(TextSink out, std::string_view directory);
 
+/// The start of a node's activity file name, "USERDOES.", which its node's number
+/// follows.
+inline constexpr std::string_view kActivityFileStem = "USERDOES.";
+
+/// True when `name` (a file name, without its directory) is a node's activity file in
+/// any letter case: the stem and one or more decimal digits.
+bool names_activity_file(std::string_view name);
+
 /// Replaces `out` by `directory` followed by node `node`'s activity file name,
 /// "USERDOES.<node>" (decimal, a minus sign for a negative number). False when the
 /// path does not fit.

@@ -1,53 +1,14 @@
 #include "core/command_tail.h"
 
-#include "core/blanks.h"
-
 namespace tav {
 
 CommandTail::CommandTail(std::string_view program, std::string_view tail) {
-  const std::size_t cr = tail.find('\r');
-  if (cr != std::string_view::npos) {
-    tail = tail.substr(0, cr);
-  }
   begin_argument();
   for (char c : program) {
     put(c);
   }
   end_argument();
-
-  std::size_t i = 0;
-  const std::size_t n = tail.size();
-  for (;;) {
-    while (i < n && is_blank(tail[i])) {
-      ++i;
-    }
-    if (i == n) {
-      break;
-    }
-    const bool quoted = tail[i] == '"';
-    if (quoted) {
-      ++i;
-    }
-    begin_argument();
-    while (i < n) {
-      const char c = tail[i];
-      const char next = i + 1 < n ? tail[i + 1] : '\0';
-      if (c == '\\' && (next == '"' || (quoted && next == '\\'))) {
-        put(next);
-        i += 2;
-        continue;
-      }
-      if (quoted ? c == '"' : is_blank(c)) {
-        if (quoted) {
-          ++i;
-        }
-        break;
-      }
-      put(c);
-      ++i;
-    }
-    end_argument();
-  }
+  split_command_tail(tail, *this);
 }
 
 void CommandTail::begin_argument() {

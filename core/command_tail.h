@@ -10,7 +10,16 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/blanks.h"
+
 namespace tav {
+
+/// Splits `tail` into arguments by the rule above, for `sink`: sink.begin_argument() at
+/// the start of each argument, sink.put(c) for each of its characters and
+/// sink.end_argument() at its end. The tail ends at its end or at a carriage return.
+/// One rule for every program that is given a command tail rather than arguments.
+template <typename Sink>
+void split_command_tail(std::string_view tail, Sink& sink);
 
 class CommandTail {
  public:
@@ -29,17 +38,18 @@ class CommandTail {
   CommandTail& operator=(const CommandTail&) = delete;
 
   int count() const { return count_; }
-  /// The arguments as a C start-up gives them to main: `count()` texts and a null.
-  const char* const* arguments() const { return arguments_; }
 
- private:
+  /// The sink of split_command_tail: an argument begins, takes a character, ends.
   void begin_argument();
   /// Adds `c` to the argument begun last; once the room is used up, that argument and
   /// all later ones are dropped.
   void put(char c);
   /// Ends the argument begun last.
   void end_argument();
+  /// The arguments as a C start-up gives them to main: `count()` texts and a null.
+  const char* const* arguments() const { return arguments_; }
 
+ private:
   char chars_[kRoom] = {};
   std::size_t used_ = 0;
   std::size_t start_ = 0;  ///< where the argument begun last starts in chars_
@@ -47,5 +57,46 @@ class CommandTail {
   int count_ = 0;
   bool full_ = false;
 };
+
+template <typename Sink>
+void split_command_tail(std::string_view tail, Sink& sink) {
+  const std::size_t cr = tail.find('\r');
+  if (cr != std::string_view::npos) {
+    tail = tail.substr(0, cr);
+  }
+  std::size_t i = 0;
+  const std::size_t n = tail.size();
+  for (;;) {
+    while (i < n && is_blank(tail[i])) {
+      ++i;
+    }
+    if (i == n) {
+      break;
+    }
+    const bool quoted = tail[i] == '"';
+    if (quoted) {
+      ++i;
+    }
+    sink.begin_argument();
+    while (i < n) {
+      const char c = tail[i];
+      const char next = i + 1 < n ? tail[i + 1] : '\0';
+      if (c == '\\' && (next == '"' || (quoted && next == '\\'))) {
+        sink.put(next);
+        i += 2;
+        continue;
+      }
+      if (quoted ? c == '"' : is_blank(c)) {
+        if (quoted) {
+          ++i;
+        }
+        break;
+      }
+      sink.put(c);
+      ++i;
+    }
+    sink.end_argument();
+  }
+}
 
 }  // namespace tav

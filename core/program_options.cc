@@ -120,6 +120,9 @@ const OptionEntry& entry_of(HostOption option) {
 }
 
 /// Where the meanings begin in the help, counted from the start of the line.
+/// The widest line of a help: an 80-column terminal's.
+constexpr std::size_t kHelpWidth = 80;
+
 constexpr std::size_t help_column(OptionStyle style) {
   return style == OptionStyle::posix ? 24 : 28;
 }
@@ -476,13 +479,35 @@ void append_option_help(TextSink out, const OptionRules& rules) {
       out.append("  ");
     }
     append_formatted(out, "%s%s%s  ", entry.long_form, value_separator, entry.value_name);
-    out.pad_to(line_start + help_column(rules.style));
+    const std::size_t column = help_column(rules.style);
+    out.pad_to(line_start + column);
     Text<160> meaning;
     format_text(meaning.sink(), entry.meaning, unsigned(kHighestNodeNumber));
+    // The meaning's own line breaks stand. On a hosted platform, whose styles have
+    // long options besides the DOS forms, a line that would run past the help's width
+    // is broken before the word that does not fit.
+    std::size_t this_line = line_start;
+    std::size_t word_start = out.size();
     for (char c : meaning.view()) {
+      if (__STDC_HOSTED__ && (c == ' ' || c == '\n')) {
+        word_start = out.size();
+      }
       out.push_back(c);
+      if (__STDC_HOSTED__ && out.size() - this_line > kHelpWidth &&
+          word_start > this_line + column) {
+        // Moves the word begun at word_start (after its blank) to a line of its own.
+        Text<80> word;
+        word.assign(out.view().substr(word_start + 1));
+        out.cut_to(word_start);
+        out.push_back('\n');
+        this_line = out.size();
+        out.pad_to(this_line + column);
+        word_start = out.size() - 1;
+        out.append(word.view());
+      }
       if (c == '\n') {
-        out.pad_to(out.size() + help_column(rules.style));
+        this_line = out.size();
+        out.pad_to(this_line + column);
       }
     }
     out.push_back('\n');
@@ -540,9 +565,17 @@ void write_help_text(ProgramOutput& output, std::string_view help, OptionStyle s
     if (close == std::string_view::npos) {
       return;  // an unclosed form is no help text of the suite's
     }
-    output.write_output(style == OptionStyle::posix
-                            ? help.substr(0, either)
-                            : help.substr(either + kOr.size(), close - either - kOr.size()));
+    // A third form, when there is one, is the Windows style's; else it shows the DOS form.
+    const std::size_t dos = either + kOr.size();
+    const std::size_t third = help.substr(0, close).find(kOr, dos);
+    const std::size_t dos_end = third == std::string_view::npos ? close : third;
+    if (style == OptionStyle::posix) {
+      output.write_output(help.substr(0, either));
+    } else if (style == OptionStyle::windows && third != std::string_view::npos) {
+      output.write_output(help.substr(third + kOr.size(), close - third - kOr.size()));
+    } else {
+      output.write_output(help.substr(dos, dos_end - dos));
+    }
     help.remove_prefix(close + kClose.size());
   }
 }

@@ -8,9 +8,10 @@
 // argument. DOS forms ignore letter case; a long form takes its value after "=", ":"
 // or as the next argument, a short one after ":" or "=".
 //
-// A program's help is written once for both platforms: where they differ, a help text
-// holds TAV_FORMS("posix form", "DOS form") (either may be empty), and the help shows
-// the form of the program's style. The freestanding DOS build keeps only the DOS forms.
+// A program's help is written once for every platform: where they differ, a help text
+// holds TAV_FORMS("posix form", "DOS form") or TAV_THREE_FORMS(posix, dos, windows)
+// (any may be empty), and the help shows the form of the program's style. The
+// freestanding DOS build keeps only the DOS forms.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,16 @@
 #include "core/terminal_output.h"
 #include "core/text.h"
 
-/// Both forms of a help text, marked "{{posix||dos}}" for write_help_text; the DOS
-/// form alone where nothing can show the other.
+/// Both forms of a help text, marked "{{posix||dos}}" for write_help_text (the
+/// Windows style shows the DOS form); the DOS form alone where nothing can show the
+/// other. TAV_THREE_FORMS gives the Windows style a form of its own, for what only the
+/// hosted programs do (a change watch, --check) in the DOS forms' words.
 #if __STDC_HOSTED__
 #define TAV_FORMS(posix, dos) "{{" posix "||" dos "}}"
+#define TAV_THREE_FORMS(posix, dos, windows) "{{" posix "||" dos "||" windows "}}"
 #else
 #define TAV_FORMS(posix, dos) dos
+#define TAV_THREE_FORMS(posix, dos, windows) dos
 #endif
 
 namespace tav {

@@ -49,6 +49,23 @@ struct TerminalStyle {
   int rows = 0;     ///< screen height, below which nothing is shown; 0 unknown
 };
 
+/// The screen that output which is no terminal is drawn for, on every platform: a
+/// PC's 80x25 text screen, as a caller's terminal behind a BBS's redirection is. Text
+/// is cut at its width.
+inline constexpr int kRedirectedColumns = 80;
+inline constexpr int kRedirectedRows = 25;
+
+/// The style of a DOS or Windows host's redirected output: code page 437, as the
+/// BBS's own programs write it, on the redirected screen, controls as `controls` says.
+constexpr TerminalStyle redirected_style(TextControls controls) {
+  TerminalStyle style;
+  style.charset = Charset::cp437;
+  style.controls = controls;
+  style.columns = kRedirectedColumns;
+  style.rows = kRedirectedRows;
+  return style;
+}
+
 /// What cp437 and ascii output show in place of a control byte.
 inline constexpr char kControlStandIn = '?';
 

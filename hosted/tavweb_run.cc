@@ -15,8 +15,8 @@ namespace tav {
 
 int run_tavweb(Platform& platform) {
   const bool recording = platform.keeps_records();
-  const std::string tail = web::web_help_tail(recording);
   std::unique_ptr<web::Notifications> notifications = platform.notifications();
+  const std::string tail = web::web_help_tail(notifications != nullptr, recording);
   const ProgramCall program =
       web::web_program_call(platform.option_style(), tail, notifications != nullptr, recording);
   HostOptions options;

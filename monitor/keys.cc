@@ -55,19 +55,20 @@ int KeyReader::next_code() {
   return c == kKeyEsc ? decode_escape() : c;
 }
 
-int KeyReader::awaited_character() {
-  int c = 0;
-  for (int tries = 0; tries < kEscapeTries && c == 0; ++tries) {
+int KeyReader::awaited_character(int& tries_left) {
+  int c = character_of(host_.host_poll_key());
+  while (c == 0 && tries_left > 0) {
+    host_.host_pause(kEscapeTryPauseMs);
+    --tries_left;
     c = character_of(host_.host_poll_key());
-    if (c == 0) {
-      host_.host_pause(kEscapeTryPauseMs);
-    }
   }
   return c;
 }
 
 int KeyReader::decode_escape() {
-  const int following = awaited_character();
+  // One half second for the whole sequence, however it is cut.
+  int tries_left = kEscapeTries;
+  const int following = awaited_character(tries_left);
   if (following == 0) {
     return kKeyEsc;
   }
@@ -77,9 +78,9 @@ int KeyReader::decode_escape() {
   }
   // A sequence cut off by the caller's line is given up after the same bound: the
   // clock and the refreshes go on.
-  int final_char = awaited_character();
+  int final_char = awaited_character(tries_left);
   if (final_char == '1') {
-    final_char = awaited_character();
+    final_char = awaited_character(tries_left);
   }
   switch (final_char) {
     case 'A':

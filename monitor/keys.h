@@ -1,9 +1,9 @@
 // The monitor's key input: plain characters as they are, cursor keys as PC extended
 // codes (scan code x 256), whether they come as an ANSI escape sequence from a remote
 // terminal or as a local cursor key the host offers to the installed key hook.
-// Reading never waits for a key to begin with. After Esc, and after each further
-// character of a sequence, it waits at most half a second for the next one; a
-// sequence cut off so (Esc [ 1 and nothing after) is dropped.
+// Reading never waits for a key to begin with. After Esc it waits at most half a
+// second for the rest of the sequence, however many characters that is; a sequence
+// cut off (Esc [ 1 and nothing after) is dropped once that time is up.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +44,9 @@ class KeyReader : public KeyHandler {
   int next_code();
   /// The rest of an escape sequence after Esc.
   int decode_escape();
-  /// The next character of a sequence, waited for at most half a second; 0 when none
-  /// came.
-  int awaited_character();
+  /// The next character of a sequence, waited for in at most `tries_left` pauses of
+  /// the sequence's half second (the ones it takes are used up); 0 when none came.
+  int awaited_character(int& tries_left);
 
   Host& host_;
   std::int16_t pending_key_ = -1;  ///< handed out next: a scan code or a key after Esc

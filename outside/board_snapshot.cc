@@ -1,25 +1,11 @@
 #include "outside/board_snapshot.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "core/cp437.h"
 #include "outside/string_writer.h"
 
 namespace tav {
 namespace {
-
-/// Fills `local` with `time` as local time; the local time's offset from UTC in seconds.
-long local_time_of(std::time_t time, std::tm& local) {
-#ifdef _WIN32
-  // The Windows C run time has neither localtime_r nor tm_gmtoff.
-  localtime_s(&local, &time);
-  return long(_mkgmtime(&local) - time);
-#else
-  localtime_r(&time, &local);
-  return local.tm_gmtoff;
-#endif
-}
 
 /// Makes `view` what it shows once it leaves the machine: the log rule's "cannot
 /// open"/"error seeking" text names a path on this machine, so LOGDEFAULT stands in its
@@ -58,26 +44,6 @@ std::vector<LineView> view_board(const MonitorSettings& settings, FileService& f
   visit_board(settings, files, system_dir,
               [&views](const LineView& view) { views.push_back(view); });
   return views;
-}
-
-std::string utf8_of_cp437(std::string_view text) {
-  std::string utf8;
-  for (char c : text) {
-    char glyph[3];
-    utf8.append(glyph, cp437_to_utf8(static_cast<unsigned char>(c), glyph));
-  }
-  return utf8;
-}
-
-std::string iso8601_local_time(std::time_t time) {
-  std::tm local{};
-  const long offset_minutes = local_time_of(time, local) / 60;
-  const long offset = offset_minutes < 0 ? -offset_minutes : offset_minutes;
-  char stamp[40];
-  const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-  std::snprintf(stamp + length, sizeof stamp - length, "%c%02ld:%02ld",
-                offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
-  return stamp;
 }
 
 std::string snapshot_text(const std::vector<LineView>& views, Charset charset) {

@@ -19,6 +19,7 @@
 #include "core/terminal_output.h"
 #include "monitor/line_view.h"
 #include "monitor/settings.h"
+#include "outside/outside_text.h"
 
 namespace tav {
 
@@ -31,12 +32,6 @@ std::vector<LineView> view_board(const MonitorSettings& settings, FileService& f
 /// The same views given one at a time to `visit`, for a board too big to hold them all.
 void visit_board(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
                  const std::function<void(const LineView&)>& visit);
-
-/// The glyphs of code page 437 `text` in UTF-8, as a UTF-8 terminal shows them.
-std::string utf8_of_cp437(std::string_view text);
-
-/// `time` as ISO 8601 local time with its offset: "2026-12-24T03:40:00+01:00".
-std::string iso8601_local_time(std::time_t time);
 
 /// One line per view, "NODE<TAB>NAME<TAB>ACTIVITY" and a newline, the texts unfitted
 /// and in `charset`, every control byte shown as the terminal shows it (a glyph in

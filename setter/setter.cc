@@ -40,6 +40,16 @@ SetterResult set_activity(Host& host, FileService& files, int count, const char*
   return SetterResult::written;
 }
 
+SetterResult set_activity_of_command_line(Host& host, FileService& files, int count,
+                                          const char* const* arguments, int first_word,
+                                          InputEncoding encoding, ProgramOutput& messages,
+                                          const char* name) {
+  // The argument before the words stands for argument 0, which the entry does not read.
+  const int before_words = first_word < 1 ? 0 : first_word - 1;
+  return set_activity(host, files, count - before_words, arguments + before_words, encoding,
+                      messages, name);
+}
+
 int setter_exit_status(SetterResult result) {
   switch (result) {
     case SetterResult::written:

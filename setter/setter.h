@@ -32,6 +32,14 @@ enum class SetterResult {
 SetterResult set_activity(Host& host, FileService& files, int count, const char* const* arguments,
                           InputEncoding encoding, ProgramOutput& messages, const char* name);
 
+/// set_activity for tavset run as a program of its own: the words are `arguments`
+/// from `first_word` (where its options ended) to `count` - 1, as the BBS host would
+/// pass them to the add-on.
+SetterResult set_activity_of_command_line(Host& host, FileService& files, int count,
+                                          const char* const* arguments, int first_word,
+                                          InputEncoding encoding, ProgramOutput& messages,
+                                          const char* name);
+
 /// Exit statuses of tavset run as a program of its own, where the BBS starts it as a
 /// DOS or POSIX program instead of loading it as an add-on.
 inline constexpr int kSetterWritten = 0;

@@ -33,6 +33,8 @@ TEST(ProgramHelpTest, EachFormMarkerShowsTheFormOfTheStyle) {
       {"(--node N | --dropfile PATH){{ A|| B}}", "(--node N | --dropfile PATH) A",
        "(--node N | --dropfile PATH) B"},
       {"cut {{x||y", "cut ", "cut "},
+      {"a {{x||Y||w}} b", "a x b", "a Y b"},
+      {"{{||||only Windows}}", "", ""},
   };
   for (const auto& c : cases) {
     CapturedOutput posix;
@@ -41,6 +43,20 @@ TEST(ProgramHelpTest, EachFormMarkerShowsTheFormOfTheStyle) {
     CapturedOutput dos;
     write_help_text(dos, c.help, OptionStyle::dos);
     EXPECT_EQ(dos.output, c.dos) << c.help;
+  }
+  // The Windows style shows the DOS form, or the third where there is one.
+  const struct {
+    const char* help;
+    const char* windows;
+  } windows_cases[] = {
+      {"a {{x||Y}} b", "a Y b"},
+      {"a {{x||Y||w}} b", "a w b"},
+      {"{{||||only Windows}}", "only Windows"},
+  };
+  for (const auto& c : windows_cases) {
+    CapturedOutput windows;
+    write_help_text(windows, c.help, OptionStyle::windows);
+    EXPECT_EQ(windows.output, c.windows) << c.help;
   }
 }
 

@@ -25,7 +25,7 @@ constexpr const char* kHelpHead =
 
 }  // namespace
 
-std::string web_help_tail(bool recording) {
+std::string web_help_tail(bool notifications, bool recording) {
   return "\n"
          "It listens on the default " +
          std::string(kDefaultListen) +
@@ -44,8 +44,12 @@ std::string web_help_tail(bool recording) {
          "request, 30 s for a reply or an event to be taken, 256 events queued for a\n"
          "viewer who reads nothing, 32 MiB held for slow viewers.\n"
          "\n"
-         "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n"
-         "option or directory.\n";
+         "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n" +
+         std::string(
+             notifications
+                 ? "option or directory, or a mistake in the targets file; with --notify-test\n"
+                   "0 when every target took its message, 1 otherwise.\n"
+                 : "option or directory.\n");
 }
 
 ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bool notifications,

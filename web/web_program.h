@@ -23,9 +23,9 @@ namespace tav::web {
 /// The exit status of a wrong option or directory.
 inline constexpr int kWebWrongCall = 2;
 
-/// The help after the options, which names the default address and, where tavweb
-/// keeps one (`recording`), the record.
-std::string web_help_tail(bool recording = false);
+/// The help after the options, which names the default address (and, with
+/// `notifications`, what --notify-test ends with; with `recording`, the record).
+std::string web_help_tail(bool notifications = false, bool recording = false);
 
 /// How tavweb reads its command line in `style`; `help_tail` (web_help_tail()) must
 /// outlive the result. With `notifications` (a build that sends them) it takes

@@ -10,16 +10,6 @@ namespace {
 /// The most milliseconds of pauses counted between two waits (some 24 days).
 constexpr std::uint32_t kLongestWait = 0x7fffffff;
 
-TerminalStyle stream_style(TextControls controls) {
-  TerminalStyle style;
-  style.charset = Charset::cp437;
-  style.controls = controls;
-  // A caller's terminal behind redirected output is taken for a PC screen.
-  style.columns = 80;
-  style.rows = 25;
-  return style;
-}
-
 }  // namespace
 
 DosHost::DosHost(const HostValues& values, TextControls controls, FileService& files)
@@ -28,7 +18,7 @@ DosHost::DosHost(const HostValues& values, TextControls controls, FileService& f
       files_(files),
       to_console_(standard_output_is_console()),
       from_console_(standard_input_is_console()),
-      stream_(stream_style(controls), *this) {}
+      stream_(redirected_style(controls), *this) {}
 
 void DosHost::hide_cursor() {
   if (to_console_) {

@@ -3,7 +3,6 @@
 // Options end at the first word that is not one, or at "--".
 #include <string_view>
 
-#include "core/command_tail.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
@@ -38,16 +37,11 @@ int program_main(int count, const char* const* arguments) {
     StandardStreams output;
     return wrong_call(kProgram, output, error.c_str());
   }
-  // The entry sees argument 0 and the words, as the BBS host would pass them.
-  const char* entry_arguments[CommandTail::kMaxArguments + 1] = {arguments[0]};
-  int entry_count = 1;
-  for (int i = options.first_word; i < count; ++i) {
-    entry_arguments[entry_count++] = arguments[i];
-  }
   DosHost host(values, TextControls::for_layout, files);
   StandardStreams messages;
-  const SetterResult result = set_activity(host, files, entry_count, entry_arguments,
-                                           InputEncoding::cp437, messages, kProgram.name);
+  const SetterResult result =
+      set_activity_of_command_line(host, files, count, arguments, options.first_word,
+                                   InputEncoding::cp437, messages, kProgram.name);
   host.finish();
   return setter_exit_status(result);
 }

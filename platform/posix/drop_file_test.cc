@@ -1,9 +1,10 @@
 // The DOOR.SYS reader of the core on the POSIX file service: real files, a FIFO, a
-// directory and a device under a drop file's name.
+// directory and a device under a drop file's name, and names planted by another user.
 #include "core/drop_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -81,6 +82,19 @@ TEST(DropFileTest, OnlyTheStartOfARegularFileIsRead) {
                                   board.path("NONE.SYS"), std::string("/dev/null")}) {
     EXPECT_EQ(outcome(path), "cannot read the drop file \"" + path + "\" (no such regular file)");
   }
+}
+
+TEST(DropFileTest, AHardLinkPlantedInASharedDirectoryIsNotRead) {
+  // Line 4 of a file only its owner may read would otherwise be quoted in the message.
+  FixtureBoard board;
+  board.write_file("secret", "root:x\r\n0\r\n8\r\nSECRET\r\n");
+  ASSERT_EQ(::chmod(board.path("secret").c_str(), 0600), 0);
+  const std::string shared = board.path("shared/");
+  ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+  ASSERT_EQ(::link(board.path("secret").c_str(), (shared + "DOOR.SYS").c_str()), 0);
+  EXPECT_EQ(outcome(shared + "DOOR.SYS"),
+            "cannot read the drop file \"" + shared + "DOOR.SYS\" (no such regular file)");
 }
 
 }  // namespace

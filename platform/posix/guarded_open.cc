@@ -220,9 +220,9 @@ class Walk {
   std::vector<ReachedDirectory> chain_;
 };
 
-/// `file`, just opened as `shown` in `directory`, when it is a regular file the rule
+/// `file`, just opened as `name` in `directory`, when it is a regular file the rule
 /// lets the reader read; else it is closed again.
-GuardedOpen judged_file(int file, const ReachedDirectory& directory, const std::string& shown,
+GuardedOpen judged_file(int file, const ReachedDirectory& directory, const char* name,
                         bool settings) {
   struct stat status {};
   GuardedOpen opened;
@@ -230,11 +230,11 @@ GuardedOpen judged_file(int file, const ReachedDirectory& directory, const std::
     opened = failure(EINVAL);
     opened.not_regular_file = true;
   } else if (directory.shared && settings && !trusted(status.st_uid, directory)) {
-    opened = refused(Refusal::settings_owner, shown, status);
+    opened = refused(Refusal::settings_owner, directory.shown + name, status);
   } else if (directory.shared && status.st_nlink > 1 &&
              (settings || !trusted(status.st_uid, directory) ||
               (status.st_mode & (S_IRGRP | S_IROTH)) != (S_IRGRP | S_IROTH))) {
-    opened = refused(Refusal::hard_links, shown, status);
+    opened = refused(Refusal::hard_links, directory.shown + name, status);
   } else {
     opened.descriptor = file;
     opened.size = status.st_size;
@@ -246,18 +246,17 @@ GuardedOpen judged_file(int file, const ReachedDirectory& directory, const std::
 
 /// Opens the file `name` (a name without a slash) in `directory`; at most
 /// `links_left` more links are followed.
-GuardedOpen open_file(const ReachedDirectory& directory, const std::string& name, bool settings,
+GuardedOpen open_file(const ReachedDirectory& directory, const char* name, bool settings,
                       int links_left) {
-  const int file = ::openat(directory.descriptor, name.c_str(), kReadFlags);
-  const std::string shown = directory.shown + name;
+  const int file = ::openat(directory.descriptor, name, kReadFlags);
   if (file >= 0) {
-    return judged_file(file, directory, shown, settings);
+    return judged_file(file, directory, name, settings);
   }
   if (errno != ELOOP) {
     return failure(errno);
   }
   // The name is a link: judged and read through a descriptor of the link itself.
-  const Descriptor link(::openat(directory.descriptor, name.c_str(), kNameFlags));
+  const Descriptor link(::openat(directory.descriptor, name, kNameFlags));
   struct stat status {};
   if (link.get() < 0 || ::fstat(link.get(), &status) != 0) {
     return failure(errno);
@@ -269,7 +268,7 @@ GuardedOpen open_file(const ReachedDirectory& directory, const std::string& name
     return open_file(directory, name, settings, links_left - 1);  // replaced meanwhile
   }
   if (!trusted(status.st_uid, directory)) {
-    return refused(Refusal::link, shown, status);
+    return refused(Refusal::link, directory.shown + name, status);
   }
   std::string target;
   if (!read_link(link.get(), target)) {
@@ -282,7 +281,8 @@ GuardedOpen open_file(const ReachedDirectory& directory, const std::string& name
   if (!started || !onward.enter(directory_of(target))) {
     return onward.failed;
   }
-  return open_file(onward.here(), name_of(target), settings, onward.links_left);
+  return open_file(onward.here(), target.c_str() + directory_of(target).size(), settings,
+                   onward.links_left);
 }
 
 /// Walks to the directory part of `path` from where it starts.
@@ -302,7 +302,7 @@ std::string user_name(uid_t user) {
 
 }  // namespace
 
-bool names_settings_file(const std::string& name) {
+bool names_settings_file(std::string_view name) {
   return equals_ignoring_case(name, kSettingsFileName);
 }
 
@@ -311,14 +311,16 @@ GuardedOpen open_guarded(const std::string& path) {
   if (!walk_to_directory_of(path, walk)) {
     return walk.failed;
   }
-  return open_file(walk.here(), name_of(path), names_settings_file(name_of(path)), kMostLinks);
+  const char* name = path.c_str() + directory_of(path).size();
+  return open_file(walk.here(), name, names_settings_file(name), kMostLinks);
 }
 
 GuardedOpen WalkedDirectories::open(const std::string& path) {
   if (!keeping_) {
     return open_guarded(path);
   }
-  const std::string directory = directory_of(path);
+  const std::size_t slash = path.rfind('/');
+  const std::string_view directory(path.data(), slash == std::string::npos ? 0 : slash + 1);
   auto kept = kept_.find(directory);
   if (kept == kept_.end()) {
     Walk walk;
@@ -328,12 +330,12 @@ GuardedOpen WalkedDirectories::open(const std::string& path) {
     } else {
       walked.failure = walk.failed;
     }
-    kept = kept_.emplace(directory, std::move(walked)).first;
+    kept = kept_.emplace(std::string(directory), std::move(walked)).first;
   }
   if (kept->second.reached.descriptor < 0) {
     return kept->second.failure;
   }
-  const std::string name = name_of(path);
+  const char* name = path.c_str() + directory.size();
   return open_file(kept->second.reached, name, names_settings_file(name), kMostLinks);
 }
 

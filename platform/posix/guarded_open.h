@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace tav::posix {
 
@@ -59,7 +60,7 @@ GuardedOpen open_guarded(const std::string& path);
 std::string why_not_opened(const std::string& path, const GuardedOpen& open);
 
 /// True when `name` is the settings file's in some letter case.
-bool names_settings_file(const std::string& name);
+bool names_settings_file(std::string_view name);
 
 /// A directory a walk reached and judged: its descriptor (O_PATH), whether users other
 /// than its owner may write it, its owner, and its path as the walk spelled it (for
@@ -95,7 +96,7 @@ class WalkedDirectories {
   };
   void forget();
 
-  std::map<std::string, Kept> kept_;
+  std::map<std::string, Kept, std::less<>> kept_;
   bool keeping_ = false;
 };
 

@@ -23,8 +23,6 @@ constexpr std::uint32_t kAdded = IN_CREATE | IN_MOVED_TO;
 constexpr std::uint32_t kRemoved = IN_DELETE | IN_MOVED_FROM;
 constexpr std::uint32_t kDirectoryGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
-constexpr std::string_view kActivityFilePrefix = "USERDOES.";
-
 }  // namespace
 
 InotifyWatch::InotifyWatch(const MonitorSettings& settings, std::string_view system_dir,
@@ -86,8 +84,7 @@ void InotifyWatch::set_up_again() {
 
 bool InotifyWatch::is_watched(const Directory& directory, std::string_view name) {
   const std::string upper = upper_case(std::string(name));
-  return (directory.board_files &&
-          (upper == kOnlineListName || upper.starts_with(kActivityFilePrefix))) ||
+  return (directory.board_files && (upper == kOnlineListName || names_activity_file(upper))) ||
          directory.names.count(upper) != 0;
 }
 

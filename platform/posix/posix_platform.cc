@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/board_files.h"
 #include "core/format.h"
 #include "core/text.h"
 #include "platform/posix/guarded_open.h"
@@ -26,16 +27,6 @@
 
 namespace tav::posix {
 namespace {
-
-/// True for the name of a node's activity file in any letter case: USERDOES.<digits>.
-bool names_activity_file(std::string_view name) {
-  constexpr std::string_view kStem = "USERDOES.";
-  if (name.size() <= kStem.size() || !equals_ignoring_case(name.substr(0, kStem.size()), kStem)) {
-    return false;
-  }
-  return std::all_of(name.begin() + kStem.size(), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
 
 /// A warning for each activity file in `system_dir` that the rule of guarded_open.h
 /// refuses (a link or a hard link another user may have planted): its node would show

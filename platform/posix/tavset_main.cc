@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/posix/host_options.h"
 #include "platform/posix/posix_files.h"
@@ -34,11 +33,6 @@ int main(int argc, char** argv) {
     tav::posix::StandardStreams output;
     return tav::wrong_call(kProgram, output, error.c_str());
   }
-  // The entry sees argument 0 and the words, as the BBS host would pass them.
-  std::vector<const char*> entry_arguments = {argv[0]};
-  entry_arguments.insert(entry_arguments.end(), argv + options.first_word, argv + argc);
-  entry_arguments.push_back(nullptr);
-
   setup.style.controls = tav::TextControls::for_layout;
   if (!options.has_charset) {
     // As tavfake's: a file or a pipe outside a UTF-8 locale gets the give-up
@@ -48,8 +42,8 @@ int main(int argc, char** argv) {
   tav::posix::TerminalHost host(setup.values, setup.style, files);
   tav::posix::StandardStreams messages;
   const tav::SetterResult result =
-      tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data(),
-                        messages.typed_encoding(), messages, kProgram.name);
+      tav::set_activity_of_command_line(host, files, argc, argv, options.first_word,
+                                        messages.typed_encoding(), messages, kProgram.name);
   host.finish();
   return tav::setter_exit_status(result);
 }

@@ -13,10 +13,13 @@ namespace tav::posix {
 namespace {
 
 /// The terminal's size as the kernel knows it; 0 by 0 when it does not (not a terminal).
+/// The size of the terminal `fd`; the redirected screen when `fd` is no terminal.
 winsize terminal_size(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0) {
     size = winsize{};
+    size.ws_col = kRedirectedColumns;
+    size.ws_row = kRedirectedRows;
   }
   return size;
 }

@@ -158,6 +158,28 @@ TEST_F(TerminalHostTest, InputThatIsNoTerminalIsLeftAsItIs) {
   ::close(pipe_ends[0]);
 }
 
+// Output that is no terminal is drawn for an 80x25 screen and cut at its last column,
+// as on DOS and Windows.
+TEST_F(TerminalHostTest, RedirectedOutputIsCutAtColumn80) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  {
+    TerminalHost host(values_, style_, board_.files(), slave_, pipe_ends[1]);
+    host.host_goto(75, 1);
+    host.host_print("0123456789");
+    host.finish();
+  }
+  ::close(pipe_ends[1]);
+  std::string bytes;
+  char block[256];
+  for (ssize_t count; (count = ::read(pipe_ends[0], block, sizeof block)) > 0;) {
+    bytes.append(block, std::size_t(count));
+  }
+  ::close(pipe_ends[0]);
+  EXPECT_NE(bytes.find("\x1b[1;75H012345"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("6789"), std::string::npos) << bytes;
+}
+
 TEST_F(TerminalHostTest, DisplayModeHoldsTheOutputAndLeavesTheSettings) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);

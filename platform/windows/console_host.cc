@@ -14,16 +14,6 @@ namespace {
 /// How often a wait on redirected input looks for a byte.
 constexpr DWORD kRedirectedPollMs = 50;
 
-TerminalStyle stream_style(TextControls controls) {
-  TerminalStyle style;
-  style.charset = Charset::cp437;
-  style.controls = controls;
-  // A caller's terminal behind redirected output is taken for a PC screen.
-  style.columns = 80;
-  style.rows = 25;
-  return style;
-}
-
 }  // namespace
 
 ConsoleHost::ConsoleHost(const HostValues& values, TextControls controls, FileService& files)
@@ -35,7 +25,7 @@ ConsoleHost::ConsoleHost(const HostValues& values, TextControls controls, FileSe
       to_console_(is_console(output_)),
       from_console_(is_console(input_)),
       screen_(output_),
-      stream_(stream_style(controls), *this),
+      stream_(redirected_style(controls), *this),
       redirected_(input_) {}
 
 void ConsoleHost::finish() {

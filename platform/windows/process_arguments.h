@@ -9,11 +9,21 @@
 
 namespace tav::windows {
 
-/// The arguments of this process's command line (GetCommandLineW), split by the rules
-/// of the C run time (CommandLineToArgvW), each as UTF-8.
+/// The arguments of this process's command line (GetCommandLineW), each as UTF-8.
 class ProcessArguments {
  public:
-  ProcessArguments();
+  /// How the words after the program's name are split.
+  enum class Rule {
+    c_run_time,    ///< as CommandLineToArgvW splits them
+    command_tail,  ///< as a DOS program splits its command tail (core/command_tail.h),
+                   ///< for the writers, which must write what their .COM forms write
+  };
+  explicit ProcessArguments(Rule rule = Rule::c_run_time);
+
+  /// The sink of split_command_tail.
+  void begin_argument() { texts_.emplace_back(); }
+  void put(char c) { texts_.back().push_back(c); }
+  void end_argument() {}
 
   int count() const { return int(pointers_.size()) - 1; }
   /// The arguments, null-terminated, as a main function gets them.

@@ -23,7 +23,8 @@ constexpr tav::ProgramCall kProgram =
 }  // namespace
 
 int main() {
-  tav::windows::ProcessArguments arguments;
+  // The words as TAVFAKE.COM and TAVSET.COM split them, so that each writes the same.
+  tav::windows::ProcessArguments arguments(tav::windows::ProcessArguments::Rule::command_tail);
   tav::windows::StandardStreams output;
   if (tav::asks_for_help_or_version(kProgram, arguments.count(), arguments.values())) {
     tav::HostOptions options;

@@ -1,7 +1,6 @@
 // tavset.exe: the activity setter in a Windows console, run from a menu entry of the
 // BBS with the node number and the words of the activity, e.g. tavset /N:3 Reading
 // mail, as TAVSET.COM is. Options end at the first word that is not one, or at "--".
-#include <vector>
 
 #include "platform/windows/console_host.h"
 #include "platform/windows/critical_error_mode.h"
@@ -24,7 +23,8 @@ int main() {
   // attempts go on, instead of a message box stopping the node.
   tav::windows::CriticalErrorMode critical_errors;
   tav::InstalledCriticalErrorHook hook(critical_errors);
-  tav::windows::ProcessArguments arguments;
+  // The words as TAVFAKE.COM and TAVSET.COM split them, so that each writes the same.
+  tav::windows::ProcessArguments arguments(tav::windows::ProcessArguments::Rule::command_tail);
   tav::windows::WindowsFileService files;
   tav::HostOptions options;
   tav::HostValues values;
@@ -38,16 +38,11 @@ int main() {
     tav::windows::StandardStreams output;
     return tav::wrong_call(kProgram, output, error.c_str());
   }
-  // The entry sees argument 0 and the words, as the BBS host would pass them.
-  std::vector<const char*> entry_arguments = {arguments.values()[0]};
-  entry_arguments.insert(entry_arguments.end(), arguments.values() + options.first_word,
-                         arguments.values() + arguments.count());
-  entry_arguments.push_back(nullptr);
   tav::windows::ConsoleHost host(values, tav::TextControls::for_layout, files);
   tav::windows::StandardStreams messages;
-  const tav::SetterResult result =
-      tav::set_activity(host, files, int(entry_arguments.size()) - 1, entry_arguments.data(),
-                        tav::InputEncoding::utf8, messages, kProgram.name);
+  const tav::SetterResult result = tav::set_activity_of_command_line(
+      host, files, arguments.count(), arguments.values(), options.first_word,
+      tav::InputEncoding::utf8, messages, kProgram.name);
   host.finish();
   return tav::setter_exit_status(result);
 }

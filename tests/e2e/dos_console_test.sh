@@ -18,10 +18,7 @@ dos_copy_programs "$dir"
 board=$dir/BOARD
 mkdir "$board"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 online_list "Anna Berger" "Bert Clausen" $'J\x81rgen M\x81ller' "" "Emil Faber" \
   >"$board/ONLINE.PRO"

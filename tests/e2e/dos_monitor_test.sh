@@ -16,10 +16,7 @@ dos_copy_programs "$dir"
 board=$dir/BOARD
 mkdir "$board"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 # Five nodes; nodes 2 and 4 are free.
 online_list "Anna Berger" "" $'J\x81rgen M\x81ller' "" "Emil Faber" >"$board/ONLINE.PRO"

@@ -14,10 +14,7 @@ dos_copy_programs "$dir"
 mkdir "$dir/WORK"
 printf '\r' >"$dir/ENTER.TXT"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 # PROBOARD | the board's directory below the mounted drive ("" for its root)
 cases=(

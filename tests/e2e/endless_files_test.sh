@@ -13,11 +13,8 @@ source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2 || true
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 now_ms() {
   date +%s%3N

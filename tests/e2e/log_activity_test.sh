@@ -11,11 +11,8 @@ source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2 || true
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 # Node 1 has a caller; node 2 is free and has a log.
 online_list "Anna Schmidt" "" >"$board/ONLINE.PRO"

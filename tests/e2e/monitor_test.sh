@@ -22,11 +22,8 @@ printf '#!/bin/sh\nexec "%s/tavlix" --system-dir "%s" --charset utf8\n' "$TAV_BI
   >"$board/monitor"
 chmod +x "$board/monitor"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 # The text at ROW, COLUMN (both from 1) of the screen, LENGTH characters long.
 screen_at() {

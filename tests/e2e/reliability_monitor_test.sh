@@ -25,11 +25,8 @@ board="$work/board"
 config="$work/config"
 mkdir "$board" "$config"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2 || true
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 write_board() {
   online_list "Anna" >"$board/ONLINE.PRO"

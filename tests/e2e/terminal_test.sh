@@ -35,11 +35,8 @@ printf '#!/bin/sh\necho $$ >"%s/pid"\nexec "%s/tavlix" --system-dir "%s" "$@"\n'
   "$board" "$TAV_BIN" "$board" >"$board/monitor"
 chmod +x "$board/monitor"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 pane_tty() { tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_tty}'; }
 pane_flag() { tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" "#{$1}"; }

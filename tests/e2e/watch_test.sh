@@ -11,11 +11,8 @@ source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 # Line 1 at row 2: the name at column 5 (20 wide), the activity at column 30.
 write_settings() {

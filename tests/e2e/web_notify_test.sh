@@ -24,11 +24,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() {
   echo "--- tavweb:"; cat "$work"/web*.out 2>/dev/null || true
   echo "--- requests:"; cat "$work/requests/requests" 2>/dev/null || true
-  exit 1
 }
 
 # Waits up to 30 s for the command "$@" to succeed.

@@ -29,11 +29,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() {
   echo "--- tavweb:"; cat "$work/tavweb.out" 2>/dev/null || true
   echo "--- nginx:"; cat "$work/error.log" 2>/dev/null || true
-  exit 1
 }
 
 online_list "Anna Berg" "Bob" >"$board/ONLINE.PRO"

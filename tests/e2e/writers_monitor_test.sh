@@ -25,11 +25,8 @@ printf 'Im Forum\r\n' >"$board/USERDOES.1"
   done
 } >"$board/tavlix.ini"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 # Waits until display line NODE shows NAME and ACTIVITY.
 wait_node() {

@@ -2,8 +2,6 @@
 
 #include <future>
 
-#include "outside/board_snapshot.h"
-
 namespace tav::notify {
 
 bool past_quiet_time(const Notice& notice) {
@@ -48,10 +46,9 @@ void Notifier::take(const std::vector<Notice>& notices) {
     if (!past_quiet_time(notice)) {
       continue;
     }
-    const std::string name = utf8_of_cp437(notice.name);
-    const std::string activity = utf8_of_cp437(notice.activity);
+    NoticeTexts texts(notice);
     for (std::size_t i = 0; i < targets_.size(); ++i) {
-      if (targets_[i].events.wants(notice, name, activity)) {
+      if (targets_[i].events.wants(notice, texts)) {
         wanted[i].push_back(notice);
       }
     }

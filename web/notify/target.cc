@@ -1,5 +1,7 @@
 #include "web/notify/target.h"
 
+#include "outside/board_snapshot.h"
+
 namespace tav::notify {
 namespace {
 
@@ -57,8 +59,21 @@ bool matches_pattern(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-bool EventChoice::wants(const Notice& notice, std::string_view name,
-                        std::string_view activity) const {
+const std::string& NoticeTexts::name() {
+  if (!name_) {
+    name_ = utf8_of_cp437(notice_.name);
+  }
+  return *name_;
+}
+
+const std::string& NoticeTexts::activity() {
+  if (!activity_) {
+    activity_ = utf8_of_cp437(notice_.activity);
+  }
+  return *activity_;
+}
+
+bool EventChoice::wants(const Notice& notice, NoticeTexts& texts) const {
   switch (notice.kind) {
     case NoticeKind::test:
       return true;
@@ -73,7 +88,8 @@ bool EventChoice::wants(const Notice& notice, std::string_view name,
       break;
   }
   for (const std::string& pattern : patterns) {
-    if (matches_pattern(pattern, name) || matches_pattern(pattern, activity)) {
+    if (pattern == "*" || matches_pattern(pattern, texts.name()) ||
+        matches_pattern(pattern, texts.activity())) {
       return true;
     }
   }

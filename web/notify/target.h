@@ -2,6 +2,7 @@
 // for a webhook, never shown whole: see `shown`) and the notices it wants.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,19 @@ enum class TargetKind { discord, slack, ntfy, json, exec };
 /// "discord", "slack", "ntfy", "json", "exec".
 std::string_view kind_name(TargetKind kind);
 
+/// A notice's name and activity in UTF-8, made at the first call that needs them.
+class NoticeTexts {
+ public:
+  explicit NoticeTexts(const Notice& notice) : notice_(notice) {}
+  const std::string& name();
+  const std::string& activity();
+
+ private:
+  const Notice& notice_;
+  std::optional<std::string> name_;
+  std::optional<std::string> activity_;
+};
+
 /// The notices a target wants: log-ons, log-offs, and the activities or names that
 /// match one of its patterns.
 struct EventChoice {
@@ -24,9 +38,9 @@ struct EventChoice {
   /// UTF-8 form of the name and of the activity. Empty: no match notices.
   std::vector<std::string> patterns;
 
-  /// Whether the target wants `notice` (a test notice always), whose name and
-  /// activity are `name` and `activity` in UTF-8.
-  bool wants(const Notice& notice, std::string_view name, std::string_view activity) const;
+  /// Whether the target wants `notice` (a test notice always), whose texts are
+  /// `texts`.
+  bool wants(const Notice& notice, NoticeTexts& texts) const;
 };
 
 /// True when UTF-8 `text` matches `pattern` as EventChoice says.

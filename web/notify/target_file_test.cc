@@ -128,12 +128,16 @@ TEST(EventChoice, PatternsMatchNameOrActivityIgnoringCase) {
   EXPECT_TRUE(matches_pattern("*", ""));
   EXPECT_FALSE(matches_pattern("a*b*c", "aXbXd"));
 
+  const auto wants = [](const EventChoice& choice, const Notice& notice) {
+    NoticeTexts texts(notice);
+    return choice.wants(notice, texts);
+  };
   EventChoice choice{false, true, {"Pag*"}};
-  EXPECT_FALSE(choice.wants({NoticeKind::log_on, 1, "Anna", "Reading", -1, 0}, "Anna", "Reading"));
-  EXPECT_TRUE(choice.wants({NoticeKind::log_on, 1, "Anna", "Paging", -1, 0}, "Anna", "Paging"));
-  EXPECT_TRUE(choice.wants({NoticeKind::activity, 1, "Anna", "Paging", -1, 0}, "Anna", "Paging"));
-  EXPECT_FALSE(choice.wants({NoticeKind::activity, 1, "Anna", "Mail", -1, 0}, "Anna", "Mail"));
-  EXPECT_TRUE(choice.wants({NoticeKind::log_off, 1, "Anna", "Mail", 50, 0}, "Anna", "Mail"));
+  EXPECT_FALSE(wants(choice, {NoticeKind::log_on, 1, "Anna", "Reading", -1, 0}));
+  EXPECT_TRUE(wants(choice, {NoticeKind::log_on, 1, "Anna", "Paging", -1, 0}));
+  EXPECT_TRUE(wants(choice, {NoticeKind::activity, 1, "Anna", "Paging", -1, 0}));
+  EXPECT_FALSE(wants(choice, {NoticeKind::activity, 1, "Anna", "Mail", -1, 0}));
+  EXPECT_TRUE(wants(choice, {NoticeKind::log_off, 1, "Anna", "Mail", 50, 0}));
 }
 
 }  // namespace

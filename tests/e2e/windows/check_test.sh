@@ -12,10 +12,7 @@ source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 # A board the monitor shows as meant: no problem.
 online_list "Anna Berger" "" >"$board/ONLINE.PRO"

@@ -15,10 +15,7 @@ printf 'Liest Nachrichten\r\n' >"$board/USERDOES.1"
 printf 'Wartet\r\nFake Fred\r\n' >"$board/USERDOES.2"
 printf 'LINES=2\r\n' >"$board/TAVLIX.INI"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 hold_file "$board/USERDOES.2" none 8000 || fail "hold_file did not open USERDOES.2"
 json=$(wine_run tavlix.exe "/S:$(windows_path "$board")" --once --json 2>"$board.err" </dev/null)

@@ -19,11 +19,8 @@ trap 'rm -rf "$board"' EXIT
 
 scrolling_board "$board"
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 screen_at() {
   local line

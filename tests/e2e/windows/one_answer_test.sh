@@ -20,10 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
 
 # The nodes of a snapshot or of /nodes.json: number, name and activity of each.
 nodes_of() { grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1" | tr '\n' ' '; }

@@ -19,11 +19,8 @@ printf 'Liest Nachrichten\r\n' >"$board/USERDOES.1"
 printf 'Wartet\r\nFake F\x81nf\r\n' >"$board/USERDOES.2"
 printf 'DELAY=30000\r\n' >"$board/tavlix.ini"  # read from the current directory
 
-fail() {
-  echo "FAIL: $*" >&2
-  tmux_capture >&2 || true
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+fail_details() { tmux_capture; }
 
 status=0
 wine_run tavweb.exe "/S:$(windows_path "$board")" --listen nowhere >/dev/null 2>&1 || status=$?

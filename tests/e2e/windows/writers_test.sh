@@ -66,6 +66,18 @@ done
 [ "$(cd "$board" && ls | sort | tr '\n' ' ')" = "ONLINE.PRO USERDOES.3 USERDOES.4 USERDOES.7 userdoes.5 " ] ||
   fail "the board holds $(cd "$board" && ls | tr '\n' ' ')"
 
+# A command line as a BBS's menu passes it, raw through a batch file: the words are
+# split by the command tail rule of TAVSET.COM and TAVFAKE.COM, not the C run time's
+# (inside quotes "\\" is one backslash), so each writes the bytes its .COM form writes.
+printf '@%s /S:%s /N:8 "p\\\\q" und "a  b"\r\n' "$(windows_path "$TAV_WINDOWS_BIN/tavset.exe")" \
+  "$(windows_path "$board")" >"$board/TAIL.BAT"
+"$TAV_SOURCE/scripts/wine.sh" cmd /c "$(windows_path "$board/TAIL.BAT")" </dev/null >/dev/null 2>&1 ||
+  fail "tavset.exe from a batch file failed"
+rm "$board/TAIL.BAT"
+printf 'p\\q und a  b\r\n' | cmp -s - "$board/USERDOES.8" ||
+  fail "tavset.exe split its command tail into $(od -c "$board/USERDOES.8" | head -2)"
+rm "$board/USERDOES.8"
+
 shown=$("$TAV_BIN/tavlix" --system-dir "$board" --once --charset utf8)
 for line in $'3\tNo User OnLine\tReading the news' $'4\tNo User OnLine\tChätting now' \
   $'7\tFäke Name\tReading mail'; do

@@ -1,0 +1,44 @@
+#include "outside/outside_text.h"
+
+#include <cstdio>
+
+#include "core/cp437.h"
+
+namespace tav {
+namespace {
+
+/// Fills `local` with `time` as local time; the local time's offset from UTC in seconds.
+long local_time_of(std::time_t time, std::tm& local) {
+#ifdef _WIN32
+  // The Windows C run time has neither localtime_r nor tm_gmtoff.
+  localtime_s(&local, &time);
+  return long(_mkgmtime(&local) - time);
+#else
+  localtime_r(&time, &local);
+  return local.tm_gmtoff;
+#endif
+}
+
+}  // namespace
+
+std::string utf8_of_cp437(std::string_view text) {
+  std::string utf8;
+  for (char c : text) {
+    char glyph[3];
+    utf8.append(glyph, cp437_to_utf8(static_cast<unsigned char>(c), glyph));
+  }
+  return utf8;
+}
+
+std::string iso8601_local_time(std::time_t time) {
+  std::tm local{};
+  const long offset_minutes = local_time_of(time, local) / 60;
+  const long offset = offset_minutes < 0 ? -offset_minutes : offset_minutes;
+  char stamp[40];
+  const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  std::snprintf(stamp + length, sizeof stamp - length, "%c%02ld:%02ld",
+                offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
+  return stamp;
+}
+
+}  // namespace tav
