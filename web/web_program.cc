@@ -49,7 +49,9 @@ std::string web_help_tail(bool notifications, bool recording) {
              notifications
                  ? "option or directory, or a mistake in the targets file; with --notify-test\n"
                    "0 when every target took its message, 1 otherwise.\n"
-                 : "option or directory.\n");
+                 : "option or directory.\n") +
+         (recording ? "--forget ends with 0 once done, 1 when the record cannot be changed.\n"
+                    : "");
 }
 
 ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bool notifications,
