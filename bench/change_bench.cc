@@ -16,7 +16,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 
@@ -29,8 +28,7 @@
 
 #include "bench/bench_board.h"
 #include "bench/pty_runner.h"
-
-extern char** environ;
+#include "bench/web_process.h"
 
 namespace tav::bench {
 namespace {
@@ -45,25 +43,6 @@ double percentile(std::vector<double> values, double share) {
   }
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
-}
-
-/// Starts `words` as a process, its output thrown away; its process.
-pid_t spawn(const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) {
-    argv.push_back(const_cast<char*>(word.c_str()));
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "change_bench: cannot start %s\n", argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
 }
 
 /// The floor of the latency: waits on inotify for a rename into `dir` and writes the
@@ -179,22 +158,12 @@ void quiet(const std::string& bin, const std::string& before, double seconds) {
 }
 
 void busy(const std::string& bin, const std::string& before, double seconds) {
-  std::string room = (std::filesystem::temp_directory_path() / "tavbench-XXXXXX").string();
-  if (::mkdtemp(room.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return;
-  }
-  const std::string board = room + "/board/";
-  const pid_t simulator = spawn({bin + "/tavsim", "--board", board, "--rate", "50"});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  Runner today = start_in_terminal("today", {before, "--system-dir", board});
-  Runner now = start_in_terminal("now", {bin + "/tavlix", "--system-dir", board});
+  const DemoBoard board(bin, 50);
+  Runner today = start_in_terminal("today", {before, "--system-dir", board.dir()});
+  Runner now = start_in_terminal("now", {bin + "/tavlix", "--system-dir", board.dir()});
   const double window = account({&today, &now}, seconds);
   stop(today);
   stop(now);
-  ::kill(simulator, SIGTERM);
-  ::waitpid(simulator, nullptr, 0);
-  std::filesystem::remove_all(room);
   std::printf(
       "| busy demo board, tavsim at 50 events/s: CPU ms / refreshes per second | "
       "%.2f ms / %.2f | %.2f ms / %.2f (today's tavlix) |\n",

@@ -1,7 +1,7 @@
 // Programs run by the benches in pseudo terminals of their own: started with forkpty
 // in an 80x25 terminal, their output read (and kept, or thrown away) so that none
-// ever blocks on its terminal, their scheduler account read from /proc, and ended
-// with Enter (killed when that does not end them).
+// ever blocks on its terminal, their scheduler account read from /proc (every thread
+// of each), and ended with Enter (killed when that does not end them).
 #pragma once
 
 #include <poll.h>
@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -23,18 +25,26 @@ namespace tav::bench {
 
 using Clock = std::chrono::steady_clock;
 
-/// What the scheduler's own account (/proc/PID/schedstat) says of a process: the
-/// nanoseconds it ran on a CPU and the times it was put on one (its wake-ups).
+/// What the scheduler's own account (/proc/PID/task/TID/schedstat) says of a
+/// process, every thread of it added up: the nanoseconds it ran on a CPU and the
+/// times it was put on one (its wake-ups).
 struct SchedulerAccount {
   long long cpu_ns = -1;
   long long runs = -1;
 };
 
 inline SchedulerAccount scheduler_account(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-  SchedulerAccount account;
-  long long waited_ns = 0;
-  stat >> account.cpu_ns >> waited_ns >> account.runs;
+  SchedulerAccount account{0, 0};
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    long long cpu_ns = 0, waited_ns = 0, runs = 0;
+    if (stat >> cpu_ns >> waited_ns >> runs) {
+      account.cpu_ns += cpu_ns;
+      account.runs += runs;
+    }
+  }
   return account;
 }
 
@@ -85,7 +95,10 @@ inline void drain_until(std::vector<Runner*> runners, Clock::time_point until, b
     for (const Runner* runner : runners) {
       terminals.push_back({runner->terminal, POLLIN, 0});
     }
-    ::poll(terminals.data(), terminals.size(), 20);
+    // Never past `until`: a caller that looks at the output between short drains sees
+    // it when it comes, not up to a poll's length later.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    ::poll(terminals.data(), terminals.size(), int(std::clamp<long long>(left, 0, 20)));
     for (std::size_t i = 0; i < terminals.size(); ++i) {
       if (terminals[i].revents & POLLIN) {
         const ssize_t count = ::read(terminals[i].fd, bytes, sizeof bytes);

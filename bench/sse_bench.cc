@@ -1,20 +1,17 @@
 // What tavweb's event stream costs with many viewers, set against a floor: N clients
 // on loopback hold /events open, the real tavset writes one activity file, and every
-// client must have the change within one refresh plus 1 s. tavweb watches the board
-// as it does by default (inotify, with the monitor's settle and gap). The server runs
-// in a process of its own (forked), so that its memory (VmRSS) and CPU time (utime +
-// stime) can be read from /proc and set per client; the bench process is only the
-// clients.
+// client must have the change within one refresh plus 1 s. The server is the real
+// tavweb (the one beside this bench), a process of its own watching the board as it
+// does by default, so that its memory (VmRSS) and CPU time (utime + stime, every
+// thread) are read from outside, from /proc, and set per client; the bench process is
+// only the clients.
 //
 // The floor is the least a server can do for the same job, on the same Asio loop: it
 // reads the request up to its blank line and answers with a fixed header and event,
 // reads one activity file every DELAY ms and as soon as inotify tells of a file
 // renamed into the directory, and writes the same event to every socket when it
-// changed; no HTTP parser, no JSON, no page, no board rules, no settle.
-//
-// tavweb's board reads are counted by a file service that counts opens: the opens per
-// refresh with no client and with N clients show that the board is read once per
-// refresh whatever the number of viewers.
+// changed; no HTTP parser, no JSON, no page, no board rules, no settle. It runs in a
+// process of its own too (forked), measured the same way.
 //
 //   sse_bench [--clients N] [--delay MS]     (defaults 1000 and 500)
 #include <signal.h>
@@ -42,10 +39,9 @@
 #include <boost/asio.hpp>
 
 #include "bench/bench_board.h"
+#include "bench/pty_runner.h"
+#include "bench/web_process.h"
 #include "platform/posix/inotify_watch.h"
-#include "platform/posix/posix_files.h"
-#include "tests/forwarding_file_service.h"
-#include "web/refreshing_server.h"
 
 extern char** environ;
 
@@ -58,64 +54,12 @@ using Clock = std::chrono::steady_clock;
 
 // ---- the servers, each in a child process -------------------------------------------
 
-/// The real files, with a count of the opens asked for.
-class OpenCountingFiles : public ForwardingFileService {
- public:
-  using ForwardingFileService::ForwardingFileService;
-
-  long opens = 0;
-
-  FileHandle open_read(const char* path) override {
-    ++opens;
-    return ForwardingFileService::open_read(path);
-  }
-};
-
-/// What a server child tells the bench through its pipe: its port at start, and on
-/// every SIGUSR1 its count of refreshes and of file opens.
+/// What the floor tells the bench through its pipe: its port at start.
 void tell(int pipe, const std::string& line) {
   const std::string text = line + "\n";
   if (::write(pipe, text.data(), text.size()) < 0) {
     std::_Exit(1);
   }
-}
-
-void answer_counts_on_signal(asio::io_context& io, int pipe, std::function<std::string()> counts) {
-  auto signals = std::make_shared<asio::signal_set>(io, SIGUSR1, SIGTERM);
-  auto shared_handler = std::make_shared<std::function<void(boost::system::error_code, int)>>();
-  *shared_handler = [&io, pipe, counts, signals, shared_handler](boost::system::error_code error,
-                                                                 int signal) {
-    if (error || signal == SIGTERM) {
-      io.stop();
-      return;
-    }
-    tell(pipe, counts());
-    signals->async_wait(*shared_handler);
-  };
-  signals->async_wait(*shared_handler);
-}
-
-[[noreturn]] void run_tavweb(const BenchBoard& board, long delay, int pipe) {
-  posix::PosixFileService real_files;
-  OpenCountingFiles files(real_files);
-  MonitorSettings settings;
-  settings.LINES = settings.VISIBLE = 9;
-  settings.DELAY = std::int32_t(delay);
-  settings.LOGDEFAULT.assign("zur Zeit keine Info");
-  asio::io_context io;
-  web::ServerBounds bounds;
-  bounds.connections = 100000;
-  bounds.per_address = bounds.connections;  // every viewer comes from loopback
-  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-  posix::InotifyWatch watch(settings, board.dir(), real_files.listings());
-  web::RefreshingServer service(io, endpoint, bounds, web::ServedHosts(endpoint, ""), settings,
-                                files, board.dir(), "", &watch);
-  answer_counts_on_signal(io, pipe, [&service, &files] {
-    return std::to_string(service.refreshes()) + " " + std::to_string(files.opens);
-  });
-  tell(pipe, std::to_string(service.server().endpoint().port()));
-  io.run();
-  std::_Exit(0);
 }
 
 /// The floor's connection: reads the request, then only takes events.
@@ -154,11 +98,9 @@ std::string read_whole(const std::string& path) {
     });
   };
   accept();
-  long refreshes = 0;
   const std::string watched = board.dir() + "USERDOES.1";
   std::string last = read_whole(watched);
   const auto refresh = [&] {
-    ++refreshes;
     const std::string now = read_whole(watched);
     if (now != last) {
       last = now;
@@ -200,7 +142,8 @@ std::string read_whole(const std::string& path) {
                        });
   };
   wait_for_change();
-  answer_counts_on_signal(io, pipe, [&refreshes] { return std::to_string(refreshes) + " 0"; });
+  asio::signal_set stop(io, SIGTERM);
+  stop.async_wait([&io](boost::system::error_code, int) { io.stop(); });
   tell(pipe, std::to_string(acceptor.local_endpoint().port()));
   io.run();
   std::_Exit(0);
@@ -208,26 +151,11 @@ std::string read_whole(const std::string& path) {
 
 // ---- the bench: clients and measurements --------------------------------------------
 
+/// A server's process, the floor's or tavweb's, measured from outside.
 struct ServerProcess {
   pid_t pid = 0;
-  FILE* replies = nullptr;
   unsigned short port = 0;
 
-  std::string ask() {
-    char line[128] = {};
-    if (std::fgets(line, sizeof line, replies) == nullptr) {
-      std::fprintf(stderr, "sse_bench: the server went away\n");
-      std::exit(1);
-    }
-    return line;
-  }
-  /// Refreshes and file opens so far.
-  std::pair<long, long> counts() {
-    ::kill(pid, SIGUSR1);
-    long refreshes = 0, opens = 0;
-    std::istringstream(ask()) >> refreshes >> opens;
-    return {refreshes, opens};
-  }
   /// Resident memory in KiB, from /proc.
   long rss_kib() const {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -241,7 +169,7 @@ struct ServerProcess {
     }
     return 0;
   }
-  /// User and system CPU time in seconds, from /proc.
+  /// User and system CPU time of every thread in seconds, from /proc.
   double cpu_seconds() const {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
@@ -257,12 +185,11 @@ struct ServerProcess {
   void stop() {
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-    std::fclose(replies);
   }
 };
 
-template <class Run>
-ServerProcess start_server(Run run) {
+/// The floor in a child process, once it tells its port.
+ServerProcess start_floor(const BenchBoard& board, long delay) {
   int fds[2];
   if (::pipe(fds) != 0) {
     std::perror("pipe");
@@ -272,12 +199,26 @@ ServerProcess start_server(Run run) {
   server.pid = ::fork();
   if (server.pid == 0) {
     ::close(fds[0]);
-    run(fds[1]);
+    run_floor(board, delay, fds[1]);
   }
   ::close(fds[1]);
-  server.replies = ::fdopen(fds[0], "r");
-  server.port = static_cast<unsigned short>(std::stoi(server.ask()));
+  FILE* replies = ::fdopen(fds[0], "r");
+  char line[32] = {};
+  if (std::fgets(line, sizeof line, replies) == nullptr) {
+    std::fprintf(stderr, "sse_bench: the floor did not start\n");
+    std::exit(1);
+  }
+  std::fclose(replies);
+  server.port = static_cast<unsigned short>(std::atoi(line));
   return server;
+}
+
+/// The real tavweb beside this program on `board`, taking every client.
+ServerProcess start_real_tavweb(const BenchBoard& board, int clients) {
+  const std::string room = std::to_string(clients + 100);
+  const WebServer web = start_tavweb(program_directory() + "/tavweb", board.dir(),
+                                     {"--max-connections", room, "--max-per-address", room});
+  return {web.pid, static_cast<unsigned short>(web.port)};
 }
 
 struct StreamClient {
@@ -312,16 +253,11 @@ struct Figures {
   double worst_ms = 0;
   double median_ms = 0;
   int missed = 0;
-  double opens_per_refresh_idle = 0;
-  double opens_per_refresh_busy = 0;
 };
 
 /// Starts the real tavset (beside this program) on node 1 of `board`; its process.
 pid_t start_tavset(const BenchBoard& board) {
-  char self[4096] = {};
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string tavset(self, length > 0 ? std::size_t(length) : 0);
-  tavset = tavset.substr(0, tavset.rfind('/') + 1) + "tavset";
+  const std::string tavset = program_directory() + "/tavset";
   std::vector<std::string> words = {tavset,     "--system-dir", board.dir(), "--node", "1",
                                     "Chatting", "with",         "the",       "sysop"};
   std::vector<char*> argv;
@@ -337,17 +273,9 @@ pid_t start_tavset(const BenchBoard& board) {
   return pid;
 }
 
-double opens_per_refresh(std::pair<long, long> from, std::pair<long, long> to) {
-  const long refreshes = to.first - from.first;
-  return refreshes > 0 ? double(to.second - from.second) / double(refreshes) : 0;
-}
-
 Figures measure(ServerProcess& server, const BenchBoard& board, int count, long delay) {
   Figures figures;
-  const auto idle_start = server.counts();
   std::this_thread::sleep_for(std::chrono::milliseconds(delay * 4));
-  const auto idle_end = server.counts();
-  figures.opens_per_refresh_idle = opens_per_refresh(idle_start, idle_end);
   figures.rss_before_kib = server.rss_kib();
   const double cpu_before = server.cpu_seconds();
 
@@ -371,7 +299,6 @@ Figures measure(ServerProcess& server, const BenchBoard& board, int count, long 
   while (!all([](const auto& c) { return c->has_board; }) && Clock::now() < connect_end) {
     io.run_for(std::chrono::milliseconds(10));
   }
-  const auto busy_start = server.counts();
 
   const auto written = Clock::now();
   const pid_t writer = start_tavset(board);
@@ -383,8 +310,6 @@ Figures measure(ServerProcess& server, const BenchBoard& board, int count, long 
   ::waitpid(writer, nullptr, 0);
   figures.cpu_seconds = server.cpu_seconds() - cpu_before;
   figures.rss_after_kib = server.rss_kib();
-  std::this_thread::sleep_for(std::chrono::milliseconds(delay * 4));
-  figures.opens_per_refresh_busy = opens_per_refresh(busy_start, server.counts());
 
   std::vector<double> latencies;
   for (const auto& client : clients) {
@@ -412,10 +337,9 @@ void allow_descriptors(int clients) {
 }
 
 void report(const char* what, const Figures& f, int clients) {
-  std::printf("| %-7s | %5d | %9.0f | %9.0f | %6d | %8.1f | %8.1f | %11.1f | %11.1f |\n", what,
-              clients, f.median_ms, f.worst_ms, f.missed,
-              double(f.rss_after_kib - f.rss_before_kib) / clients, f.cpu_seconds * 1e6 / clients,
-              f.opens_per_refresh_idle, f.opens_per_refresh_busy);
+  std::printf("| %-7s | %5d | %9.0f | %9.0f | %6d | %8.2f | %8.1f |\n", what, clients, f.median_ms,
+              f.worst_ms, f.missed, double(f.rss_after_kib - f.rss_before_kib) / clients,
+              f.cpu_seconds * 1e6 / clients);
 }
 
 }  // namespace
@@ -436,9 +360,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::printf(
       "%d clients, DELAY %ld ms; a client must have the change within %ld ms\n\n"
-      "| server  | clients | median ms | worst ms | missed | KiB/client | CPU us/client | "
-      "opens/refresh idle | opens/refresh busy |\n"
-      "|---|---|---|---|---|---|---|---|---|\n",
+      "| server  | clients | median ms | worst ms | missed | KiB/client (VmRSS) | CPU us/client |\n"
+      "|---|---|---|---|---|---|---|\n",
       clients, delay, delay + 1000);
   int missed = 0;
   for (const bool floor : {true, false}) {
@@ -446,12 +369,7 @@ int main(int argc, char** argv) {
     shape.nodes = 9;
     shape.delay = delay;
     BenchBoard board(shape);
-    ServerProcess server = start_server([&](int pipe) {
-      if (floor) {
-        run_floor(board, delay, pipe);
-      }
-      run_tavweb(board, delay, pipe);
-    });
+    ServerProcess server = floor ? start_floor(board, delay) : start_real_tavweb(board, clients);
     const Figures figures = measure(server, board, clients, delay);
     server.stop();
     report(floor ? "floor" : "tavweb", figures, clients);

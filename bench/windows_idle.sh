@@ -3,9 +3,10 @@
 # DELAY 2000 in an 80x25 tmux pane, and then, in the same run and the same way, the
 # floor (bench/windows_idle_floor.cc): a bare console program that sleeps in one wait
 # on its console input and writes a clock every 2 s. For each, after some seconds of
-# start-up, the CPU time of every process of the wine prefix (the program, wine's
-# console host, wineserver and wine's services) is taken from the scheduler's own
-# account (/proc/PID/schedstat) over SECONDS (default 30), as a share of one core.
+# start-up, the CPU time of every thread of every process of the wine prefix (the
+# program, wine's console host, wineserver and wine's services) is taken from the
+# scheduler's own account (/proc/PID/task/TID/schedstat) over SECONDS (default 30), as
+# a share of one core.
 #
 #   bench/windows_idle.sh [SECONDS [WINDOWS_BUILD_DIR]]
 set -euo pipefail
@@ -27,13 +28,17 @@ for n in $(seq 9); do
 done
 printf 'LINES=9\r\nVISIBLE=9\r\nDELAY=2000\r\n' >"$board/tavlix.ini"
 
-# The CPU nanoseconds so far of every process running in this wine prefix.
+# The CPU nanoseconds so far of every thread of every process running in this wine
+# prefix: a process's own schedstat counts its leader thread alone, and wine runs a
+# program's console, its services and the program itself on threads of their own.
 prefix_cpu_ns() {
-  local total=0 dir cpu rest
+  local total=0 dir task cpu rest
   for dir in /proc/[0-9]*; do
     grep -qz "^WINEPREFIX=$WINEPREFIX\$" "$dir/environ" 2>/dev/null || continue
-    read -r cpu rest <"$dir/schedstat" 2>/dev/null || continue
-    total=$((total + cpu))
+    for task in "$dir"/task/[0-9]*; do
+      read -r cpu rest <"$task/schedstat" 2>/dev/null || continue
+      total=$((total + cpu))
+    done
   done
   echo "$total"
 }

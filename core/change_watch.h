@@ -65,6 +65,19 @@ class ChangeWatch {
   /// is set up again, so a wait asks for it each time.
   virtual std::intptr_t news_handle() const = 0;
   static constexpr std::intptr_t kNoNewsHandle = -1;
+
+  /// For a reader of many nodes (tavweb), which nodes' files changed in the news taken
+  /// since the last call: each given to `changed` with `context`, ascending. True, and
+  /// none given, when any node's may have or the watch cannot tell (the default).
+  virtual bool take_changed_nodes(void (*changed)(void* context, int node), void* context) {
+    (void)changed;
+    (void)context;
+    return true;
+  }
+  /// True while news comes for every change of every node's files and
+  /// take_changed_nodes can tell whose they were, so that nothing need be read until
+  /// news comes; false by default.
+  virtual bool sees_every_change() const { return false; }
 };
 
 }  // namespace tav

@@ -4,12 +4,12 @@
 // directory) and a few services, so each platform only gathers those and calls it.
 #pragma once
 
+#include "core/critical_errors.h"
 #include "core/file_service.h"
 #include "core/host_values.h"
 #include "core/input_text.h"
 #include "core/pause.h"
 #include "core/program_output.h"
-#include "faketool/critical_errors.h"
 
 namespace tav {
 

@@ -5,6 +5,7 @@
 #include "core/input_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
+#include "monitor/settings.h"
 
 namespace tav {
 namespace {
@@ -39,9 +40,9 @@ std::vector<std::string> board_warnings(Platform& platform, const HostValues& va
     warnings.push_back("cannot read " + found + " (" + why + "): every node shows as free");
   }
   platform.add_board_warnings(values, warnings);
-  if (probe_file(probe, std::string(values.config_dir.view()) + std::string(kSettingsFileName),
-                 found, why) &&
-      !why.empty()) {
+  PathText settings;
+  if (settings_file_path(settings, values.config_dir.view()) &&
+      probe_file(probe, std::string(settings.view()), found, why) && !why.empty()) {
     warnings.push_back("cannot read " + found + " (" + why + "): the defaults stand");
   }
   return warnings;

@@ -14,11 +14,7 @@ namespace {
 class SettingsLookup {
  public:
   SettingsLookup(ConfigLookup& config, const HostValues& values) : config_(config) {
-    const std::string_view dir = values.config_dir.view();
-    path_.assign(dir);
-    path_.append(kSettingsFileName);
-    // A cut path could name another file: then the defaults stand.
-    usable_ = dir.size() + kSettingsFileName.size() <= PathText::capacity;
+    usable_ = settings_file_path(path_, values.config_dir.view());
   }
 
   /// The value of `key` (for number `n`) into `value`, as many characters as the key

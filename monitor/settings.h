@@ -71,6 +71,15 @@ struct MonitorSettings {
 /// The settings file's name in the host's config_dir.
 inline constexpr std::string_view kSettingsFileName = "tavlix.ini";
 
+/// Replaces `out` by `config_dir` followed by the settings file's name. False when the
+/// path does not fit: a cut path could name another file, so nothing is read under
+/// it and the defaults stand.
+inline bool settings_file_path(PathText& out, std::string_view config_dir) {
+  out.assign(config_dir);
+  out.append(kSettingsFileName);
+  return config_dir.size() + kSettingsFileName.size() <= PathText::capacity;
+}
+
 /// Reads tavlix.ini from the host's config_dir into a MonitorSettings.
 MonitorSettings read_settings(Host& host);
 

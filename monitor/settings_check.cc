@@ -101,9 +101,16 @@ Finding CheckContext::about_file(Severity severity, std::string_view file) const
 
 void check_monitor_setup(const CheckInput& input, FindingSink& sink) {
   CheckContext context{input, sink, {}, false, {}, 0, 0};
-  context.settings_path.assign(input.values.config_dir.view());
-  context.settings_path.append(kSettingsFileName);
-  check_settings_file(context);
+  if (settings_file_path(context.settings_path, input.values.config_dir.view())) {
+    check_settings_file(context);
+  } else {
+    Finding finding = context.about_file(Severity::problem, input.values.config_dir.view());
+    format_text(finding.what.sink(), "the path of tavlix.ini here is longer than %u characters",
+                unsigned(PathText::capacity));
+    finding.instead.assign("no settings file is read: the defaults apply");
+    finding.mend.assign("give a configuration directory with a shorter path");
+    sink.add(finding);
+  }
   check_settings_values(context);
   check_layout(context);
   check_board(context);

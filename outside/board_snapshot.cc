@@ -1,6 +1,7 @@
 #include "outside/board_snapshot.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "outside/string_writer.h"
 
@@ -25,11 +26,18 @@ void keep_local_paths_in(const MonitorSettings& settings, LineView& view) {
 
 void visit_board(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
                  const std::function<void(const LineView&)>& visit) {
+  std::vector<int> nodes(std::size_t(std::max(settings.LINES, 0)));
+  std::iota(nodes.begin(), nodes.end(), 1);
+  visit_nodes(settings, files, system_dir, nodes, visit);
+}
+
+void visit_nodes(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
+                 const std::vector<int>& nodes, const std::function<void(const LineView&)>& visit) {
   // Read as one refresh of the screen reads: the on-line list opened once for every
   // node, and each log tail read whole.
   std::vector<char> tail_room(kWidestLogTail);
   NodeStatus status(files, system_dir);
-  for (int node = 1; node <= settings.LINES; ++node) {
+  for (int node : nodes) {
     LineView view =
         view_line(settings, files, status, node, node, {tail_room.data(), int(tail_room.size())});
     keep_local_paths_in(settings, view);

@@ -32,6 +32,10 @@ std::vector<LineView> view_board(const MonitorSettings& settings, FileService& f
 /// The same views given one at a time to `visit`, for a board too big to hold them all.
 void visit_board(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
                  const std::function<void(const LineView&)>& visit);
+/// The views of `nodes` alone (each 1 to LINES), read and given as visit_board gives
+/// them, for a reader that knows which nodes changed.
+void visit_nodes(const MonitorSettings& settings, FileService& files, std::string_view system_dir,
+                 const std::vector<int>& nodes, const std::function<void(const LineView&)>& visit);
 
 /// One line per view, "NODE<TAB>NAME<TAB>ACTIVITY" and a newline, the texts unfitted
 /// and in `charset`, every control byte shown as the terminal shows it (a glyph in

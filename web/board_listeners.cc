@@ -1,5 +1,7 @@
 #include "web/board_listeners.h"
 
+#include <algorithm>
+
 namespace tav::web {
 
 history::ShownLine shown_line(const WebLine& line, const ReplacedTexts* replaced) {
@@ -19,14 +21,14 @@ void BoardListeners::refreshed(const BoardTracker& board, const std::vector<int>
     }
     events.clear();
   };
-  const std::vector<ReplacedTexts>& replaced = board.replaced();
-  std::size_t next_replaced = 0;  // both in node order
+  const std::vector<ReplacedTexts>& replaced = board.replaced();  // by node
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const int node = changed[i];
-    const ReplacedTexts* before = nullptr;
-    if (next_replaced < replaced.size() && replaced[next_replaced].node == node) {
-      before = &replaced[next_replaced++];
-    }
+    const auto found =
+        std::lower_bound(replaced.begin(), replaced.end(), node,
+                         [](const ReplacedTexts& texts, int key) { return texts.node < key; });
+    const ReplacedTexts* before =
+        found != replaced.end() && found->node == node ? &*found : nullptr;
     calls_.line(shown_line(board.line(node), before), moment, events);
     if ((i + 1) % kCallEventsAtOnce == 0 && i + 1 < changed.size()) {
       tell();

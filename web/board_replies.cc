@@ -37,18 +37,41 @@ BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
 
 std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
-  changed_ = board_.refresh(now);
+  return publish(board_.refresh(now), !first);
+}
+
+std::vector<SharedBody> BoardReplies::take(const std::vector<WebLine>& read, std::time_t now) {
+  return publish(board_.take(read, now));
+}
+
+std::vector<SharedBody> BoardReplies::age(std::time_t now) {
+  return publish(board_.age(now));
+}
+
+std::vector<SharedBody> BoardReplies::mark_unread(const std::vector<int>& nodes) {
+  return publish(board_.mark_unread(nodes));
+}
+
+std::vector<SharedBody> BoardReplies::publish(std::vector<int> changed, bool events) {
+  changed_ = std::move(changed);
   // Each body says when the board was read. Viewers who still read the old bodies
   // keep them; the next request gets new ones.
   page_.body = json_.body = first_event_.body = nullptr;
-  std::vector<SharedBody> events;
-  if (!first) {
+  std::vector<SharedBody> made;
+  if (events) {
     for (int node : changed_) {
-      events.push_back(
-          bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
+      made.push_back(bodies_.share(server_sent_event("node", line_json(board_.line(node)).dump())));
     }
   }
-  return events;
+  return made;
+}
+
+void BoardReplies::keep_time() {
+  const std::time_t now = std::time(nullptr);
+  if (now != board_.read_time() && live_ && live_()) {
+    board_.take({}, now);
+    page_.body = json_.body = first_event_.body = nullptr;
+  }
 }
 
 void BoardReplies::add_call_events(const std::vector<history::CallEvent>& calls,
@@ -62,6 +85,7 @@ void BoardReplies::add_call_events(const std::vector<history::CallEvent>& calls,
 }
 
 SharedBody BoardReplies::current(BoardBody& kind) {
+  keep_time();
   if (kind.body == nullptr && bodies_.has_room()) {
     kind.body = bodies_.share(kind.make(board_));
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,28 @@ class BoardReplies : public ReplySource {
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
                std::string font, std::size_t held_bytes, ReplySource* more = nullptr);
 
-  /// Reads the board at `now`: one "node" event for each line that changed since the
-  /// last refresh (none at the first, which only fills the board).
+  /// Reads the whole board at `now`: one "node" event for each line that changed since
+  /// the last refresh (none at the first, which only fills the board).
   std::vector<SharedBody> refresh(std::time_t now);
+  /// Takes the lines `read` at `now` (see BoardTracker::take): an event for each line
+  /// that changed.
+  std::vector<SharedBody> take(const std::vector<WebLine>& read, std::time_t now);
+  /// Turns lines stale or fresh as `now` says: an event for each line that changed.
+  std::vector<SharedBody> age(std::time_t now);
+  /// Shows `nodes` as stale while their read hangs: an event for each line whose mark
+  /// changed.
+  std::vector<SharedBody> mark_unread(const std::vector<int>& nodes);
+
+  /// `live` says, when asked, whether the board as read is the board as it is now
+  /// (the change watch would have told of any change): its bodies then give the time
+  /// of the request, not that of the last read.
+  void set_live(std::function<bool()> live) { live_ = std::move(live); }
+
+  /// The board's lines, and its reads for another thread.
+  const BoardTracker& board() const { return board_; }
+  /// The nodes whose texts or staleness the last refresh, take, age or mark changed
+  /// (every node at the first refresh).
+  const std::vector<int>& changed() const { return changed_; }
 
   /// Appends to `stream_events` a "call" event for each call of `calls` that began or
   /// ended.
@@ -42,10 +62,6 @@ class BoardReplies : public ReplySource {
                        std::vector<SharedBody>& stream_events);
 
   std::optional<Reply> reply(std::string_view path) override;
-
-  const BoardTracker& board() const { return board_; }
-  /// The nodes whose lines changed at the last refresh (every node at the first).
-  const std::vector<int>& changed() const { return changed_; }
 
   /// The bytes the bodies hold now.
   std::size_t held_bytes() const { return bodies_.held(); }
@@ -59,6 +75,11 @@ class BoardReplies : public ReplySource {
   /// `kind`'s body, made now when there is none since the refresh; null when there is
   /// no room for it.
   SharedBody current(BoardBody& kind);
+  /// Takes the board as read now when it is live and the second has turned.
+  void keep_time();
+  /// Notes `changed`, the nodes a refresh changed, and makes their events; `events`:
+  /// not at the first refresh, which only fills the board.
+  std::vector<SharedBody> publish(std::vector<int> changed, bool events = true);
 
   SharedBodies bodies_;
   BoardTracker board_;
@@ -70,6 +91,7 @@ class BoardReplies : public ReplySource {
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
+  std::function<bool()> live_;
   ReplySource* more_;
 };
 

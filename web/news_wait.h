@@ -2,6 +2,8 @@
 // board's change watch, which ends when the watch's news handle (core/change_watch.h)
 // turns readable or is signalled. The build takes the wait of the platform's kind of
 // handle: news_wait_posix.cc for a descriptor, news_wait_windows.cc for a HANDLE.
+// The loop holds the handle only while a wait is under way, so that news nobody
+// wants wakes nobody.
 #pragma once
 
 #include <functional>

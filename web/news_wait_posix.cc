@@ -20,17 +20,19 @@ NewsWait::~NewsWait() {
 }
 
 bool NewsWait::async_wait(std::function<void()> news) {
-  auto& descriptor = wait_->descriptor;
-  if (!descriptor.is_open()) {
-    // The same for the watch's whole life, once it is set up.
-    const std::intptr_t handle = watch_.news_handle();
-    if (handle == ChangeWatch::kNoNewsHandle) {
-      return false;
-    }
-    descriptor.assign(int(handle));
+  const std::intptr_t handle = watch_.news_handle();
+  if (handle == ChangeWatch::kNoNewsHandle) {
+    return false;
   }
+  // The loop holds the descriptor for this wait alone: held between waits, every event
+  // would wake the loop for nothing.
+  auto& descriptor = wait_->descriptor;
+  descriptor.assign(int(handle));
   descriptor.async_wait(boost::asio::posix::stream_descriptor::wait_read,
-                        [news = std::move(news)](boost::system::error_code error) {
+                        [this, news = std::move(news)](boost::system::error_code error) {
+                          if (wait_->descriptor.is_open()) {
+                            wait_->descriptor.release();  // the watch owns the descriptor
+                          }
                           if (!error) {
                             news();
                           }

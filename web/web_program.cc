@@ -1,7 +1,9 @@
 #include "web/web_program.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -113,7 +115,7 @@ int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBoun
     ServedHosts hosts(endpoint, allowed_hosts != nullptr ? allowed_hosts : "");
     RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
                              std::string(system_dir), std::move(font), watch,
-                             BoardListeners(std::move(listeners)), more);
+                             BoardListeners(std::move(listeners)), ReadPace(), more);
 #ifdef SIGHUP
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
 #else
@@ -131,6 +133,13 @@ int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBoun
     }
     std::fflush(stdout);
     io.run();
+    if (!service.finish_reads(std::chrono::seconds(1))) {
+      // A read of the board hangs (a dead network share): the process ends without
+      // it, before anything it reads through is gone.
+      std::fprintf(stderr, "tavweb: a read of the board still hangs; stopped without it\n");
+      std::fflush(nullptr);
+      std::_Exit(0);
+    }
   } catch (const boost::system::system_error& failure) {
     std::ostringstream where;
     where << endpoint;

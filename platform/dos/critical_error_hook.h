@@ -3,7 +3,7 @@
 // DOS call in progress instead of asking "Abort, Retry, Fail?".
 #pragma once
 
-#include "faketool/critical_errors.h"
+#include "core/critical_errors.h"
 #include "platform/dos/interrupt_vector.h"
 
 namespace tav::dos {

@@ -2,11 +2,18 @@
 // ONLINE.PRO, USERDOES.3) without reading its directory at every refresh. A listing
 // of a directory's names is used again:
 //   - while a watch reports every change of the directory: it is then kept, and
-//     brought up to date entry by entry from the watch's news, until the watch ends;
-//   - else while the directory's modification time is unchanged and lies a few
-//     seconds in the past: a change within the file system's time resolution (two
-//     seconds on FAT) would leave the time as it was, so a listing of a directory
-//     that changed just now is not trusted beyond the read it was made in;
+//     brought up to date entry by entry from the watch's news, until the watch ends
+//     (a listing the watch starts from is one that could be used again below);
+//   - else while the directory is unchanged, by a test that holds on the file system
+//     at hand: its modification time and its identity are the same, as
+//     the file system itself gives them (a network client asks its server again
+//     rather than trust the attributes it cached), and the listing was made once the
+//     time's last change lay further back than the resolution of the file system's
+//     times. Two changes within one tick of that clock leave the time as it was, so
+//     a listing made within that tick may miss the second: on a local file system that
+//     dates changes to fractions of a second, the tick is the kernel's (a few
+//     milliseconds); with times in whole seconds (FAT keeps two) or on a network file
+//     system, whose server dates them by its own clock, a few seconds are allowed;
 //   - and in any case for the rest of the read of the board it was made in: however
 //     many files are missing and however recently the directory changed, it is
 //     listed at most once in a read (a refresh).
@@ -32,6 +39,11 @@ class DirectoryListings {
   /// order.
   std::vector<std::string> spellings(const std::string& path);
 
+  /// Every name in `directory` ("" for the current one, else ending in "/"), from the
+  /// listing a lookup there would use (made once in a read, and kept as above); none
+  /// when the directory cannot be read.
+  std::vector<std::string> names_in(const std::string& directory);
+
   /// A new read of the board begins. Until the first call every lookup stands alone.
   void begin_read();
 
@@ -45,13 +57,29 @@ class DirectoryListings {
   void entry_added(const std::string& directory, const std::string& name);
   void entry_removed(const std::string& directory, const std::string& name);
 
-  /// Seconds a directory's modification time must lie in the past before an
-  /// unwatched listing of it is used again in a later read.
+  /// Seconds a directory's modification time must lie in the past, where the file
+  /// system keeps whole seconds or is a network one, before a listing then made is
+  /// used again in a later read.
   static constexpr int kSettleSeconds = 3;
+  /// The same, in milliseconds, for a local file system that keeps fractions.
+  static constexpr int kFineSettleMilliseconds = 50;
 
  private:
-  struct Listing {
+  /// What tells a directory unchanged.
+  struct DirectoryState {
     timespec modified{};
+    unsigned long long inode = 0;
+    unsigned long long device = 0;
+    bool operator==(const DirectoryState& other) const;
+  };
+  /// `path`'s state as its file system gives it now; false when it cannot be read.
+  static bool read_state(const char* path, DirectoryState& state);
+
+  struct Listing {
+    DirectoryState state;
+    /// Made once the directory's time lay far enough back: used again while the
+    /// state stays.
+    bool settled = false;
     unsigned made_in_read = 0;
     /// Each entry's names under their name in upper case, in byte order.
     std::unordered_map<std::string, std::vector<std::string>> by_upper_case;
@@ -60,6 +88,8 @@ class DirectoryListings {
   const Listing* listing_of(const std::string& directory);
   /// The listing of a watched `directory`, null when there is none yet.
   Listing* watched_listing(const std::string& directory);
+  /// True when `listing` of `directory` still holds: settled, and the state the same.
+  static bool still_holds(const std::string& directory, const Listing& listing);
 
   std::map<std::string, Listing> listings_;
   std::set<std::string> watched_;

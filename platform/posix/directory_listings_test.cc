@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -17,6 +19,14 @@ namespace {
 /// Sets the board directory's modification time to `seconds_ago` seconds before now.
 void set_directory_time(const FixtureBoard& board, int seconds_ago) {
   const timespec when{std::time(nullptr) - seconds_ago, 0};
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, board.dir().c_str(), times, 0), 0);
+}
+
+/// Sets the board directory's modification time to `seconds_ago` seconds before now,
+/// with a fraction of a second, as a file system that keeps fractions dates it.
+void set_fine_directory_time(const FixtureBoard& board, int seconds_ago) {
+  const timespec when{std::time(nullptr) - seconds_ago, 123456789};
   const timespec times[2] = {when, when};
   ASSERT_EQ(::utimensat(AT_FDCWD, board.dir().c_str(), times, 0), 0);
 }
@@ -60,6 +70,61 @@ TEST(DirectoryListings, ARecentlyChangedDirectoryIsReadAgain) {
   board.write_file("USERDOES.4", "x");
   set_directory_time(board, 0);
   EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), board.path("USERDOES.4"));
+}
+
+// Where the times have fractions of a second, a change a second back is settled: the
+// listing is used again while the time stays (a change that kept it is not seen).
+TEST(DirectoryListings, AFineTimeSettlesWithinTheKernelsTick) {
+  FixtureBoard board;
+  board.write_file("USERDOES.3", "x");
+  set_fine_directory_time(board, 1);
+  DirectoryListings listings;
+  listings.begin_read();
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+  ASSERT_EQ(std::rename(board.path("USERDOES.3").c_str(), board.path("USERDOES.4").c_str()), 0);
+  set_fine_directory_time(board, 1);
+  listings.begin_read();
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.3")), board.path("USERDOES.3"));
+}
+
+// A listing made while the time was recent is not trusted later either, once the time
+// has grown old: a second change in the same tick may have come after the listing.
+TEST(DirectoryListings, AListingMadeTooSoonIsNeverUsedAgain) {
+  FixtureBoard board;
+  board.write_file("USERDOES.3", "x");
+  set_directory_time(board, 1);  // whole seconds: settled after three
+  const std::time_t listed_at = std::time(nullptr);
+  DirectoryListings listings;
+  listings.begin_read();
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), "");
+  if (std::time(nullptr) - listed_at > 1) {
+    GTEST_SKIP() << "the machine stalled: the listing may have been made after the settle";
+  }
+  board.write_file("USERDOES.4", "x");
+  set_directory_time(board, std::time(nullptr) - listed_at + 1);  // the time of the listing
+  ::usleep(2500 * 1000);  // the time lies more than three seconds back now
+  listings.begin_read();
+  EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), board.path("USERDOES.4"));
+}
+
+// A watch that begins keeps a listing that still holds, and then changes it only by
+// its news; one whose directory changed since is made again.
+TEST(DirectoryListings, AWatchBeginsFromAListingThatStillHolds) {
+  for (const bool changed : {false, true}) {
+    FixtureBoard board;
+    board.write_file("USERDOES.3", "x");
+    set_directory_time(board, 3600);
+    DirectoryListings listings;
+    listings.begin_read();
+    EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")), "");
+    board.write_file("USERDOES.4", "x");
+    set_directory_time(board, changed ? 1800 : 3600);
+    listings.set_watched(board.dir(), true);
+    listings.begin_read();
+    EXPECT_EQ(listings.find_ignoring_case(board.path("userdoes.4")),
+              changed ? board.path("USERDOES.4") : "")
+        << (changed ? "made again" : "kept");
+  }
 }
 
 // However many names are looked up and however recently the directory changed, it is

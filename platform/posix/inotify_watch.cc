@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "core/board_files.h"
 #include "platform/posix/file_replacement.h"
 #include "platform/posix/path_names.h"
+#include "platform/posix/remote_file_system.h"
 
 namespace tav::posix {
 namespace {
@@ -23,18 +25,35 @@ constexpr std::uint32_t kAdded = IN_CREATE | IN_MOVED_TO;
 constexpr std::uint32_t kRemoved = IN_DELETE | IN_MOVED_FROM;
 constexpr std::uint32_t kDirectoryGone = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 
+/// The node whose activity file `upper` (a name in upper case) is; 0 for none: the
+/// extension must be the node's number as activity_file_path writes it.
+int node_of_activity_file(const std::string& upper) {
+  if (!names_activity_file(upper)) {
+    return 0;
+  }
+  const std::string_view number = std::string_view(upper).substr(kActivityFileStem.size());
+  int node = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), node);
+  const bool exact = error == std::errc() && end == number.data() + number.size() &&
+                     std::to_string(node) == number;
+  return exact ? node : 0;
+}
+
 }  // namespace
 
 InotifyWatch::InotifyWatch(const MonitorSettings& settings, std::string_view system_dir,
                            DirectoryListings& listings)
-    : listings_(listings) {
+    : listings_(listings), lines_(settings.LINES) {
   watched_directory(std::string(system_dir)).board_files = true;
   const int log_nodes = std::min<std::int32_t>(settings.LINES, kMaxLogNodes);
   for (int node = 1; node <= log_nodes; ++node) {
     const std::string file(settings.LOGFILE[std::size_t(node - 1)].view());
     if (!file.empty()) {
-      watched_directory(file).names.insert(upper_case(name_of(file)));
+      watched_directory(file).names[upper_case(name_of(file))].push_back(node);
     }
+  }
+  for (Directory& directory : directories_) {
+    directory.remote = !remote_file_system(directory.key.empty() ? "." : directory.key).empty();
   }
 }
 
@@ -77,6 +96,7 @@ void InotifyWatch::set_up_again() {
       if (directory.watch >= 0) {
         directory.temporaries.clear();
         listings_.set_watched(directory.key, true);
+        note_every_change(directory);  // what changed while it was not watched went unseen
       }
     }
   }
@@ -86,6 +106,54 @@ bool InotifyWatch::is_watched(const Directory& directory, std::string_view name)
   const std::string upper = upper_case(std::string(name));
   return (directory.board_files && (upper == kOnlineListName || names_activity_file(upper))) ||
          directory.names.count(upper) != 0;
+}
+
+void InotifyWatch::note_changed(const Directory& directory, const std::string& upper) {
+  if (directory.board_files && upper == kOnlineListName) {
+    every_node_changed_ = true;  // a name may have moved to any node
+  } else if (directory.board_files && names_activity_file(upper)) {
+    const int node = node_of_activity_file(upper);
+    if (node >= 1 && node <= lines_) {
+      changed_nodes_.insert(node);
+    }
+  }
+  const auto log = directory.names.find(upper);
+  if (log != directory.names.end()) {
+    changed_nodes_.insert(log->second.begin(), log->second.end());
+  }
+}
+
+void InotifyWatch::note_every_change(const Directory& directory) {
+  if (directory.board_files) {
+    every_node_changed_ = true;
+  }
+  for (const auto& [name, nodes] : directory.names) {
+    changed_nodes_.insert(nodes.begin(), nodes.end());
+  }
+}
+
+bool InotifyWatch::sees_every_change() const {
+  return descriptor_ >= 0 &&
+         std::all_of(directories_.begin(), directories_.end(), [](const Directory& directory) {
+           return directory.watch >= 0 && !directory.remote;
+         });
+}
+
+bool InotifyWatch::take_changed_nodes(void (*changed)(void* context, int node), void* context) {
+  for (const Directory& directory : directories_) {
+    if (directory.watch < 0 || directory.remote) {
+      note_every_change(directory);
+    }
+  }
+  const bool every = every_node_changed_;
+  if (!every) {
+    for (int node : changed_nodes_) {
+      changed(context, node);
+    }
+  }
+  every_node_changed_ = false;
+  changed_nodes_.clear();
+  return every;
 }
 
 void InotifyWatch::take_event(Directory& directory, std::uint32_t mask, const std::string& name,
@@ -104,6 +172,7 @@ void InotifyWatch::take_event(Directory& directory, std::uint32_t mask, const st
     listings_.entry_removed(directory.key, name);
   }
   if (is_watched(directory, name)) {
+    note_changed(directory, upper_case(name));
     news.add(settle_of(directory, mask, name));
     return;
   }
@@ -182,6 +251,7 @@ void InotifyWatch::lose(Directory& directory, bool remove) {
     directory.watch = -1;
     directory.temporaries.clear();
     listings_.set_watched(directory.key, false);
+    note_every_change(directory);
   }
 }
 

@@ -11,9 +11,15 @@
 // leaves the monitor to its DELAY refreshes; set_up_again sets it once more when the
 // directory is back. Writes made on other machines to a shared directory raise no
 // event at all (see remote_file_system.h).
+//
+// Besides the news, the watch tells which nodes' files changed (take_changed_nodes),
+// so that a reader of many nodes (tavweb) reads only those while the watch can vouch
+// for them: every node after the on-line list changed, a lost watch or lost events,
+// and every node of a file on a directory whose other machines' writes raise no event.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,6 +49,16 @@ class InotifyWatch : public ChangeWatch {
   void wake_on_news(bool wake) override { wake_ = wake; }
   News take_news() override;
 
+  /// The nodes (1 to LINES) whose files changed in the news taken since the last call;
+  /// true, and none given, when any node's may have (the on-line list changed, the
+  /// system directory is not watched or lies on a network file system, events were
+  /// lost; always at the first call). A node whose log file's directory is not
+  /// watched, or lies on a network file system, is in every answer.
+  bool take_changed_nodes(void (*changed)(void* context, int node), void* context) override;
+  /// True while every watched directory is watched and lies on no network file
+  /// system: every change of every node's files then raises news.
+  bool sees_every_change() const override;
+
   /// The descriptor a wait polls to end when news arrives; -1 when the wait should
   /// not end for news (not asked to, or nothing set up).
   int wake_descriptor() const { return wake_ ? descriptor_ : -1; }
@@ -52,11 +68,13 @@ class InotifyWatch : public ChangeWatch {
 
  private:
   struct Directory {
-    std::string key;                    ///< as DirectoryListings keys it: "" or ending in "/"
-    bool board_files = false;           ///< ONLINE.PRO and USERDOES.* are watched in it
-    std::set<std::string> names;        ///< other watched names, in upper case
+    std::string key;           ///< as DirectoryListings keys it: "" or ending in "/"
+    bool board_files = false;  ///< ONLINE.PRO and USERDOES.* are watched in it
+    /// Other watched names, in upper case, with the nodes whose log each is.
+    std::map<std::string, std::vector<int>> names;
     int watch = -1;                     ///< the inotify watch; -1 while it is not set
     std::set<std::string> temporaries;  ///< writers' temporaries of watched files
+    bool remote = false;  ///< on a network file system: other machines' writes go unseen
   };
   /// The directory of `path`, added when new.
   Directory& watched_directory(const std::string& path);
@@ -67,6 +85,10 @@ class InotifyWatch : public ChangeWatch {
                                 const std::string& name);
   /// Takes one event's news into `news`.
   void take_event(Directory& directory, std::uint32_t mask, const std::string& name, News& news);
+  /// Notes that watched file `upper` (in upper case) of `directory` changed.
+  void note_changed(const Directory& directory, const std::string& upper);
+  /// Notes that any watched file of `directory` may have changed.
+  void note_every_change(const Directory& directory);
   /// Ends the watch of `directory`; `remove`: it is still set in the kernel.
   void lose(Directory& directory, bool remove);
   /// Ends every watch: events were lost.
@@ -76,6 +98,9 @@ class InotifyWatch : public ChangeWatch {
   std::vector<Directory> directories_;
   int descriptor_ = -1;
   bool wake_ = false;
+  int lines_;                       ///< LINES: the nodes there are
+  bool every_node_changed_ = true;  ///< since the last take_changed_nodes
+  std::set<int> changed_nodes_;     ///< since the last take_changed_nodes
 };
 
 }  // namespace tav::posix

@@ -16,6 +16,14 @@ namespace {
 
 using News = ChangeWatch::News;
 
+/// The nodes `watch` tells changed, into `nodes`; true for every node.
+bool take_changed_nodes(InotifyWatch& watch, std::vector<int>& nodes) {
+  nodes.clear();
+  return watch.take_changed_nodes(
+      [](void* context, int node) { static_cast<std::vector<int>*>(context)->push_back(node); },
+      &nodes);
+}
+
 // The watch on a fixture board whose node 1 takes its activity from a log file in a
 // directory of its own.
 struct WatchedBoard {
@@ -143,6 +151,62 @@ TEST(InotifyWatch, ALostDirectoryIsWatchedAgainOnceItIsBack) {
   watched.replace("USERDOES.1");
   EXPECT_TRUE(watched.watch.take_news().changed);
   std::filesystem::remove_all(away);
+}
+
+// The nodes a change concerns: an activity file its node (by the exact number of its
+// name), a log file each node that reads it, the on-line list every node; and every
+// node once more when the watch was lost, whatever was seen since.
+TEST(InotifyWatch, TellsWhichNodesFilesChanged) {
+  struct Case {
+    std::vector<std::string> written;
+    bool every;
+    std::vector<int> nodes;
+  };
+  const Case cases[] = {
+      {{"USERDOES.3"}, false, {3}},
+      {{"userdoes.12", "USERDOES.2"}, false, {2, 12}},
+      {{"USERDOES.03", "USERDOES.99", "USERDOES.X", "FILES.BBS"}, false, {}},
+      {{"logs/node1.log"}, false, {1, 4}},
+      {{"USERDOES.3", "online.pro"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    FixtureBoard board;
+    MonitorSettings settings = WatchedBoard::with_log(board);
+    settings.LINES = 20;
+    settings.LOGFILE[3] = settings.LOGFILE[0];
+    DirectoryListings listings;
+    InotifyWatch watch(settings, board.dir(), listings);
+    watch.set_up_again();
+    std::vector<int> nodes{7};
+    EXPECT_TRUE(take_changed_nodes(watch, nodes)) << "every node at first";
+    EXPECT_TRUE(nodes.empty());
+    for (const std::string& name : c.written) {
+      board.write_file(name, "x\r\n");
+    }
+    watch.take_news();
+    EXPECT_EQ(take_changed_nodes(watch, nodes), c.every) << c.written.front();
+    EXPECT_EQ(nodes, c.nodes) << c.written.front();
+    EXPECT_FALSE(take_changed_nodes(watch, nodes)) << "told once";
+    EXPECT_TRUE(nodes.empty());
+  }
+
+  WatchedBoard watched;
+  std::vector<int> nodes;
+  take_changed_nodes(watched.watch, nodes);
+  const std::string dir = watched.board.dir();
+  std::filesystem::remove_all(dir + "logs");
+  watched.watch.take_news();
+  EXPECT_FALSE(take_changed_nodes(watched.watch, nodes));
+  EXPECT_EQ(nodes, std::vector<int>{1}) << "the log's node, while its directory is not watched";
+  EXPECT_FALSE(take_changed_nodes(watched.watch, nodes));
+  EXPECT_EQ(nodes, std::vector<int>{1});
+  const std::string away = dir.substr(0, dir.size() - 1) + ".away";
+  ASSERT_EQ(std::rename(dir.c_str(), away.c_str()), 0);
+  watched.watch.take_news();
+  EXPECT_TRUE(take_changed_nodes(watched.watch, nodes));
+  ASSERT_EQ(std::rename(away.c_str(), dir.c_str()), 0);
+  watched.watch.set_up_again();
+  EXPECT_TRUE(take_changed_nodes(watched.watch, nodes)) << "what changed meanwhile went unseen";
 }
 
 // More changes than the kernel queues: the watch is lost and set up again at once,

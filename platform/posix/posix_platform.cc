@@ -1,6 +1,5 @@
 #include "platform/posix/posix_platform.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -30,26 +29,20 @@ namespace {
 
 /// A warning for each activity file in `system_dir` that the rule of guarded_open.h
 /// refuses (a link or a hard link another user may have planted): its node would show
-/// no activity, and nothing else would say why.
-void warn_about_planted_activity_files(const std::string& system_dir,
+/// no activity, and nothing else would say why. The directory's names come from
+/// `listings`, whose listing the board's first read then uses again.
+void warn_about_planted_activity_files(const std::string& system_dir, DirectoryListings& listings,
                                        std::vector<std::string>& warnings) {
-  DIR* entries = ::opendir(system_dir.empty() ? "." : system_dir.c_str());
-  if (entries == nullptr) {
-    return;
-  }
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(entries)) {
+  for (std::string& name : listings.names_in(system_dir)) {
+    // The name first: a board's directory may hold many thousands of other files,
+    // and only an activity file's links are worth a stat.
     struct stat status {};
-    const bool may_be_refused =
-        entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ||
-        (entry->d_type == DT_REG &&
-         ::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-         status.st_nlink > 1);
-    if (may_be_refused && names_activity_file(entry->d_name)) {
-      names.push_back(entry->d_name);
+    if (names_activity_file(name) && ::lstat((system_dir + name).c_str(), &status) == 0 &&
+        (S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && status.st_nlink > 1))) {
+      names.push_back(std::move(name));
     }
   }
-  ::closedir(entries);
   std::sort(names.begin(), names.end());
   WalkedDirectories walked;
   walked.begin_read();
@@ -189,7 +182,8 @@ void PosixPlatform::check_platform_setup(const HostedSetup& setup, const Monitor
 
 void PosixPlatform::add_board_warnings(const HostValues& values,
                                        std::vector<std::string>& warnings) {
-  warn_about_planted_activity_files(std::string(values.system_dir.view()), warnings);
+  warn_about_planted_activity_files(std::string(values.system_dir.view()), files_.listings(),
+                                    warnings);
   warn_about_settings_spellings(std::string(values.config_dir.view()), warnings);
 }
 

@@ -306,6 +306,24 @@ TEST(SettingsCheck, SaysHowTheFileIsWrittenAndWhoReadsItSo) {
   EXPECT_EQ(with_mark.findings().found[1].what, "the file begins with a UTF-8 byte-order mark");
 }
 
+// A configuration directory whose tavlix.ini would not fit a path is never read under
+// a cut name: the monitor keeps the defaults, and the check says why.
+TEST(SettingsCheck, ASettingsPathTooLongToHoldIsNamed) {
+  FixtureBoard board;
+  TestHost host;
+  host.mutable_values().system_dir.assign(board.dir());
+  host.mutable_values().config_dir.assign(board.dir() + std::string(PathText::capacity, 'd'));
+  const MonitorSettings settings = read_settings(host, host.values(), LayoutsRead::every_line);
+  posix::PosixFileProbe probe;
+  CollectedFindings findings;
+  check_monitor_setup({host.values(), settings, board.files(), probe, ScreenSize{}}, findings);
+  ASSERT_FALSE(findings.problems().empty());
+  EXPECT_NE(findings.problems()[0].what.find("the path of tavlix.ini here is longer than"),
+            std::string::npos)
+      << findings.problems()[0].what;
+  EXPECT_EQ(findings.problems()[0].instead, "no settings file is read: the defaults apply");
+}
+
 TEST(SettingsCheck, TheBoardsFilesAreNamedWhenTheMonitorCannotUseThem) {
   CheckedBoard checked(kCleanLayout.c_str());
   checked.board().write_file("ONLINE.PRO", std::string(64 + 10, 'x'));

@@ -4,7 +4,7 @@
 // instead of showing a message box that stops the node until somebody answers it.
 #pragma once
 
-#include "faketool/critical_errors.h"
+#include "core/critical_errors.h"
 
 namespace tav::windows {
 

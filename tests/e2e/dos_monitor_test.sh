@@ -27,7 +27,8 @@ printf 'Wartet\r\nNiemand\r\n' >"$board/USERDOES.5"
 # Display line n at row n + 2; the clock at the top right; activities in yellow; the
 # caller on node 3 disguised by code page 437 texts, as a DOS editor writes them. The
 # activities' keys come after 40 KB of comments, beyond the first half of the 64 KB
-# that TAVLIX.COM reads into memory.
+# that TAVLIX.COM reads into memory, some in small letters and with blanks; then a key
+# given again (the first one counts) and entries behind comment marks, which are none.
 {
   printf 'LINES=5\r\nVISIBLE=5\r\nDELAY=50\r\nTIMEX=70\r\nTIMEY=1\r\nTIMECOLOR=11\r\n'
   printf 'HIDEUSER=J\x81rgen M\x81ller\r\nHIDENAME=G\x84st\r\n'
@@ -36,10 +37,12 @@ printf 'Wartet\r\nNiemand\r\n' >"$board/USERDOES.5"
       "$n" "$n" $((n + 2)) "$n" "$n" $((n + 2)) "$n"
   done
   for ((i = 0; i < 1000; i++)); do printf '; %036d\r\n' "$i"; done
-  for n in 1 2 3 4 5; do
+  for n in 1 2 3 4; do
     printf 'ACTIX%d=30\r\nACTIY%d=%d\r\nACTICOLOR%d=14\r\nACTILENGTH%d=30\r\n' \
       "$n" "$n" $((n + 2)) "$n" "$n"
   done
+  printf 'actix5=30\r\n\tActiY5 =7\r\n  acticolor5 = 14\r\nACTILENGTH5=30\r\n'
+  printf 'TIMECOLOR=12\r\nNAMEX2=40\r\n; NAMEX1=40\r\n#NODEX3=40\r\n'
 } >"$board/TAVLIX.INI"
 printf '\r' >"$dir/ENTER.TXT"
 

@@ -255,5 +255,7 @@ done
 if grep -l TOKEN "$work"/*.out "$work/nodes.json" "$work/events"; then
   fail "a webhook's token was shown"
 fi
-"$TAV_BIN/tavweb" --help | grep -q -- '--notify FILE' || fail "no --notify in the help"
+# The help taken whole: a grep -q that stops early would end tavweb by SIGPIPE.
+help=$("$TAV_BIN/tavweb" --help)
+grep -q -- '--notify FILE' <<<"$help" || fail "no --notify in the help"
 echo "web notification test passed"

@@ -28,8 +28,11 @@ bool test_one(const Target& target, const Notice& notice, NotifyLog& log) {
   const Answer answer = client.post({target.address, message.headers, message.body}, target.shown,
                                     WebhookTiming{}.request, [] { return false; });
   const bool taken = answer.status >= 200 && answer.status < 300;
-  log.line(label + ": " + (taken ? "took it, " : "refused it, ") + "answered " +
-           answer_text(answer) +
+  const std::string said =
+      answer.status == 0
+          ? answer_text(answer)
+          : (taken ? "took it, answered " : "refused it, answered ") + answer_text(answer);
+  log.line(label + ": " + said +
            (answer.excerpt.empty() ? "" : " \"" + log_safe(answer.excerpt, 120) + "\""));
   return taken;
 }

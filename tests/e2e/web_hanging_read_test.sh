@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# tavweb beside a log file whose reads hang, as on a dead network share (a FUSE file
+# system of the test's own): the board is still served at once, the node shows stale
+# after the bound and fresh once the reads come back, and SIGTERM stops the serving
+# while a read still hangs. Skipped where no FUSE file system can be mounted (not root, no
+# /dev/fuse, a container without the right to mount).
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+
+helper="$TAV_TEST_HELPERS/hanging_reads_fs"
+if [ "$(id -u)" -ne 0 ] || [ ! -c /dev/fuse ] || [ ! -x "$helper" ] || ! command -v fusermount3 >/dev/null; then
+  echo "SKIP: a FUSE file system cannot be mounted here (root, /dev/fuse, fusermount3 and the helper are needed)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+board="$work/board"
+share="$work/share"
+flag="$work/hang"
+mkdir "$board" "$share"
+fs_pid=""
+web_pid=""
+cleanup() {
+  rm -f "$flag"  # lets every read go
+  if [ -n "$web_pid" ]; then kill "$web_pid" 2>/dev/null || true; wait "$web_pid" || true; fi
+  fusermount3 -u "$share" 2>/dev/null || true
+  if [ -n "$fs_pid" ]; then kill "$fs_pid" 2>/dev/null || true; wait "$fs_pid" || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+printf '12:00 Mailer: connect\r\n' >"$work/node.log"
+"$helper" "$share" "$work/node.log" "$flag" >"$work/fs.out" 2>&1 &
+fs_pid=$!
+for tries in $(seq 100); do
+  [ -e "$share/node.log" ] && break
+  kill -0 "$fs_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ ! -e "$share/node.log" ]; then
+  echo "SKIP: the FUSE file system did not mount here: $(cat "$work/fs.out")"
+  exit 77
+fi
+
+online_list "Anna" "" >"$board/ONLINE.PRO"
+printf 'Reading mail\r\n' >"$board/USERDOES.1"
+printf 'LINES=2\r\nDELAY=200\r\nLOGNAME=No User OnLine\r\nLOGFILE2=%s\r\nLOGKEY1=connect\r\nLOGMSG1=Online with a caller\r\n' \
+  "$share/node.log" >"$board/tavlix.ini"
+
+"$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$work/web.out" 2>&1 &
+web_pid=$!
+port=""
+for tries in $(seq 200); do
+  port=$(sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$work/web.out")
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || { echo "FAIL: tavweb did not start: $(cat "$work/web.out")"; exit 1; }
+board_json() { curl -s --max-time 5 "http://127.0.0.1:$port/nodes.json"; }
+# Asks for the board until it matches the pattern, for up to 20 seconds.
+board_turns() {
+  for tries in $(seq 200); do
+    [[ "$(board_json)" =~ $1 ]] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the board never matched $1: $(board_json)"
+  return 1
+}
+node2_fresh='"node":2,"name":"No User OnLine","activity":"Online with a caller","since":"[^"]*","stale":false'
+node2_stale='"node":2,"name":"No User OnLine","activity":"Online with a caller","since":"[^"]*","stale":true'
+board_turns "$node2_fresh"
+
+# The share stops answering: the reads of every DELAY refresh hang from now on.
+touch "$flag"
+sleep 1
+json=$(board_json) || { echo "FAIL: /nodes.json did not answer while a read hangs"; exit 1; }
+[[ "$json" =~ \"node\":1,\"name\":\"Anna\",\"activity\":\"Reading\ mail\" ]]
+curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$port/page.css" ||
+  { echo "FAIL: the page's style did not come while a read hangs"; exit 1; }
+board_turns "$node2_stale"
+
+rm -f "$flag"
+board_turns "$node2_fresh"
+
+# Stopped while a read hangs, it stops serving at once and says so. The kernel holds
+# the process itself until the file system answers the read it sent on (as a hard
+# network mount does), so the process ends when the share answers again.
+touch "$flag"
+board_turns "$node2_stale"
+kill -TERM "$web_pid"
+for tries in $(seq 100); do
+  grep -q 'a read of the board still hangs' "$work/web.out" && break
+  sleep 0.1
+done
+grep -q 'a read of the board still hangs' "$work/web.out" ||
+  { echo "FAIL: tavweb did not stop on SIGTERM while a read hangs: $(cat "$work/web.out")"; exit 1; }
+if curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$port/nodes.json"; then
+  echo "FAIL: tavweb still serves after SIGTERM"
+  exit 1
+fi
+rm -f "$flag"
+status=0
+wait "$web_pid" || status=$?
+web_pid=""
+[ "$status" -eq 0 ]
+echo "web hanging read test passed"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The notifications' secrets on a machine of several users: tavweb, run as nobody,
+# takes a webhook's address only from a file of nobody's own that nobody else may
+# read, or from a targets file that is such a file itself; another user's file, one
+# others may read and a link are refused with their reason, before anything is sent.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to run tavweb as another user"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir "$work/board" "$work/own"
+printf '\0' >"$work/board/ONLINE.PRO"
+chmod 755 "$work/board"
+chmod 644 "$work/board/ONLINE.PRO"
+chown nobody "$work/own"
+# Nothing listens on port 1: a target that is taken is tried and answers nothing.
+url=https://127.0.0.1:1/TOKEN
+printf '%s\n' "$url" >"$work/root.hook"
+chmod 600 "$work/root.hook"
+printf '%s\n' "$url" >"$work/shared.hook"
+chmod 644 "$work/shared.hook"
+"${as_nobody[@]}" sh -c "printf '%s\n' '$url' >'$work/own/nobody.hook' && chmod 600 '$work/own/nobody.hook' &&
+  ln -s '$work/own/nobody.hook' '$work/own/link.hook' &&
+  printf 'json $url\n' >'$work/own/plain' && chmod 644 '$work/own/plain' &&
+  printf 'json $url\n' >'$work/own/private' && chmod 600 '$work/own/private'"
+
+# Runs tavweb as nobody with the targets file $1 and --notify-test; its status.
+try_targets() {
+  local status=0
+  "${as_nobody[@]}" "$TAV_BIN/tavweb" --system-dir "$work/board" --notify "$1" --notify-test \
+    >"$work/out" 2>&1 || status=$?
+  echo "$status"
+}
+targets() {
+  printf '%s\n' "$@" >"$work/own/targets"
+  chown nobody "$work/own/targets"
+  chmod 644 "$work/own/targets"
+}
+
+targets "discord @$work/root.hook"
+[ "$(try_targets "$work/own/targets")" -eq 2 ] || { cat "$work/out"; exit 1; }
+grep -q "cannot read $work/root.hook: Permission denied" "$work/out" || { cat "$work/out"; exit 1; }
+
+targets "discord @$work/shared.hook"
+[ "$(try_targets "$work/own/targets")" -eq 2 ] || { cat "$work/out"; exit 1; }
+grep -q "others may read $work/shared.hook" "$work/out" || { cat "$work/out"; exit 1; }
+
+targets "discord @link.hook"
+[ "$(try_targets "$work/own/targets")" -eq 2 ] || { cat "$work/out"; exit 1; }
+grep -q "$work/own/link.hook is a symbolic link" "$work/out" || { cat "$work/out"; exit 1; }
+
+[ "$(try_targets "$work/own/plain")" -eq 2 ] || { cat "$work/out"; exit 1; }
+grep -q "plain:1: a webhook address written here, where others may read it" "$work/out" ||
+  { cat "$work/out"; exit 1; }
+
+# Its own private files are taken: the test message is tried, and nothing answers.
+targets "discord @nobody.hook" "slack @$work/own/nobody.hook"
+[ "$(try_targets "$work/own/targets")" -eq 1 ] || { cat "$work/out"; exit 1; }
+[ "$(grep -c 'https://127.0.0.1:1/…: no answer: ' "$work/out")" -eq 2 ] ||
+  { cat "$work/out"; exit 1; }
+[ "$(try_targets "$work/own/private")" -eq 1 ] || { cat "$work/out"; exit 1; }
+if grep -q TOKEN "$work/out"; then
+  echo "FAIL: the token was shown"
+  exit 1
+fi
+echo "web notification users test passed"
