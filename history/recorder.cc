@@ -107,11 +107,7 @@ Recorder::Recorder(std::string path, RecordOptions options, Say say)
   try {
     open();
   } catch (const DatabaseError& error) {
-    paused_ = true;
-    next_try_ = std::chrono::steady_clock::now() + kRetryAfter;
-    say_("the record " + path_ + " cannot be written (" + reason_of(error) +
-         "): it pauses and tries again every " + std::to_string(kRetryAfter.count()) +
-         " s; the live board goes on");
+    pause(error, std::chrono::steady_clock::now());
   }
 }
 
@@ -128,7 +124,7 @@ void Recorder::open() {
     try {
       db_ = std::make_unique<Database>(path_, true, kWriterBusyMs);
       // A small page cache: the writes are small, and a big board's memory is bounded.
-      db_->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-1024;");
+      db_->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-256;");
       Statement check(db_->handle(), "PRAGMA quick_check");
       if (check.step() && check.text(0) != "ok") {
         throw DatabaseError(SQLITE_CORRUPT, check.text(0));
@@ -168,6 +164,17 @@ void Recorder::set_aside_corrupt_file(const std::string& why) {
        ", a new record is started");
 }
 
+void Recorder::pause(const DatabaseError& error, std::chrono::steady_clock::time_point now) {
+  if (!paused_) {
+    paused_ = true;
+    say_("the record " + path_ + " cannot be written (" + reason_of(error) +
+         "): it pauses, keeps what it would write and tries again as the board changes, at "
+         "most every " +
+         std::to_string(kRetryAfter.count()) + " s; the live board goes on");
+  }
+  next_try_ = now + kRetryAfter;
+}
+
 Recorder::OpenCall& Recorder::open_call(int node) {
   if (open_.size() < std::size_t(node)) {
     open_.resize(std::size_t(node));
@@ -197,7 +204,13 @@ void Recorder::read_left_open() {
     const std::int64_t duration =
         open.integer(2) +
         std::max<std::int64_t>(std::int64_t(last_seen_) - std::max(durations_at, start), 0);
-    left_open_[int(open.integer(0))] = {text_hash(open.text(1)), duration, text_hash(open.text(4))};
+    const auto node = std::size_t(open.integer(0));
+    if (node >= 1) {
+      if (left_open_.size() < node) {
+        left_open_.resize(node);
+      }
+      left_open_[node - 1] = {true, text_hash(open.text(1)), duration, text_hash(open.text(4))};
+    }
   }
 }
 
@@ -207,7 +220,10 @@ std::optional<std::string> Recorder::stored_name(const std::string& name) const 
 
 void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool first) {
   const int node = event.node;
-  const auto left = left_open_.find(node);
+  LeftOpen* const left =
+      std::size_t(node) <= left_open_.size() && left_open_[std::size_t(node - 1)].open
+          ? &left_open_[std::size_t(node - 1)]
+          : nullptr;
   const auto free_duration = [&] {
     const auto since = free_since_.find(node);
     if (since == free_since_.end()) {
@@ -225,18 +241,17 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
   write.at = event.at;
   switch (event.kind) {
     case CallEventKind::began:
-      if (first && left != left_open_.end() &&
-          (!options_.names || left->second.name == text_hash(*write.name))) {
+      if (first && left != nullptr && (!options_.names || left->name == text_hash(*write.name))) {
         // The same caller on the same node as when the last run stopped: one call,
         // with the time nobody watched marked as its gap.
         const std::int64_t gap = std::max<std::int64_t>(moment.wall - last_seen_, 0);
-        const std::int64_t before = left->second.duration + gap;
+        const std::int64_t before = left->duration + gap;
         open_call(node) = {true, std::chrono::seconds(before), moment.steady};
         write.kind = Write::Kind::resume;
         write.offset = before;
         write.gap = gap;
-        const bool activity_changed = left->second.activity != text_hash(write.activity);
-        left_open_.erase(left);
+        const bool activity_changed = left->activity != text_hash(write.activity);
+        left->open = false;
         waiting_.push_back(write);
         if (activity_changed) {
           write.kind = Write::Kind::change;
@@ -268,9 +283,9 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
       free_since_[node] = moment.steady;
       break;
   }
-  if (left != left_open_.end()) {
-    waiting_.push_back(close_left(node, left->second));
-    left_open_.erase(left);
+  if (left != nullptr) {
+    waiting_.push_back(close_left(node, *left));
+    left->open = false;
   }
   waiting_.push_back(std::move(write));
 }
@@ -335,10 +350,12 @@ Recorder::Write Recorder::close_left(int node, const LeftOpen& left) {
 void Recorder::close_left_open() {
   // The calls of the last run whose callers had gone at the first refresh ended while
   // nobody watched.
-  for (const auto& [node, left] : left_open_) {
-    waiting_.push_back(close_left(node, left));
+  for (std::size_t i = 0; i < left_open_.size(); ++i) {
+    if (left_open_[i].open) {
+      waiting_.push_back(close_left(int(i + 1), left_open_[i]));
+    }
   }
-  left_open_.clear();
+  left_open_ = {};
 }
 
 void Recorder::flush(const RefreshMoment& moment) {
@@ -384,13 +401,7 @@ void Recorder::write_waiting(const RefreshMoment& moment) {
         set_aside_corrupt_file(error.what());
         continue;  // the writes that waited go into the new file
       }
-      if (!paused_) {
-        paused_ = true;
-        say_("the record " + path_ + " cannot be written (" + reason_of(error) +
-             "): it pauses and tries again every " + std::to_string(kRetryAfter.count()) +
-             " s; the live board goes on");
-      }
-      next_try_ = moment.steady + kRetryAfter;
+      pause(error, moment.steady);
       return;
     }
   }

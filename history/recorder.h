@@ -74,6 +74,7 @@ class Recorder {
   };
   /// A call the last run left open.
   struct LeftOpen {
+    bool open = false;
     std::uint64_t name = 0;      ///< text_hash of the name stored
     std::int64_t duration = 0;   ///< up to the last refresh the last run wrote
     std::uint64_t activity = 0;  ///< text_hash of its last activity
@@ -86,6 +87,8 @@ class Recorder {
   void take(const CallEvent& event, const RefreshMoment& moment, bool first);
   void heartbeat(const RefreshMoment& moment);
   void close_left_open();
+  /// Pauses the record after `error` (saying so once) until a try after `now`.
+  void pause(const DatabaseError& error, std::chrono::steady_clock::time_point now);
   /// The write that ends the call the last run left open on `node`.
   static Write close_left(int node, const LeftOpen& left);
   /// Node `node`'s entry of open_ (made when missing).
@@ -114,9 +117,9 @@ class Recorder {
   /// The first refresh's moment: its events may come in several parts.
   std::optional<RefreshMoment> first_moment_;
   RefreshMoment last_moment_;
-  std::time_t last_seen_ = 0;  ///< the last run's last refresh written
-  std::map<int, LeftOpen> left_open_;
-  std::vector<OpenCall> open_;  ///< node n at n - 1
+  std::time_t last_seen_ = 0;        ///< the last run's last refresh written
+  std::vector<LeftOpen> left_open_;  ///< node n at n - 1
+  std::vector<OpenCall> open_;       ///< node n at n - 1
   std::map<int, std::chrono::steady_clock::time_point> free_since_;
 };
 

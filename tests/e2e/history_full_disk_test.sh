@@ -31,14 +31,15 @@ start_web
 # The disk filled up, then calls with long names until the record cannot take them.
 dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null
 call=0
-while ! grep -q "cannot write" "$board/tavweb.out" && [ "$call" -lt 400 ]; do
+while ! grep -q "cannot be written" "$board/tavweb.out" && [ "$call" -lt 300 ]; do
   call=$((call + 1))
+  # Each state held longer than tavweb's quickest reads apart (a quarter second).
   on_line "Caller $call $(printf '%050d' "$call")" "" "" ""
-  sleep 0.15
+  sleep 0.4
   on_line "" "" "" ""
-  sleep 0.15
+  sleep 0.4
 done
-grep -q "the record $record cannot be written (the disk is full): it pauses and tries again every 5 s; the live board goes on" \
+grep -q "the record $record cannot be written (the disk is full): it pauses, keeps what it would write and tries again as the board changes, at most every 5 s; the live board goes on" \
   "$board/tavweb.out" || fail "no warning of the full disk after $call calls"
 [ "$(grep -c "cannot be written" "$board/tavweb.out")" = 1 ] || fail "the warning came more than once"
 # The live board goes on.
@@ -51,11 +52,14 @@ curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' || fail "the live bo
 on_line "" "" "" ""
 sleep 0.3
 
-# Room again: the record writes what waited.
+# Room again: the record writes what waited, at the board's next changes.
 rm -f "$disk/filler"
-for tries in $(seq 200); do
+for tries in $(seq 100); do
   grep -q "is written again" "$board/tavweb.out" && break
-  sleep 0.1
+  on_line "" "" "Room Rita" ""  # the record tries again as the board changes
+  sleep 0.4
+  on_line "" "" "" ""
+  sleep 0.4
 done
 grep -q "the record $record is written again" "$board/tavweb.out" || fail "the record did not resume"
 "$TAV_BIN/tavlast" --history "$record" --name "Paused Pete" | grep -q "Paused Pete" ||
