@@ -3,6 +3,10 @@
 //   latency   the real tavset writes node 1's activity; the time from its start to the
 //             new text in the monitor's terminal (DELAY 2000), beside a bare program
 //             that waits on inotify for the rename and then writes the text
+//   pair      a caller logs on: the on-line list written in place, and 20 ms later the
+//             real tavset on that node: how long the new name stood in the terminal
+//             beside the last caller's activity (from the name's draw to the
+//             activity's), at most over the rounds
 //   quiet     today's tavlix (--before) and this one on quiet 25-node boards, DELAY
 //             2000: wake-ups and CPU per minute
 //   busy      both on tavsim's demo board at 50 events a second: CPU and refreshes per
@@ -24,6 +28,7 @@
 #include <csignal>
 #include <cstring>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "bench/bench_board.h"
@@ -105,6 +110,126 @@ void latency(const std::string& bin, int rounds) {
       "| tavset write to screen, DELAY 2000, %d writes | %.1f / %.1f ms | %.1f / %.1f ms |\n",
       rounds, percentile(monitor_ms, 0.5), percentile(monitor_ms, 0.95), percentile(floor_ms, 0.5),
       percentile(floor_ms, 0.95));
+}
+
+/// Writes `path` in place, emptied and written again as a DOS program does, 500 times
+/// a second until `stop`; the writes it made go to `made`.
+void write_in_place(const std::string& path, const std::atomic<bool>& stop,
+                    std::atomic<long>& made) {
+  const auto start = Clock::now();
+  for (long n = 0; !stop; ++n) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file >= 0) {
+      const bool written = ::write(file, "y\r\n", 3) == 3;
+      ::close(file);
+      made += written ? 1 : 0;
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(2 * (n + 1)));
+  }
+}
+
+/// The distinct clock texts (HH:MM:SS) in `output`, added to `seen`.
+void add_clocks(const std::string& output, std::set<std::string>& seen) {
+  static const std::regex kClock("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), kClock);
+       it != std::sregex_iterator(); ++it) {
+    seen.insert(it->str());
+  }
+}
+
+/// The writes a flood case times: its figure is their median.
+constexpr int kFloodRounds = 10;
+
+void flood(const std::string& bin, int rounds) {
+  const BenchBoard board(BoardShape{9, 1000});
+  std::atomic<bool> done = false;
+  std::atomic<long> writes = 0;
+  // Four writers, so that a busy machine's slow wake-ups still add up to the rate.
+  std::vector<std::thread> writers;
+  for (int i = 0; i < 4; ++i) {
+    writers.emplace_back(write_in_place, board.dir() + "USERDOES.9", std::cref(done),
+                         std::ref(writes));
+  }
+  Runner tavlix = start_in_terminal("tavlix", {bin + "/tavlix", "--system-dir", board.dir()});
+  drain_until({&tavlix}, Clock::now() + std::chrono::seconds(1), true);
+  std::set<std::string> clocks_seen;
+  tavlix.output.clear();
+  const auto measured = Clock::now();
+  const long writes_before = writes;
+  std::vector<double> monitor_ms;
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string text = "Round " + std::to_string(round) + " done";
+    const auto start = Clock::now();
+    const pid_t setter = spawn({bin + "/tavset", "--system-dir", board.dir(), "--node", "1",
+                                "Round", std::to_string(round), "done"});
+    const double shown = time_to_show({&tavlix}, text, start)[0];
+    ::waitpid(setter, nullptr, 0);
+    monitor_ms.push_back(shown < 0 ? 3000 : shown);
+    drain_until({&tavlix}, Clock::now() + std::chrono::milliseconds(1300), true);
+    add_clocks(tavlix.output, clocks_seen);
+    tavlix.output.clear();
+  }
+  const double seconds = ms_since(measured) / 1000;
+  const double rate = double(writes - writes_before) / seconds;
+  stop(tavlix);
+  done = true;
+  for (std::thread& writer : writers) {
+    writer.join();
+  }
+  std::printf(
+      "| a file written in place %.0f times a second, DELAY 1000: tavset write to screen, "
+      "median / worst (%d writes) | %.1f / %.1f ms |\n",
+      rate, rounds, percentile(monitor_ms, 0.5), percentile(monitor_ms, 1));
+  std::printf("| the same: clock seconds drawn / seconds passed | %zu / %.1f |\n",
+              clocks_seen.size(), seconds);
+}
+
+/// The on-line list of `board` with `name` on node 1 and the others as the board made
+/// them, written in place as the BBS host does.
+void write_caller(const BenchBoard& board, const std::string& name) {
+  std::string record = name;
+  record.resize(64, '\0');
+  std::fstream list(board.dir() + "ONLINE.PRO", std::ios::binary | std::ios::in | std::ios::out);
+  list.write(record.data(), std::streamsize(record.size()));
+}
+
+void pair(const std::string& bin, int rounds) {
+  const BenchBoard board(BoardShape{9, 2000});
+  Runner tavlix = start_in_terminal("tavlix", {bin + "/tavlix", "--system-dir", board.dir()});
+  drain_until({&tavlix}, Clock::now() + std::chrono::seconds(1));
+  double longest = 0;
+  int apart = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string name = "Caller " + std::to_string(round);
+    const std::string activity = "Logged on " + std::to_string(round);
+    tavlix.output.clear();
+    const auto start = Clock::now();
+    write_caller(board, name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const pid_t writer = spawn({bin + "/tavset", "--system-dir", board.dir(), "--node", "1",
+                                "Logged", "on", std::to_string(round)});
+    std::vector<double> shown(2, -1);
+    while (ms_since(start) < 3000 && (shown[0] < 0 || shown[1] < 0)) {
+      drain_until({&tavlix}, Clock::now() + std::chrono::milliseconds(1), true);
+      const std::string texts[] = {name, activity};
+      for (int i = 0; i < 2; ++i) {
+        if (shown[i] < 0 && tavlix.output.find(texts[i]) != std::string::npos) {
+          shown[i] = ms_since(start);
+        }
+      }
+    }
+    ::waitpid(writer, nullptr, 0);
+    if (shown[0] >= 0 && shown[1] >= 0 && shown[1] > shown[0] + 1) {
+      longest = std::max(longest, shown[1] - shown[0]);
+      ++apart;
+    }
+    drain_until({&tavlix}, Clock::now() + std::chrono::milliseconds(1300));
+  }
+  stop(tavlix);
+  std::printf(
+      "| name, then tavset 20 ms later: new name beside the old activity, %d rounds | "
+      "%d rounds, at most %.1f ms | |\n",
+      rounds, apart, longest);
 }
 
 /// Runs `runners` (started) for `seconds` after a second of start-up; their accounts
@@ -273,33 +398,47 @@ int main(int argc, char** argv) {
   int files = 200000;
   const std::string bin = program_directory();
   std::string before;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--rounds") == 0) {
-      rounds = std::atoi(argv[i + 1]);
-    } else if (std::strcmp(argv[i], "--seconds") == 0) {
-      seconds = std::atof(argv[i + 1]);
-    } else if (std::strcmp(argv[i], "--before") == 0) {
-      before = argv[i + 1];
-    } else if (std::strcmp(argv[i], "--files") == 0) {
-      files = std::atoi(argv[i + 1]);
+  bool flood_only = false;
+  for (int i = 1; i < argc; ++i) {
+    const bool valued = i + 1 < argc;
+    if (std::strcmp(argv[i], "--flood") == 0) {
+      flood_only = true;
+    } else if (valued && std::strcmp(argv[i], "--rounds") == 0) {
+      rounds = std::atoi(argv[++i]);
+    } else if (valued && std::strcmp(argv[i], "--seconds") == 0) {
+      seconds = std::atof(argv[++i]);
+    } else if (valued && std::strcmp(argv[i], "--before") == 0) {
+      before = argv[++i];
+    } else if (valued && std::strcmp(argv[i], "--files") == 0) {
+      files = std::atoi(argv[++i]);
     }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  if (flood_only) {
+    std::printf("| measure | tavlix |\n|---|---|\n");
+    flood(bin, kFloodRounds);
+    return 0;
   }
   if (before.empty() || ::access(before.c_str(), X_OK) != 0) {
     std::fprintf(stderr,
                  "usage: %s --before TAVLIX [--rounds N] [--seconds S] [--files N]\n"
+                 "       %s --flood\n"
                  "  TAVLIX: today's tavlix, built from the tree before the change\n",
-                 argv[0]);
+                 argv[0], argv[0]);
     return 2;
   }
-  std::signal(SIGPIPE, SIG_IGN);
   std::printf("| measure | tavlix | floor |\n|---|---|---|\n");
   std::fflush(stdout);
   latency(bin, rounds);
+  std::fflush(stdout);
+  pair(bin, rounds);
   std::fflush(stdout);
   quiet(bin, before, seconds);
   std::fflush(stdout);
   busy(bin, before, seconds);
   std::fflush(stdout);
   big(bin, before, files, 10);
+  std::fflush(stdout);
+  flood(bin, kFloodRounds);
   return 0;
 }

@@ -25,10 +25,6 @@ int clamp_coordinate(int value) {
   return value < 1 ? 1 : (value > kMaxCoordinate ? kMaxCoordinate : value);
 }
 
-bool is_layout_control(unsigned char byte) {
-  return byte == '\a' || byte == '\t' || byte == '\r' || byte == '\n';
-}
-
 }  // namespace
 
 void TerminalOutput::move_to(int column, int row) {

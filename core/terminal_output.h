@@ -66,6 +66,12 @@ constexpr TerminalStyle redirected_style(TextControls controls) {
   return style;
 }
 
+/// True for the bytes that act on the layout where a text's controls are
+/// TextControls::for_layout: bell, tab, carriage return and newline.
+constexpr bool is_layout_control(char c) {
+  return c == '\a' || c == '\t' || c == '\r' || c == '\n';
+}
+
 /// What cp437 and ascii output show in place of a control byte.
 inline constexpr char kControlStandIn = '?';
 

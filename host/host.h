@@ -68,6 +68,16 @@ class Host : public ConfigLookup {
   KeyHandler* local_key_handler() const { return local_key_handler_; }
 
  protected:
+  /// The key `code` a host has read, once an extended key was offered to the
+  /// installed handler first, as the BBS host offers it: 0 when the handler took it.
+  /// A key taken is used up: that call has none, and the next key waits for the next
+  /// call, so the key taken is seen before any later one.
+  std::uint16_t offered_to_handler(std::uint16_t code, bool extended) const {
+    return extended && local_key_handler_ != nullptr && local_key_handler_->handle_key(code) != 0
+               ? 0
+               : code;
+  }
+
   /// Shows `text` (code page 437 bytes) at the cursor; host_print ends here.
   virtual void show_text(std::string_view text) = 0;
 

@@ -103,8 +103,10 @@ class Platform {
   /// The font file of the board's page.
   virtual std::string page_font_path() = 0;
   /// Makes room for a server of `connections` connections: descriptors enough, and
-  /// a write to a peer that left failing rather than ending the program.
-  virtual void prepare_for_connections(std::size_t connections) = 0;
+  /// a write to a peer that left failing rather than ending the program. Gives the
+  /// connections the system leaves room for: `connections`, or fewer when the limit
+  /// of open files cannot be raised that far.
+  virtual std::size_t prepare_for_connections(std::size_t connections) = 0;
 
   /// tavweb's notifications (--notify); null where this platform sends none.
   virtual std::unique_ptr<web::Notifications> notifications() = 0;

@@ -45,10 +45,14 @@ int run_tavweb(Platform& platform) {
   FileCache settings_file(platform.files(), kConfigReadLimit);
   FileConfigLookup config(settings_file);
   const MonitorSettings settings = read_settings(config, setup.values);
-  const web::ServerBounds bounds = web::server_bounds(options);
-  platform.prepare_for_connections(bounds.connections);
+  web::ServerBounds bounds = web::server_bounds(options);
+  const std::string lowered =
+      web::fit_connections(bounds, options, platform.prepare_for_connections(bounds.connections));
   if (options.notify_test) {
     return notifications->send_test_messages();
+  }
+  if (!lowered.empty()) {
+    print_warnings(program.name, {lowered}, platform.messages());
   }
   std::vector<web::BoardListener*> listeners;
   if (record != nullptr) {

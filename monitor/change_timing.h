@@ -4,11 +4,14 @@
 // the new caller's activity file follow it within tens of milliseconds: those wait
 // until the board has been quiet for a settle time, so that a new name never shows
 // beside the last caller's activity; a writer's temporary keeps the board unsettled
-// until it is renamed. A board that never falls quiet still shows its changes a cap
-// after the first was seen (or after the gap below ended). And no refresh for a change
-// comes sooner than a minimum gap after the last refresh that showed one: on the
-// terminal the length of its flash, which the refresh waits out anyway; on the web a
-// bound of refreshes per second on a busy board. The DELAY refreshes go on beside it.
+// until it is renamed. A board that never falls quiet (a file written in place
+// thousands of times a second) still shows its changes a cap after the first was seen
+// (or after the gap below ended), a cap short enough that a change elsewhere on such a
+// board still shows at once to the eye; an on-line list change even then waits its
+// own pair settle, and its caller's writer, so that the pair lands whole. And no refresh for a
+// change comes sooner than a minimum gap after the last refresh that showed one: on the terminal
+// the length of its flash, which the refresh waits out anyway; on the web a bound of refreshes per
+// second on a busy board. The DELAY refreshes go on beside it.
 //
 // Times are the loop's count of milliseconds, which wraps; every comparison is of
 // differences.
@@ -30,8 +33,9 @@ struct ChangeTimes {
   /// makes its temporary 2 to 9 ms after its start; a writer started up to 40 ms
   /// after the list still lands in the same refresh.
   std::uint32_t pair_settle_ms = 50;
-  /// The longest a seen change waits for the board to fall quiet.
-  std::uint32_t settle_cap_ms = 250;
+  /// The longest a seen change waits for the board to fall quiet; at least
+  /// pair_settle_ms, which an on-line list change waits even past it.
+  std::uint32_t settle_cap_ms = 80;
   /// The least time from a refresh that showed a change to a refresh for a change.
   std::uint32_t minimum_gap_ms = 0;
 };
@@ -64,6 +68,10 @@ class ChangeTiming {
   /// Milliseconds the changes taken have been settling at `now`, once the gap has
   /// passed: since the first of them, or since the gap ended when that is later.
   std::uint32_t settling_for(std::uint32_t now) const;
+  /// Milliseconds from `now` until a waiting on-line list change may be shown on a
+  /// board that never falls quiet: its pair settle after it, and while a writer's
+  /// temporary is there, the cap after it.
+  std::uint32_t until_pair_lands(std::uint32_t now) const;
 
   ChangeTimes times_;
   bool waiting_ = false;        ///< a change was taken and not yet shown
@@ -71,6 +79,8 @@ class ChangeTiming {
   std::uint32_t quiet_ms_ = 0;  ///< the quiet the changes not yet shown need
   std::uint32_t first_ms_ = 0;  ///< when the first change not yet shown was taken
   std::uint32_t last_ms_ = 0;   ///< when the last change was taken
+  bool pair_ = false;           ///< an on-line list change is among them
+  std::uint32_t pair_ms_ = 0;   ///< when the last on-line list change was taken
   bool showed_ = false;         ///< a refresh has shown a change
   std::uint32_t shown_ms_ = 0;  ///< when the last refresh that showed one began
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ using Settle = ChangeWatch::News::Settle;
 
 // When the news of a change (node 1's activity written anew) is shown: a whole file
 // renamed into place at once; one written in place 20 ms after the board fell quiet,
-// an on-line list change 50 ms after; at most 250 ms after the first news, while a
+// an on-line list change 50 ms after; at most 80 ms after the first news, while a
 // writer's temporary is there only at that cap or when it is gone; and never while
 // the flash of the last change runs (300 ms; news that came during it counts as news
 // of its end). DELAY is 30 s, so every refresh but the first is the watch's.
@@ -73,17 +74,17 @@ TEST(WatchedRefresh, ShowsAChangeOnceTheBoardSettled) {
   const Case cases[] = {
       {"one change", {{5000, false}}, {0, 5020}},
       {"two files written 5 ms apart", {{5000, false}, {5005, false}}, {0, 5025}},
-      {"a writer's temporary holds the refresh", {{5000, true}, {5100, false}}, {0, 5120}},
-      {"a temporary never renamed", {{5000, true}}, {0, 5250}},
-      {"a board that never falls quiet", busy, {0, 5250, 5800, 6120}},
+      {"a writer's temporary holds the refresh", {{5000, true}, {5050, false}}, {0, 5070}},
+      {"a temporary never renamed", {{5000, true}}, {0, 5080}},
+      {"a board that never falls quiet", busy, {0, 5080, 5460, 5840, 6160}},
       {"a whole file renamed into place", {{5000, false, Settle::none}}, {0, 5000}},
       {"a writer's temporary, then its rename",
        {{5000, true, Settle::none}, {5003, false, Settle::none}},
        {0, 5003}},
       {"an on-line list change", {{5000, false, Settle::pair}}, {0, 5050}},
       {"an on-line list change, then a writer's rename",
-       {{5000, false, Settle::pair}, {5030, true, Settle::none}, {5032, false, Settle::none}},
-       {0, 5082}},
+       {{5000, false, Settle::pair}, {5010, true, Settle::none}, {5012, false, Settle::none}},
+       {0, 5062}},
       {"a change after the flash", {{5000, false}, {5500, false}}, {0, 5020, 5520}},
       {"a change during the flash", {{5000, false}, {5100, false}}, {0, 5020, 5340}},
       {"a rename during the flash", {{5000, false}, {5100, false, Settle::none}}, {0, 5020, 5320}},
@@ -133,6 +134,45 @@ TEST(WatchedRefresh, ACallersFilesLandInOneRefresh) {
       EXPECT_EQ(name[i].at_ms, activity[i].at_ms) << apart;
       EXPECT_EQ(name[i].character == 'Z', activity[i].character == 'N') << name[i].at_ms;
     }
+  }
+}
+
+// A file written in place without a pause (2,000 times a second here, on a node the
+// screen does not show) keeps the board from ever falling quiet: a whole file renamed
+// into place still shows within the cap, and a caller's on-line list change with the
+// activity its writer renames in after it lands in one refresh, never sooner.
+TEST(WatchedRefresh, AFileThatNeverFallsQuietHoldsOthersBackNoLongerThanTheCap) {
+  const ChangeTimes times;
+  // The caller's writer starts 2 ms after the host wrote the list, or 40 ms after and
+  // takes 25 ms, past the pair settle.
+  for (const std::uint32_t writer_after : {2u, 40u}) {
+    WatchedRun run("30000");
+    const std::uint32_t started = 6000 + writer_after;
+    const std::uint32_t renamed = started + 25;
+    run.host.run_at(5500, [&run] { run.board.write_activity(1, {"Chattet"}); });
+    run.host.news_at(5500, false, Settle::none);
+    run.host.run_at(6000, [&run] { run.board.write_online({"Zora"}); });
+    run.host.news_at(6000, false, Settle::pair);
+    run.host.news_at(started, true, Settle::none);
+    run.host.run_at(renamed, [&run] { run.board.write_activity(1, {"Neu hier"}); });
+    run.host.news_at(renamed, false, Settle::none);
+    for (std::uint32_t at = 5000; at < 7000; ++at) {
+      const bool writing = at >= started && at < renamed;  // the writer's temporary is there
+      run.host.news_at(at, writing);
+      run.host.news_at(at, writing);  // two writes a millisecond
+    }
+    run.run(7500);
+    const auto first_shown = [&run](int column, char first) {
+      for (const auto& write : run.host.cell(column, 1).writes) {
+        if (write.character == first) {
+          return write.at_ms;
+        }
+      }
+      return std::numeric_limits<std::uint32_t>::max();
+    };
+    EXPECT_LE(first_shown(40, 'C'), 5500 + times.settle_cap_ms) << writer_after;
+    EXPECT_GE(first_shown(40, 'N'), renamed) << writer_after;
+    EXPECT_EQ(first_shown(5, 'Z'), first_shown(40, 'N')) << writer_after;
   }
 }
 

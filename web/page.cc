@@ -161,8 +161,10 @@ std::string layout_css(const MonitorSettings& settings) {
   return css;
 }
 
-std::string page_html(const BoardTracker& board) {
-  std::string html =
+std::string page_html(const BoardTracker& board, std::size_t room) {
+  std::string html;
+  html.reserve(room);
+  html +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Who is on line</title>\n"

@@ -305,7 +305,8 @@ async function fetchJson(path) {
 async function loadRecord() {
   const day = await fetchJson('history/' + record.shown + '.json');
   if (typeof day === 'number') {
-    // No record here (404) leaves the part hidden; one busy just now stays as it was.
+    // No record here, or none to read just now: the part stays as it was (hidden at
+    // first).
     return;
   }
   record.day = day;

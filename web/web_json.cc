@@ -11,12 +11,14 @@ nlohmann::ordered_json line_json(const WebLine& line) {
   return json;
 }
 
-std::string board_json(const BoardTracker& board) {
+std::string board_json(const BoardTracker& board, std::size_t room) {
   // Written line by line: a tree of a board of 65,535 nodes would take tens of
   // megabytes for a moment at every refresh.
   nlohmann::ordered_json head = {{"time", iso8601_local_time(board.read_time())},
                                  {"stale_minutes", board.settings().STALE}};
-  std::string text = head.dump();
+  std::string text;
+  text.reserve(room);
+  text += head.dump();
   text.back() = ',';
   text += "\"nodes\":[";
   for (const WebLine& line : board.lines()) {

@@ -13,7 +13,7 @@ namespace tav::web {
 nlohmann::ordered_json line_json(const WebLine& line);
 
 /// {"time", "stale_minutes", "nodes": [line_json...]}: the board at its last refresh.
-std::string board_json(const BoardTracker& board);
+std::string board_json(const BoardTracker& board, std::size_t room = 0);
 
 /// {"call": "began" or "ended", "node", "name", "activity", "start", "start_known",
 /// "duration"}: a call that began or ended, its texts as shown, in UTF-8; the start in

@@ -41,10 +41,12 @@ std::string web_help_tail(bool notifications, bool recording) {
               : "") +
          "It answers only for this machine's loopback names and IP addresses and the\n"
          "names of --allow-host (421 for any other Host).\n"
-         "Bounds: --max-connections, a tenth of them for one client address (over either\n"
-         "503 with Retry-After), 8 KiB of request header and no body, 10 s for a whole\n"
-         "request, 30 s for a reply or an event to be taken, 256 events queued for a\n"
-         "viewer who reads nothing, 32 MiB held for slow viewers.\n"
+         "Bounds: --max-connections, a tenth of them for one client (this machine is\n"
+         "one, IPv6 counts by /64; a newcomer takes the place of the oldest stream of\n"
+         "its client, or of the client with the most), 8 KiB of request header and no\n"
+         "body, 10 s for a whole request, 30 s for a reply or an event to be taken,\n"
+         "256 events queued for a viewer who reads nothing, 32 MiB held for slow\n"
+         "viewers and 16 MiB for one client.\n"
          "\n"
          "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n" +
          std::string(
@@ -93,6 +95,20 @@ ServerBounds server_bounds(const HostOptions& options) {
     bounds.per_address = options.per_address;
   }
   return bounds;
+}
+
+std::string fit_connections(ServerBounds& bounds, const HostOptions& options, std::size_t room) {
+  if (room >= bounds.connections) {
+    return {};
+  }
+  std::string warning = "the limit of open files leaves room for " + std::to_string(room) +
+                        " connections: --max-connections " + std::to_string(bounds.connections) +
+                        " lowered to " + std::to_string(room) + " (raise the limit with ulimit -n)";
+  bounds.connections = room;
+  if (options.per_address == 0) {
+    bounds.per_address = default_per_address(room);
+  }
+  return warning;
 }
 
 std::string read_font(const std::string& path) {

@@ -44,8 +44,7 @@ void BiosScreen::move_to(int column, int row) {
 
 void BiosScreen::text(std::string_view cp437, TextControls controls) {
   for (char c : cp437) {
-    if (controls == TextControls::for_layout &&
-        (c == '\a' || c == '\t' || c == '\r' || c == '\n')) {
+    if (controls == TextControls::for_layout && is_layout_control(c)) {
       switch (c) {
         case '\a':
           video_call({.ax = 0x0e07, .bx = std::uint16_t(page_ << 8)});  // the BIOS beeps

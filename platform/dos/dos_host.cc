@@ -66,13 +66,7 @@ std::uint16_t DosHost::local_key() {
     return 0;
   }
   const BiosKey key = bios_read_key();
-  // A key the handler took is used up: this call has none, the next key waits for
-  // the next call, so the key taken is seen before any later one.
-  if (key.extended && local_key_handler() != nullptr &&
-      local_key_handler()->handle_key(key.code) != 0) {
-    return 0;
-  }
-  return key.code;
+  return offered_to_handler(key.code, key.extended);
 }
 
 std::uint16_t DosHost::host_poll_key() {

@@ -42,9 +42,7 @@ std::optional<web::Reply> RecordReplies::reply(std::string_view path) {
     body += '\n';
     return web::Reply{"application/json", std::make_shared<const std::string>(std::move(body))};
   } catch (const history::DatabaseError&) {
-    web::Reply busy{"application/json", nullptr};
-    busy.busy = true;
-    return busy;
+    return std::nullopt;  // no record to read just now
   }
 }
 

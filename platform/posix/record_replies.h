@@ -5,8 +5,8 @@
 //   /history/today.json         today's calls with their activities, and its totals
 //   /history/YYYY-MM-DD.json    the same for any earlier day
 //
-// A record that cannot be read just now (not made yet, locked) is answered "come back
-// later". POSIX only: the record needs SQLite.
+// A record that cannot be read just now (not made yet, locked) is answered 404, as
+// where there is no record. POSIX only: the record needs SQLite.
 #pragma once
 
 #include <string>

@@ -11,13 +11,18 @@
 #include <unistd.h>
 #include <chrono>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "monitor/main_loop.h"
 #include "monitor/settings.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/raw_terminal.h"
 #include "tests/fixture_board.h"
+#include "tests/hanging_file_service.h"
 
 namespace tav::posix {
 namespace {
@@ -118,6 +123,41 @@ class TerminalHostTest : public testing::Test {
   termios cooked_settings_{};
   std::string unmatched_;  ///< bytes after the last match of screen_shows
 };
+
+/// The status the guard's run ended with; -1 while it has not.
+std::atomic<int> stalled_run_status{-1};
+void record_stalled_end(int status) {
+  stalled_run_status = status;
+}
+
+// A refresh stuck in a read that hangs (a dead network share): Enter still ends the run,
+// the terminal given back as on every way out, while the read goes on hanging. The loop
+// finds the Enter too once the read comes back.
+TEST_F(TerminalHostTest, EnterEndsTheRunWhileAReadHangs) {
+  board_.write_online({"Anna"});
+  board_.write_activity(1, {"Im Forum"});
+  HangingFileService files(board_.files());
+  files.hang_reads_of("USERDOES.1");
+  PosixClock clock;
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  ASSERT_TRUE(host.enter_raw_mode());
+  ASSERT_TRUE(host.guard_against_stalls(record_stalled_end));
+  MonitorServices services{host, files, clock};
+  int loop_status = -1;
+  std::thread loop([&] { loop_status = monitor_main(services, 0, nullptr); });
+  ASSERT_TRUE(files.wait_for_hang(std::chrono::seconds(10)));
+  type("\x1b[A\r");  // a cursor key, which ends nothing, then Enter
+  for (int tries = 0; tries < 200 && stalled_run_status < 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(stalled_run_status, 0);
+  EXPECT_TRUE(files.wait_for_hang(std::chrono::milliseconds(0))) << "the read still hangs";
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  EXPECT_TRUE(screen_shows("\x1b[?25h"));
+  files.release();
+  loop.join();
+  EXPECT_EQ(loop_status, 0);
+}
 
 TEST_F(TerminalHostTest, RawModeIsEnteredOnlyWhenAskedAndRestoredAtTheEnd) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
@@ -466,21 +506,31 @@ TEST_F(TerminalHostTest, AWaitEndsWhenAKeyArrivesOrItsTimeIsUp) {
 
 // A key that stays unread ends every wait at once, as a flood of keys or board events
 // does: the waits' milliseconds still add up to the time that passed, so the clock and
-// the DELAY refresh keep going.
+// the DELAY refresh keep going. Every millisecond counted was waited for, and at most
+// the part of one is left out. Each wait counts from the end of the one before, so the
+// sum is the time from the end of the first wait to the end of the last: the clock
+// read just before and just after each of those two calls brackets its end, however
+// long a busy machine holds the test between a call and a clock read.
 TEST_F(TerminalHostTest, EarlyWakeUpsLoseNoTime) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);
   ASSERT_TRUE(host.enter_raw_mode());
   type("q");
+  using Clock = std::chrono::steady_clock;
+  const auto whole_ms = [](Clock::duration time) {
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+  };
+  const auto first_called = Clock::now();
   ASSERT_LT(host.host_wait_key(10000), 5000u) << "the key has arrived";
-  const auto start = std::chrono::steady_clock::now();
+  const auto first_returned = Clock::now();
   std::uint64_t counted = 0;
-  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(50)) {
-    counted += host.host_wait_key(1000);
+  auto last_called = first_returned;
+  while (Clock::now() - first_returned < std::chrono::milliseconds(50)) {
+    last_called = Clock::now();
+    counted += host.host_wait_key(10000);
   }
-  const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start);
-  EXPECT_GE(counted + 1, std::uint64_t(passed.count()));
-  EXPECT_LE(counted, std::uint64_t(passed.count()) + 1);
+  const auto last_returned = Clock::now();
+  EXPECT_LE(counted, whole_ms(last_returned - first_called)) << "no millisecond counted twice";
+  EXPECT_GE(counted + 1, whole_ms(last_called - first_returned)) << "no millisecond lost";
   host.finish();
 }
 

@@ -96,13 +96,7 @@ std::uint16_t ConsoleHost::console_key() {
   DWORD count = 0;
   ::ReadConsoleInputW(input_, &record, 1, &count);
   const ConsoleKey key = host_key_of(record.Event.KeyEvent);
-  // A key the handler took is used up: this call has none, the next key waits for
-  // the next call, so the key taken is seen before any later one.
-  if (key.extended && local_key_handler() != nullptr &&
-      local_key_handler()->handle_key(key.code) != 0) {
-    return 0;
-  }
-  return key.code;
+  return offered_to_handler(key.code, key.extended);
 }
 
 std::uint16_t ConsoleHost::host_poll_key() {

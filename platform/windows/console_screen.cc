@@ -8,15 +8,12 @@
 
 #include "core/cp437.h"
 #include "platform/windows/console_session.h"
+#include "platform/windows/wide_text.h"
 
 namespace tav::windows {
 namespace {
 
 constexpr std::uint8_t kNoBlink = 0x7f;
-
-bool acts_as_control(char c) {
-  return c == '\a' || c == '\t' || c == '\r' || c == '\n';
-}
 
 }  // namespace
 
@@ -69,7 +66,7 @@ void ConsoleScreen::move_to(int column, int row) {
 
 void ConsoleScreen::text(std::string_view cp437, TextControls controls) {
   const bool layout = controls == TextControls::for_layout &&
-                      std::any_of(cp437.begin(), cp437.end(), acts_as_control);
+                      std::any_of(cp437.begin(), cp437.end(), is_layout_control);
   if (layout) {
     write_layout_text(cp437);
   } else {
@@ -111,11 +108,7 @@ void ConsoleScreen::write_layout_text(std::string_view cp437) {
   CONSOLE_SCREEN_BUFFER_INFO before{};
   const bool known = ::GetConsoleScreenBufferInfo(output_, &before);
   ::SetConsoleTextAttribute(output_, WORD(attribute_ & kNoBlink));
-  std::wstring wide;
-  for (char c : cp437) {
-    wide +=
-        acts_as_control(c) ? wchar_t(c) : wchar_t(cp437_code_point(static_cast<unsigned char>(c)));
-  }
+  const std::wstring wide = console_text_of_cp437(cp437);
   DWORD written = 0;
   ::WriteConsoleW(output_, wide.data(), DWORD(wide.size()), &written, nullptr);
   if (known) {

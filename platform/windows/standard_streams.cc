@@ -4,16 +4,12 @@
 
 #include <string>
 
-#include "core/cp437.h"
 #include "core/input_text.h"
+#include "core/terminal_output.h"
 #include "platform/windows/wide_text.h"
 
 namespace tav::windows {
 namespace {
-
-bool acts_as_control(char c) {
-  return c == '\a' || c == '\t' || c == '\r' || c == '\n';
-}
 
 bool write_bytes(HANDLE handle, std::string_view text) {
   std::string bytes;
@@ -58,12 +54,7 @@ bool write_standard(unsigned long which, std::string_view text) {
   if (!is_console(handle)) {
     return write_bytes(handle, text);
   }
-  std::wstring wide;
-  for (char c : text) {
-    wide +=
-        acts_as_control(c) ? wchar_t(c) : wchar_t(cp437_code_point(static_cast<unsigned char>(c)));
-  }
-  return write_console(handle, wide);
+  return write_console(handle, console_text_of_cp437(text));
 }
 
 bool write_standard_utf8(unsigned long which, std::string_view text) {

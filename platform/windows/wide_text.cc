@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/cp437.h"
+#include "core/terminal_output.h"
 
 namespace tav::windows {
 namespace {
@@ -67,6 +68,16 @@ std::wstring wide_of_cp437(std::string_view cp437) {
   out.reserve(cp437.size());
   for (char c : cp437) {
     out += wchar_t(cp437_code_point(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+std::wstring console_text_of_cp437(std::string_view cp437) {
+  std::wstring out;
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    out += is_layout_control(c) ? wchar_t(c)
+                                : wchar_t(cp437_code_point(static_cast<unsigned char>(c)));
   }
   return out;
 }

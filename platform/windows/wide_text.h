@@ -21,6 +21,11 @@ std::wstring wide_of(std::string_view bytes);
 /// `cp437` as UTF-16, each byte as its glyph (a control byte too, 0 as a blank).
 std::wstring wide_of_cp437(std::string_view cp437);
 
+/// As wide_of_cp437 for a text shown on a console, where bell, tab, carriage return
+/// and newline act as such (core/terminal_output.h's layout controls) and every other
+/// byte is its glyph.
+std::wstring console_text_of_cp437(std::string_view cp437);
+
 /// The path Win32 calls take for `path` (see wide_of): absolute, with "/" made "\",
 /// and in the "\\?\" form that lifts the MAX_PATH limit. Empty when it names a
 /// device ("CON", "NUL", "COM1", a pipe) rather than a file on a disk, or cannot be

@@ -44,10 +44,12 @@ tmux_wait_line 2 "Liest die Nachrichten" 15 || fail "the change did not wake the
 # from its start to its rename. Every
 # screen read until the next change may show the old pair or the new, never the new
 # name beside the old activity. A round whose writes lay further apart than an
-# on-line list change's settle (a busy machine) proves nothing and is not counted.
+# on-line list change's settle (a busy machine) proves nothing and is not counted;
+# more rounds follow then, up to 20, until three have been counted.
 checked=0
 previous="Liest die Nachrichten"
-for round in 1 2 3 4 5 6; do
+for round in $(seq 20); do
+  [ "$round" -le 6 ] || [ "$checked" -lt 3 ] || break
   caller="Anruferin $round"
   activity="Runde $round"
   # Timed from before the list's rename: a busy machine may hold this script back

@@ -68,7 +68,10 @@ web_pid=""
 help=$("$TAV_BIN/tavweb" --help)  # whole: a grep -q stopping early would end it by SIGPIPE
 grep -q 'default 127.0.0.1:8437' <<<"$help"
 
-# Without --listen it serves this machine only; SIGTERM ends it with 0.
+# Without --listen it serves this machine only; SIGTERM ends it with 0. (The file is
+# emptied here first: the background job's own redirection may come after the wait
+# below has read the previous tavweb's lines.)
+: >"$board/web.out"
 "$TAV_BIN/tavweb" --system-dir "$board" >"$board/web.out" 2>&1 &
 web_pid=$!
 for tries in $(seq 100); do

@@ -55,6 +55,9 @@ read_board() {
   json=$(timeout 10 tavlix --system-dir "$board" --once --json 2>/dev/null)
   check=$(timeout 10 tavlix --system-dir "$board" --check | tr '\n' ' ' | tr -s ' ')
   check_status=${PIPESTATUS[0]}
+  # Emptied here first: the background job's own redirection may come after the wait
+  # below has read the previous tavweb's lines.
+  : >"$work/web.out"
   tavweb --system-dir "$board" --listen 127.0.0.1:0 >"$work/web.out" 2>&1 &
   web_pid=$!
   for tries in $(seq 100); do

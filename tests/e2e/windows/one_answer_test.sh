@@ -27,6 +27,9 @@ nodes_of() { grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1" |
 
 # The nodes of /nodes.json from the POSIX tavweb on the board as it is now.
 web_nodes() {
+  # Emptied here first: the background job's own redirection may come after the wait
+  # below has read the previous tavweb's lines.
+  : >"$board/web.out"
   "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/web.out" 2>&1 &
   web_pid=$!
   local tries url
