@@ -140,6 +140,9 @@ void RefreshingServer::end_refreshes() {
   if (change_.open && change_.every_node_read <= every_node_read) {
     change_.open = false;
     change_timing_.refreshed(change_began_, flashed_);
+    if (!flashed_) {
+      change_bound_.give_back();  // so that the change it was early for is not held
+    }
   }
   if (paced_.open && paced_.every_node_read <= every_node_read) {
     paced_.open = false;
