@@ -19,6 +19,7 @@
 #include "core/program_options.h"
 #include "core/program_output.h"
 #include "host/host.h"
+#include "hosted/web_record.h"
 #include "monitor/finding.h"
 #include "monitor/settings.h"
 #include "monitor/settings_check.h"
@@ -109,6 +110,15 @@ class Platform {
 
   /// tavweb's notifications (--notify); null where this platform sends none.
   virtual std::unique_ptr<web::Notifications> notifications() = 0;
+
+  /// True where tavweb keeps a record of calls (history/ on SQLite) and takes the
+  /// record's options.
+  virtual bool keeps_records() const = 0;
+  /// The record tavweb's `options` ask for, opened; null with --no-history or when
+  /// it cannot be kept (after saying why). `status` is kGoOn when the run goes on,
+  /// else its exit status (--forget done, a wrong value of `program`'s options).
+  virtual std::unique_ptr<WebRecord> open_record(const ProgramCall& program,
+                                                 const HostOptions& options, int& status) = 0;
 };
 
 }  // namespace tav

@@ -20,7 +20,8 @@ std::string json_of(const BoardTracker& board, std::size_t room) {
 }  // namespace
 
 BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
-                           std::string system_dir, std::string font, std::size_t most_node_events)
+                           std::string system_dir, std::string font, std::size_t most_node_events,
+                           ReplySource* more)
     : most_node_events_(most_node_events),
       board_(settings, files, std::move(system_dir)),
       page_{nullptr, page_html},
@@ -30,7 +31,8 @@ BoardReplies::BoardReplies(const MonitorSettings& settings, FileService& files,
       layout_css_(share(layout_css(settings))),
       font_(font.empty() ? nullptr : share(std::move(font))),
       board_event_head_(share("event: board\ndata: ")),
-      event_end_(share("\n")) {}
+      event_end_(share("\n")),
+      more_(more) {}
 
 std::vector<SharedBody> BoardReplies::refresh(std::time_t now) {
   const bool first = board_.lines().empty();
@@ -77,6 +79,15 @@ void BoardReplies::keep_time() {
   }
 }
 
+void BoardReplies::add_call_events(const std::vector<history::CallEvent>& calls,
+                                   std::vector<SharedBody>& stream_events) {
+  for (const history::CallEvent& call : calls) {
+    if (call.kind == history::CallEventKind::began || call.kind == history::CallEventKind::ended) {
+      stream_events.push_back(share(server_sent_event("call", call_event_json(call).dump())));
+    }
+  }
+}
+
 SharedBody BoardReplies::current(BoardBody& kind) {
   keep_time();
   if (kind.body == nullptr) {
@@ -118,7 +129,7 @@ std::optional<Reply> BoardReplies::reply(std::string_view path) {
   if (path == "/cp437.ttf" && font_ != nullptr) {
     return Reply{"font/ttf", font_, true};
   }
-  return std::nullopt;
+  return more_ != nullptr ? more_->reply(path) : std::nullopt;
 }
 
 }  // namespace tav::web

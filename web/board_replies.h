@@ -10,6 +10,8 @@
 //   /events       a "board" event with the whole board, then a "node" event per line
 //                 that changed, or the whole board again when more changed at once
 //                 than a stream may queue
+//                 and a "call" event per call that began or ended
+//   anything else what the source of more replies (the record's) answers
 #pragma once
 
 #include <ctime>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "history/call_events.h"
 #include "web/board_tracker.h"
 #include "web/http_server.h"
 
@@ -27,9 +30,10 @@ class BoardReplies : public ReplySource {
   /// The board in `system_dir` read through `files`; `font` is the TrueType font with
   /// the CP437 glyphs the page uses (empty: the page falls back to the viewer's fonts).
   /// Whenever more than `most_node_events` lines change at once, one "board" event is
-  /// sent in place of their "node" events.
+  /// sent in place of their "node" events. `more` (null: none) answers the paths this
+  /// does not know.
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
-               std::string font, std::size_t most_node_events);
+               std::string font, std::size_t most_node_events, ReplySource* more = nullptr);
 
   /// Reads the whole board at `now`: one "node" event for each line that changed since
   /// the last refresh (none at the first, which only fills the board).
@@ -53,6 +57,11 @@ class BoardReplies : public ReplySource {
   /// The nodes whose texts or staleness the last refresh, take, age or mark changed
   /// (every node at the first refresh).
   const std::vector<int>& changed() const { return changed_; }
+
+  /// Appends to `stream_events` a "call" event for each call of `calls` that began or
+  /// ended.
+  void add_call_events(const std::vector<history::CallEvent>& calls,
+                       std::vector<SharedBody>& stream_events);
 
   std::optional<Reply> reply(std::string_view path) override;
 
@@ -88,6 +97,7 @@ class BoardReplies : public ReplySource {
   SharedBody board_event_head_;
   SharedBody event_end_;
   std::function<bool()> live_;
+  ReplySource* more_;
 };
 
 }  // namespace tav::web

@@ -34,4 +34,14 @@ std::string board_json(const BoardTracker& board, std::size_t room) {
   return text;
 }
 
+nlohmann::ordered_json call_event_json(const history::CallEvent& call) {
+  nlohmann::ordered_json json = {
+      {"call", call.kind == history::CallEventKind::began ? "began" : "ended"}};
+  json.update(node_json(call.node, call.name, call.activity));
+  json["start"] = iso8601_local_time(call.start);
+  json["start_known"] = call.start_known;
+  json["duration"] = call.elapsed.count();
+  return json;
+}
+
 }  // namespace tav::web

@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "platform/posix/guarded_open.h"
 #include "platform/posix/inotify_watch.h"
+#include "platform/posix/posix_record.h"
 #include "platform/posix/remote_file_system.h"
 #include "platform/posix/settings_spellings.h"
 #include "platform/posix/terminal_host.h"
@@ -223,6 +224,11 @@ std::size_t PosixPlatform::prepare_for_connections(std::size_t connections) {
     return connections;
   }
   return limit.rlim_cur > kOwnDescriptors + 1 ? std::size_t(limit.rlim_cur - kOwnDescriptors) : 1;
+}
+
+std::unique_ptr<WebRecord> PosixPlatform::open_record(const ProgramCall& program,
+                                                      const HostOptions& options, int& status) {
+  return open_posix_record(program, options, messages_, status);
 }
 
 }  // namespace tav::posix

@@ -41,6 +41,9 @@ class PosixPlatform : public Platform {
   std::string page_font_path() override;
   std::size_t prepare_for_connections(std::size_t connections) override;
   std::unique_ptr<web::Notifications> notifications() override;
+  bool keeps_records() const override { return true; }
+  std::unique_ptr<WebRecord> open_record(const ProgramCall& program, const HostOptions& options,
+                                         int& status) override;
 
  private:
   int count_;
