@@ -3,6 +3,7 @@
 #include "core/cp437.h"
 #include "core/cp437_ascii.h"
 #include "core/format.h"
+#include "core/pc_attribute.h"
 #include "core/text.h"
 
 namespace tav {
@@ -10,9 +11,6 @@ namespace {
 
 /// The largest row or column sent; keeps every sequence short.
 constexpr int kMaxCoordinate = 9999;
-
-constexpr int kAttributeBright = 0x08;
-constexpr int kAttributeBlink = 0x80;
 
 /// ANSI's colour number for a PC colour: the PC has blue in bit 0 and red in bit 2,
 /// ANSI the other way round.
@@ -155,8 +153,8 @@ void TerminalOutput::send_attribute() {
     append_formatted(out, "%s3%d", separator, ansi_colour(wanted));
     separator = ";";
   }
-  if (reset || ((wanted >> 4) & 7) != ((before >> 4) & 7)) {
-    append_formatted(out, "%s4%d", separator, ansi_colour(wanted >> 4));
+  if (reset || background_of(wanted) != background_of(before)) {
+    append_formatted(out, "%s4%d", separator, ansi_colour(background_of(wanted)));
   }
   out.append("m");
   out_.write(sequence.view());

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "core/pc_attribute.h"
 #include "monitor/check_steps.h"
 
 namespace tav {
@@ -126,8 +127,8 @@ class LayoutCheck {
   }
 
   void check_colour(const Field& field) {
-    const int foreground = field.colour & 0x0F;
-    const int background = (field.colour >> 4) & 0x07;
+    const int foreground = foreground_of(field.colour);
+    const int background = background_of(field.colour);
     if (foreground != background) {
       return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/pc_attribute.h"
 #include "outside/board_snapshot.h"
 #include "web/html_text.h"
 
@@ -20,9 +21,9 @@ std::string html_of_cp437(std::string_view text) {
 
 /// The classes of PC attribute `attribute`: foreground, background, blink.
 std::string colour_classes(std::uint8_t attribute) {
-  std::string classes = "c" + std::to_string(attribute & 0x0F);
-  classes += " b" + std::to_string((attribute >> 4) & 0x07);
-  if (attribute & 0x80) {
+  std::string classes = "c" + std::to_string(foreground_of(attribute));
+  classes += " b" + std::to_string(background_of(attribute));
+  if (attribute & kAttributeBlink) {
     classes += " blink";
   }
   return classes;

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "core/cp437.h"
+#include "core/pc_attribute.h"
 #include "platform/windows/console_session.h"
 #include "platform/windows/wide_text.h"
 
 namespace tav::windows {
-namespace {
-
-constexpr std::uint8_t kNoBlink = 0x7f;
-
-}  // namespace
-
 ConsoleScreen::ConsoleScreen(void* output) : output_(output) {
   update_size();
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -86,7 +81,7 @@ void ConsoleScreen::write_cells(std::string_view cp437) {
   std::vector<CHAR_INFO> cells(shown.size());
   for (std::size_t i = 0; i < shown.size(); ++i) {
     cells[i].Char.UnicodeChar = wchar_t(cp437_code_point(static_cast<unsigned char>(shown[i])));
-    cells[i].Attributes = WORD(attribute_ & kNoBlink);
+    cells[i].Attributes = WORD(without_blink(attribute_));
   }
   const SHORT x = SHORT(left_ + column_ - 1);
   const SHORT y = SHORT(top_ + row_ - 1);
@@ -107,7 +102,7 @@ void ConsoleScreen::write_layout_text(std::string_view cp437) {
   ::SetConsoleCursorPosition(output_, COORD{SHORT(left_ + column - 1), SHORT(top_ + row - 1)});
   CONSOLE_SCREEN_BUFFER_INFO before{};
   const bool known = ::GetConsoleScreenBufferInfo(output_, &before);
-  ::SetConsoleTextAttribute(output_, WORD(attribute_ & kNoBlink));
+  ::SetConsoleTextAttribute(output_, WORD(without_blink(attribute_)));
   const std::wstring wide = console_text_of_cp437(cp437);
   DWORD written = 0;
   ::WriteConsoleW(output_, wide.data(), DWORD(wide.size()), &written, nullptr);
