@@ -24,8 +24,6 @@ winsize terminal_size(int fd) {
   return size;
 }
 
-constexpr std::int64_t kOneMillisecondNs = 1'000'000;
-
 std::int64_t monotonic_ns() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -203,27 +201,15 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
   const LoopWait wait(*this);
   catch_up_with_terminal();
   const std::int64_t now = monotonic_ns();
-  const std::int64_t since = last_wait_end_ns_ != 0 ? last_wait_end_ns_ : now;
-  const std::int64_t deadline = since + std::int64_t(milliseconds) * kOneMillisecondNs;
+  const std::int64_t since = pacing_.since(now);
+  const std::int64_t deadline = pacing_.deadline(since, milliseconds);
   if (!redraw_key_due_ && deadline > now) {
     input_.wait_readable(deadline - now, watch_ != nullptr ? watch_->wake_descriptor() : -1);
   }
-  const std::int64_t end = monotonic_ns();
-  const std::int64_t passed = (end - since) / kOneMillisecondNs;
-  // A wait that ran to its deadline counts from there, so that the moment the process
-  // woke up late (the kernel lets a poll's timeout run over by 0.1 %) does not add up
-  // from period to period; one that ended late for long (a stop, a slow refresh)
-  // counts from now rather than catching up. One that ended early counts the whole
-  // milliseconds it waited and keeps the rest for the next wait: under a flood of early
-  // wake-ups (board events, keys) the parts of a millisecond would otherwise be lost
-  // and the clock would stand still.
-  const std::int64_t late_limit = kOneMillisecondNs + (deadline - since) / 100;
-  if (end < deadline) {
-    last_wait_end_ns_ = since + passed * kOneMillisecondNs;
-  } else {
-    last_wait_end_ns_ = end - deadline < late_limit ? deadline : end;
-  }
-  return passed < milliseconds ? static_cast<std::uint32_t>(passed) : milliseconds;
+  // The kernel lets a poll's timeout run over by 0.1 %, and under a flood of early
+  // wake-ups (board events, keys) the parts of a millisecond would be lost: the
+  // pacing keeps both off the clock.
+  return pacing_.ended(since, milliseconds, monotonic_ns());
 }
 
 bool TerminalHost::host_config_value(const char* file, const char* key, TextSink value,

@@ -24,6 +24,7 @@
 #include "core/input_text.h"
 #include "core/terminal_output.h"
 #include "host/host.h"
+#include "hosted/wait_pacing.h"
 #include "platform/posix/buffered_output.h"
 #include "platform/posix/inotify_watch.h"
 #include "platform/posix/sleeping_pause.h"
@@ -136,7 +137,7 @@ class TerminalHost : public Host, private StalledLoopGuard::Watched {
   bool in_raw_mode_ = false;  ///< raw or display mode: the terminal is held
   bool finished_ = false;
   bool redraw_key_due_ = false;
-  std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet
+  WaitPacing pacing_{1'000'000};  ///< on the clock of monotonic_ns
   FileConfigLookup config_;
   const InotifyWatch* watch_ = nullptr;
   /// Held through every call of the host, and by the guard while it acts.

@@ -133,10 +133,11 @@ void ConsoleHost::host_pause(std::uint32_t milliseconds) {
 std::uint32_t ConsoleHost::host_wait_key(std::uint32_t milliseconds) {
   flush();
   catch_up_with_console();
-  const std::uint64_t now = monotonic_milliseconds();
-  const std::uint64_t since = last_wait_end_ != 0 ? last_wait_end_ : now;
-  const std::uint64_t deadline = since + milliseconds;
-  for (std::uint64_t at = now; !redraw_key_due_ && at < deadline; at = monotonic_milliseconds()) {
+  const std::int64_t now = std::int64_t(monotonic_milliseconds());
+  const std::int64_t since = pacing_.since(now);
+  const std::int64_t deadline = pacing_.deadline(since, milliseconds);
+  for (std::int64_t at = now; !redraw_key_due_ && at < deadline;
+       at = std::int64_t(monotonic_milliseconds())) {
     const DWORD left = DWORD(deadline - at);
     const HANDLE news = watch_ != nullptr ? watch_->wake_handle() : nullptr;
     if (!from_console_) {
@@ -160,14 +161,7 @@ std::uint32_t ConsoleHost::host_wait_key(std::uint32_t milliseconds) {
     }
     catch_up_with_console();
   }
-  const std::uint64_t end = monotonic_milliseconds();
-  // A wait that ran to its deadline counts from there, so that waking a little late
-  // does not add up from period to period; one that ended late for long (a slow
-  // refresh) counts from now rather than catching up.
-  const bool on_time = end >= deadline && end - deadline < 1 + milliseconds / 100;
-  last_wait_end_ = on_time ? deadline : end;
-  const std::uint64_t passed = end - since;
-  return passed < milliseconds ? std::uint32_t(passed) : milliseconds;
+  return pacing_.ended(since, milliseconds, std::int64_t(monotonic_milliseconds()));
 }
 
 bool ConsoleHost::host_config_value(const char* file, const char* key, TextSink value,

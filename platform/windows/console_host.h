@@ -16,6 +16,7 @@
 #include "core/file_service.h"
 #include "core/terminal_output.h"
 #include "host/host.h"
+#include "hosted/wait_pacing.h"
 #include "platform/windows/change_notification.h"
 #include "platform/windows/console_screen.h"
 #include "platform/windows/redirected_input.h"
@@ -86,7 +87,7 @@ class ConsoleHost : public Host, private ByteWriter {
   std::string buffered_;
   const ChangeNotification* watch_ = nullptr;
   bool redraw_key_due_ = false;
-  std::uint64_t last_wait_end_ = 0;  ///< 0: no wait yet
+  WaitPacing pacing_{1};  ///< on the clock of monotonic_milliseconds
 };
 
 }  // namespace tav::windows
