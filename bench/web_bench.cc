@@ -5,8 +5,9 @@
 //   big    65,535 nodes, DELAY 1000, the real tavset writing one node's activity a
 //          second (a different node each time), one viewer on the event stream: the
 //          CPU a minute of this tavweb beside today's (--before PATH, built from the
-//          tree before the change), and the time from the end of each tavset to that
-//          node's event on the stream (missed: not there before the next change)
+//          tree before the change), and the time from the rename of each tavset's
+//          file (inotify) to that node's event on the stream (missed: none before
+//          the next change)
 //   busy   tavsim's demo board at 50 events a second, no viewer: tavweb's wake-ups
 //          and CPU a minute beside tavlix's (in a terminal of its own)
 //
@@ -14,6 +15,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -106,10 +109,41 @@ class StreamViewer {
   std::map<int, Clock::time_point> seen_;
 };
 
-/// Runs `words` and waits for it to end.
-void run(const std::vector<std::string>& words) {
-  ::waitpid(spawn(words), nullptr, 0);
-}
+/// The renames into a directory, as inotify tells them.
+class RenameWatch {
+ public:
+  explicit RenameWatch(const std::string& dir) : changes_(::inotify_init1(IN_CLOEXEC)) {
+    ::inotify_add_watch(changes_, dir.c_str(), IN_MOVED_TO);
+  }
+  ~RenameWatch() { ::close(changes_); }
+  RenameWatch(const RenameWatch&) = delete;
+  RenameWatch& operator=(const RenameWatch&) = delete;
+
+  /// When a file was renamed to `name`, waiting up to two seconds for it (then now).
+  Clock::time_point wait_for(const std::string& name) const {
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    alignas(inotify_event) char events[4096];
+    while (Clock::now() < end) {
+      pollfd wait{changes_, POLLIN, 0};
+      if (::poll(&wait, 1, 100) <= 0) {
+        continue;
+      }
+      const ssize_t count = ::read(changes_, events, sizeof events);
+      const auto now = Clock::now();
+      for (ssize_t at = 0; at < count;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->len > 0 && name == event->name) {
+          return now;
+        }
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return Clock::now();
+  }
+
+ private:
+  int changes_;
+};
 
 double percentile(std::vector<double> values, double share) {
   if (values.empty()) {
@@ -166,15 +200,18 @@ void big(const std::string& bin, const std::string& before, double seconds) {
     std::this_thread::sleep_until(due);
     node = (node * 7919 + change) % kNodes + 1;  // spread over the board
     const std::string text = "Change " + std::to_string(change);
-    // Each board's writer at once; a change counts from the end of its writer, whose
-    // run (some tens of milliseconds in a directory this big) is no part of tavweb's.
+    // Each board's writer at once; a change counts from the moment its activity file
+    // is renamed into place: the writer's run around it (some tens of milliseconds in a
+    // directory this big) is no part of tavweb's.
     std::vector<std::thread> writers;
     std::vector<Clock::time_point> written(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
       writers.emplace_back([&, i] {
-        run({bin + "/tavset", "--system-dir", cases[i].board->dir(), "--node", std::to_string(node),
-             text});
-        written[i] = Clock::now();
+        const RenameWatch renamed(cases[i].board->dir());
+        const pid_t writer = spawn({bin + "/tavset", "--system-dir", cases[i].board->dir(),
+                                    "--node", std::to_string(node), text});
+        written[i] = renamed.wait_for("USERDOES." + std::to_string(node));
+        ::waitpid(writer, nullptr, 0);
       });
     }
     for (std::thread& writer : writers) {
@@ -183,15 +220,17 @@ void big(const std::string& bin, const std::string& before, double seconds) {
     // Each event is waited for up to the next change, at most.
     for (std::size_t i = 0; i < cases.size(); ++i) {
       BigCase& c = cases[i];
-      while (c.viewer->seen(node) < written[i] && Clock::now() < due + std::chrono::seconds(1)) {
+      while (c.viewer->seen(node) < due && Clock::now() < due + std::chrono::seconds(1)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      // An event between the writer's start and the moment this bench read the rename
+      // itself came before the bench could tell: 0 ms. None since the start: missed.
       const auto seen = c.viewer->seen(node);
-      if (seen < written[i]) {
+      if (seen < due) {
         ++c.missed;
       } else {
         c.latencies_ms.push_back(
-            std::chrono::duration<double, std::milli>(seen - written[i]).count());
+            std::max(0.0, std::chrono::duration<double, std::milli>(seen - written[i]).count()));
       }
     }
   }

@@ -7,8 +7,8 @@
 # The including build sets TAV_HEADER_LIBRARIES (the targets that give nlohmann/json
 # and Boost), TAV_SYSTEM_KIND (posix or windows: the few pieces of web/ written for
 # each kind of system, such as the wait on the change watch's handle, are
-# web/*_<kind>.cc), TAV_SOCKET_LIBRARIES and TAV_HISTORY_SOURCES
-# (what of history/ it builds: all of it where there is SQLite).
+# web/*_<kind>.cc), TAV_SOCKET_LIBRARIES, TAV_HISTORY_SOURCES (what of history/ it
+# builds: all of it where there is SQLite) and TAV_HISTORY_LIBRARIES (SQLite then).
 
 file(GLOB TAV_OUTSIDE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/outside/*.cc)
 list(FILTER TAV_OUTSIDE_SOURCES EXCLUDE REGEX "_test\\.cc$")
@@ -16,7 +16,7 @@ add_library(tav_outside STATIC ${TAV_OUTSIDE_SOURCES})
 target_link_libraries(tav_outside PUBLIC tav_core ${TAV_HEADER_LIBRARIES})
 
 add_library(tav_history STATIC ${TAV_HISTORY_SOURCES})
-target_link_libraries(tav_history PUBLIC tav_core)
+target_link_libraries(tav_history PUBLIC tav_outside ${TAV_HISTORY_LIBRARIES})
 
 file(READ ${CMAKE_SOURCE_DIR}/web/page.js TAV_PAGE_SCRIPT)
 file(READ ${CMAKE_SOURCE_DIR}/web/page.css TAV_PAGE_STYLE)

@@ -77,6 +77,30 @@ constexpr OptionEntry kOptionTable[] = {
     hosted_option(HostOption::events, "--events", "N",
                   "stop after N events; 0 only sets the board up\n(default: run until "
                   "stopped)"),
+#if __STDC_HOSTED__
+    hosted_option(HostOption::history, "--history", "FILE",
+                  "the record of calls (default:\n$XDG_STATE_HOME/tavlix/history.db)"),
+    hosted_option(HostOption::no_history, "--no-history", "", "keep no record of calls"),
+    hosted_option(HostOption::no_names, "--no-names", "",
+                  "the record keeps no names: counts and times only"),
+    hosted_option(HostOption::keep_days, "--keep-days", "N",
+                  "days the record keeps a call, 0 for ever (default 365)"),
+    hosted_option(HostOption::forget, "--forget", "NAME",
+                  "forget every call of NAME in the record, and end"),
+    hosted_option(HostOption::name, "--name", "NAME", "only the calls of NAME (as shown)"),
+    hosted_option(HostOption::since, "--since", "TIME",
+                  "only calls on line since TIME: YYYY-MM-DD [HH:MM],\nHH:MM (today), today, "
+                  "yesterday, or -Nd/-Nh ago"),
+    hosted_option(HostOption::until, "--until", "TIME", "only calls begun before TIME"),
+    hosted_option(HostOption::last, "--last", "N", "the last N calls (default 20)"),
+    hosted_option(HostOption::totals, "--totals", "WHAT",
+                  "in place of the calls, the totals per WHAT: day,\nactivity or user; or WHAT "
+                  "peaks: the most callers\nat once, the busiest hour and day"),
+    hosted_option(HostOption::json_report, "--json", "", "the report as JSON, UTF-8"),
+    hosted_option(HostOption::past_calls, "--past-calls", "FILE",
+                  "first lay down a made-up day of past calls in the\nrecord FILE "
+                  "(tavweb --history FILE), if it has none"),
+#endif
     {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
     {HostOption::version, "--version", "", "", false, "", "show the version and end"},
 };
@@ -272,6 +296,44 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
     case HostOption::events:
       options.events = match.value;
       return true;
+#if __STDC_HOSTED__
+    case HostOption::history:
+      options.history = match.value;
+      return true;
+    case HostOption::no_history:
+      options.no_history = true;
+      return true;
+    case HostOption::no_names:
+      options.no_names = true;
+      return true;
+    case HostOption::keep_days:
+      options.keep_days = match.value;
+      return true;
+    case HostOption::forget:
+      options.forget = match.value;
+      return true;
+    case HostOption::name:
+      options.name = match.value;
+      return true;
+    case HostOption::since:
+      options.since = match.value;
+      return true;
+    case HostOption::until:
+      options.until = match.value;
+      return true;
+    case HostOption::last:
+      options.last = match.value;
+      return true;
+    case HostOption::totals:
+      options.totals = match.value;
+      return true;
+    case HostOption::json_report:
+      options.json = true;
+      return true;
+    case HostOption::past_calls:
+      options.past_calls = match.value;
+      return true;
+#endif
     default:
       return false;
   }
@@ -347,12 +409,13 @@ bool check_together(const OptionRules& rules, int count, const HostOptions& opti
                 entry_of(HostOption::once).long_form);
     return false;
   }
-  if (__STDC_HOSTED__ && options.json && !options.once) {
+  if (__STDC_HOSTED__ && options.json && !options.once && rules.accepted.has(HostOption::json)) {
     format_text(error, "%s goes with %s", entry_of(HostOption::json).long_form,
                 entry_of(HostOption::once).long_form);
     return false;
   }
-  if (rules.accepted.has(HostOption::node)) {
+  // A program that takes a drop file must know its node; elsewhere --node is a filter.
+  if (rules.accepted.has(HostOption::dropfile)) {
     const OptionEntry& dropfile = entry_of(HostOption::dropfile);
     Text<24> node_form;
     append_named_form(node_form.sink(), entry_of(HostOption::node), rules.style);

@@ -61,6 +61,22 @@ enum class HostOption : std::uint8_t {
   seed,
   rate,
   events,
+#if __STDC_HOSTED__
+  // The record's options (tavweb, tavlast, tavsim): the hosted build's alone, so that
+  // the DOS build's sets of options stay one word.
+  history,
+  no_history,
+  no_names,
+  keep_days,
+  forget,
+  name,
+  since,
+  until,
+  last,
+  totals,
+  json_report,
+  past_calls,
+#endif
   help,
   version,
 };
@@ -69,7 +85,7 @@ enum class HostOption : std::uint8_t {
 class OptionSet {
  public:
   template <class... Options>
-  constexpr explicit OptionSet(Options... options) : bits_((bit(options) | ... | 0u)) {}
+  constexpr explicit OptionSet(Options... options) : bits_((bit(options) | ... | Bits(0))) {}
   constexpr bool has(HostOption option) const { return (bits_ & bit(option)) != 0; }
   /// The same options but `option`.
   constexpr OptionSet without(HostOption option) const {
@@ -85,8 +101,16 @@ class OptionSet {
   }
 
  private:
-  static constexpr unsigned bit(HostOption option) { return 1u << unsigned(option); }
-  unsigned bits_;
+  /// One bit per option: the hosted build has more options than a DOS word holds.
+#if __STDC_HOSTED__
+  using Bits = std::uint64_t;
+#else
+  using Bits = std::uint32_t;
+#endif
+  static constexpr Bits bit(HostOption option) {
+    return Bits(1) << unsigned(option);
+  }
+  Bits bits_;
 };
 
 inline constexpr OptionSet kMonitorOptions{
@@ -98,6 +122,12 @@ inline constexpr OptionSet kWebOptions{HostOption::system_dir,      HostOption::
                                        HostOption::max_connections, HostOption::per_address,
                                        HostOption::allow_host,      HostOption::help,
                                        HostOption::version};
+#if __STDC_HOSTED__
+inline constexpr OptionSet kLastOptions{
+    HostOption::history, HostOption::node,   HostOption::name,   HostOption::since,
+    HostOption::until,   HostOption::last,   HostOption::totals, HostOption::json_report,
+    HostOption::help,    HostOption::version};
+#endif
 inline constexpr OptionSet kFakeToolOptions{HostOption::help, HostOption::version};
 inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
                                           HostOption::system_dir, HostOption::help,
@@ -129,7 +159,7 @@ struct HostOptions {
   std::uint16_t node = 0;  ///< 0: not given
   const char* dropfile = nullptr;
   bool once = false;                  ///< print the board once (tavlix)
-  bool json = false;                  ///< ... as JSON
+  bool json = false;                  ///< ... as JSON (tavlix); the report as JSON (tavlast)
   bool check = false;                 ///< check the settings and the board (tavlix)
   const char* listen = nullptr;       ///< where to serve the page (tavweb)
   std::uint32_t max_connections = 0;  ///< 0: not given (tavweb)
@@ -143,6 +173,21 @@ struct HostOptions {
   const char* seed = nullptr;
   const char* rate = nullptr;
   const char* events = nullptr;
+#if __STDC_HOSTED__
+  /// The record (tavweb, tavlast): its file, whether it is kept and with names, how
+  /// many days, a name to forget; which calls to report and how.
+  const char* history = nullptr;
+  bool no_history = false;
+  bool no_names = false;
+  const char* keep_days = nullptr;
+  const char* forget = nullptr;
+  const char* name = nullptr;
+  const char* since = nullptr;
+  const char* until = nullptr;
+  const char* last = nullptr;
+  const char* totals = nullptr;
+  const char* past_calls = nullptr;  ///< the record tavsim lays made-up calls in
+#endif
   bool help = false;
   bool version = false;
   int first_word = 0;  ///< where the words begin, when words follow the options

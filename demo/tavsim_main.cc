@@ -14,6 +14,7 @@
 #include "core/program_messages.h"
 #include "core/program_options.h"
 #include "demo/board_simulator.h"
+#include "demo/past_calls.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/sleeping_pause.h"
@@ -39,7 +40,8 @@ constexpr tav::ProgramDescription kSimulatorProgram{
     "tavsim",
     "tavsim",
     tav::OptionSet{tav::HostOption::board, tav::HostOption::seed, tav::HostOption::rate,
-                   tav::HostOption::events, tav::HostOption::help, tav::HostOption::version},
+                   tav::HostOption::events, tav::HostOption::past_calls, tav::HostOption::help,
+                   tav::HostOption::version},
     false,
     false,
     kHelpHead,
@@ -58,7 +60,8 @@ struct Options {
   std::uint32_t seed = 0;
   bool seeded = false;
   double rate = 2;
-  long events = -1;  ///< -1: until stopped
+  long events = -1;        ///< -1: until stopped
+  std::string past_calls;  ///< the record to lay a made-up day in; empty: none
 };
 
 bool parse_number(const char* text, double& value) {
@@ -106,6 +109,12 @@ int read_options(int argc, char** argv, Options& options) {
     return tav::wrong_call(kProgram, output, "--board DIR is needed");
   }
   options.board = given.board;
+  if (given.past_calls != nullptr) {
+    if (given.past_calls[0] == '\0') {
+      return tav::wrong_call(kProgram, output, "--past-calls wants the path of a record");
+    }
+    options.past_calls = given.past_calls;
+  }
   return -1;
 }
 
@@ -157,6 +166,17 @@ int main(int argc, char** argv) {
   if (!simulator.set_up(error)) {
     std::fprintf(stderr, "tavsim: %s\n", error.c_str());
     return 1;
+  }
+  if (!options.past_calls.empty()) {
+    long calls = 0;
+    if (tav::demo::lay_down_past_calls(options.past_calls, options.seed, std::time(nullptr), calls,
+                                       error)) {
+      std::printf("tavsim: %ld made-up calls of the past day laid down in %s\n", calls,
+                  options.past_calls.c_str());
+      std::fflush(stdout);
+    } else {
+      std::fprintf(stderr, "tavsim: %s\n", error.c_str());  // the board plays all the same
+    }
   }
   for (long played = 0; options.events < 0 || played < options.events; ++played) {
     if (played > 0) {

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,27 @@ struct ShownLine {
   std::string activity;  ///< as shown
   /// Its files could not be read just now: the texts are not news and change nothing.
   bool unread = false;
+  /// False when only the line's staleness changed since the last refresh that read it.
+  bool texts_changed = true;
+  /// What it showed at that refresh, where the texts changed (a call's end tells the
+  /// last texts of the call): the board keeps them, so the events need not.
+  std::string before_name;
+  std::string before_activity;
+};
+
+/// For a caller that keeps no board of its own (a test, the demo's made-up day): what
+/// each node showed, so that each line given is told with what it showed before.
+class ShownBoard {
+ public:
+  /// `shown` with texts_changed and the texts before filled in.
+  ShownLine line(ShownLine shown);
+
+ private:
+  struct Texts {
+    std::string name;
+    std::string activity;
+  };
+  std::vector<Texts> nodes_;  ///< node n at n - 1; an empty name: not seen yet
 };
 
 enum class CallEventKind {
@@ -63,21 +83,25 @@ class CallEvents {
   /// the free node shows next.
   std::vector<CallEvent> refresh(const std::vector<ShownLine>& changed,
                                  const RefreshMoment& moment);
+  /// The same for one changed line at a time, added to `events`: a big board's lines
+  /// need not all be copied at once.
+  void line(const ShownLine& line, const RefreshMoment& moment, std::vector<CallEvent>& events);
 
  private:
-  /// What a node showed at its last readable refresh.
+  /// What a node showed at its last readable refresh, without its texts: a board may
+  /// have tens of thousands of nodes, whose texts it keeps already.
   struct Known {
-    std::string name;
-    std::string activity;
+    bool seen = false;
+    bool free = false;
     bool start_known = false;
     std::time_t start = 0;
     std::chrono::steady_clock::time_point steady_start;
   };
-  /// The events of one node, whose state was `known` (null: not seen yet).
-  void node_events(const ShownLine& line, const RefreshMoment& moment, Known* known,
+  /// The events of one node, whose state was `known`.
+  void node_events(const ShownLine& line, const RefreshMoment& moment, Known& known,
                    std::vector<CallEvent>& events);
 
-  std::map<int, Known> nodes_;
+  std::vector<Known> nodes_;  ///< node n at n - 1
 };
 
 /// Whether `name` is the one a free node shows.

@@ -114,12 +114,17 @@ TEST(CallEvents, FromATableOfRefreshes) {
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.what);
     CallEvents calls;
+    ShownBoard board;
     for (const Refresh& refresh : test.refreshes) {
       SCOPED_TRACE("at " + std::to_string(refresh.wall));
       const RefreshMoment moment{std::time_t(refresh.wall),
                                  origin + std::chrono::seconds(refresh.steady)};
       std::vector<std::string> events;
-      for (const CallEvent& event : calls.refresh(refresh.lines, moment)) {
+      std::vector<ShownLine> lines;
+      for (const ShownLine& line : refresh.lines) {
+        lines.push_back(board.line(line));
+      }
+      for (const CallEvent& event : calls.refresh(lines, moment)) {
         events.push_back(text_of(event));
       }
       EXPECT_EQ(events, refresh.events);

@@ -19,6 +19,7 @@
 #include "core/program_options.h"
 #include "core/program_output.h"
 #include "host/host.h"
+#include "hosted/web_record.h"
 #include "monitor/finding.h"
 #include "monitor/settings.h"
 #include "monitor/settings_check.h"
@@ -102,11 +103,22 @@ class Platform {
   /// The font file of the board's page.
   virtual std::string page_font_path() = 0;
   /// Makes room for a server of `connections` connections: descriptors enough, and
-  /// a write to a peer that left failing rather than ending the program.
-  virtual void prepare_for_connections(std::size_t connections) = 0;
+  /// a write to a peer that left failing rather than ending the program. Gives the
+  /// connections the system leaves room for: `connections`, or fewer when the limit
+  /// of open files cannot be raised that far.
+  virtual std::size_t prepare_for_connections(std::size_t connections) = 0;
 
   /// tavweb's notifications (--notify); null where this platform sends none.
   virtual std::unique_ptr<web::Notifications> notifications() = 0;
+
+  /// True where tavweb keeps a record of calls (history/ on SQLite) and takes the
+  /// record's options.
+  virtual bool keeps_records() const = 0;
+  /// The record tavweb's `options` ask for, opened; null with --no-history or when
+  /// it cannot be kept (after saying why). `status` is kGoOn when the run goes on,
+  /// else its exit status (--forget done, a wrong value of `program`'s options).
+  virtual std::unique_ptr<WebRecord> open_record(const ProgramCall& program,
+                                                 const HostOptions& options, int& status) = 0;
 };
 
 }  // namespace tav

@@ -14,10 +14,11 @@
 namespace tav {
 
 int run_tavweb(Platform& platform) {
+  const bool recording = platform.keeps_records();
   std::unique_ptr<web::Notifications> notifications = platform.notifications();
-  const std::string tail = web::web_help_tail(notifications != nullptr);
+  const std::string tail = web::web_help_tail(notifications != nullptr, recording);
   const ProgramCall program =
-      web::web_program_call(platform.option_style(), tail, notifications != nullptr);
+      web::web_program_call(platform.option_style(), tail, notifications != nullptr, recording);
   HostOptions options;
   HostedSetup setup;
   int status = platform.read_command_line(program, options, setup);
@@ -30,6 +31,12 @@ int run_tavweb(Platform& platform) {
   if (options.notify != nullptr && !notifications->read_targets(options.notify)) {
     return web::kWebWrongCall;
   }
+  // A test of the notifications neither writes nor reads the record.
+  const std::unique_ptr<WebRecord> record =
+      recording && !options.notify_test ? platform.open_record(program, options, status) : nullptr;
+  if (status != kGoOn) {
+    return status;
+  }
   boost::asio::ip::tcp::endpoint endpoint;
   if (!web::listen_endpoint(program, options.listen, platform.messages(), endpoint, status)) {
     return status;
@@ -38,12 +45,19 @@ int run_tavweb(Platform& platform) {
   FileCache settings_file(platform.files(), kConfigReadLimit);
   FileConfigLookup config(settings_file);
   const MonitorSettings settings = read_settings(config, setup.values);
-  const web::ServerBounds bounds = web::server_bounds(options);
-  platform.prepare_for_connections(bounds.connections);
+  web::ServerBounds bounds = web::server_bounds(options);
+  const std::string lowered =
+      web::fit_connections(bounds, options, platform.prepare_for_connections(bounds.connections));
   if (options.notify_test) {
     return notifications->send_test_messages();
   }
+  if (!lowered.empty()) {
+    print_warnings(program.name, {lowered}, platform.messages());
+  }
   std::vector<web::BoardListener*> listeners;
+  if (record != nullptr) {
+    listeners.push_back(&record->listener());
+  }
   if (options.notify != nullptr) {
     listeners.push_back(&notifications->start());
   }
@@ -57,7 +71,8 @@ int run_tavweb(Platform& platform) {
   }
   return web::serve_board(endpoint, bounds, options.allow_host, settings, platform.files(),
                           system_dir, web::read_font(platform.page_font_path()), watch.get(),
-                          notice, std::move(listeners));
+                          notice, std::move(listeners),
+                          record != nullptr ? &record->replies() : nullptr);
 }
 
 }  // namespace tav

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Shows the monitor on a live demo board: builds everything, lets tavsim play the BBS
 # host on the board directory in the background, starts tavweb beside it for web
-# browsers, and runs tavlix on it in this terminal; the frame says where the page is.
+# browsers (the page draws the record of calls, whose past day tavsim makes up), and
+# runs tavlix on it in this terminal; the frame says where the page is.
 # When the monitor ends (Esc or Enter), the simulator and tavweb are stopped.
 #
 #   scripts/demo.sh [BOARD_DIR]     default: demo-board in the repository's root
 #
 # TAV_WEB_LISTEN sets where tavweb listens (default 127.0.0.1:8437, this machine only).
 #
-# The board directory keeps its TAVLIX.INI between runs, so edits to it stay; every
-# other file in it is rewritten at each start. With TAV_BIN set to a directory that
+# The board directory keeps its TAVLIX.INI and history.db (the record) between runs,
+# so edits and calls stay; every other file in it is rewritten at each start. With TAV_BIN set to a directory that
 # holds the programs, nothing is built and those programs run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,8 +37,11 @@ if [ -z "${TAV_BIN:-}" ]; then
 fi
 
 # Sets the board up in the foreground, so that a refused directory stops the demo with
-# tavsim's message before the monitor takes the screen.
-"$TAV_BIN/tavsim" --board "$board" --events 0
+# tavsim's message before the monitor takes the screen. The record of calls lies in the
+# board directory; a new one gets a made-up past day, so that the page's timeline is
+# not empty at the first look.
+record=$board/history.db
+"$TAV_BIN/tavsim" --board "$board" --events 0 --past-calls "$record"
 
 simulator=""
 web=""
@@ -62,7 +66,7 @@ trap 'exit 129' HUP
 simulator=$!
 
 "$TAV_BIN/tavweb" --system-dir "$board" --listen "${TAV_WEB_LISTEN:-127.0.0.1:8437}" \
-  >"$web_out" 2>&1 &
+  --history "$record" >"$web_out" 2>&1 &
 web=$!
 web_page=""
 for tries in $(seq 100); do
@@ -82,7 +86,7 @@ at 2 2 "tavlix - live demo board"
 at 3 2 "Nd  Caller                      Activity"
 at 13 2 "Esc or Enter: end     cursor keys, 2 and 8: scroll through all 12 nodes"
 at 14 2 "Board: $board"
-at 15 2 "tavsim plays the BBS host there; TAVLIX.INI there may be edited."
+at 15 2 "tavsim plays the BBS host there; the record's first day of calls is made up."
 at 16 2 "Web page: $web_page"
 
 status=0

@@ -1,14 +1,17 @@
 // What tavweb serves: the page, its script, style sheets and font, the board as JSON
 // and its event stream, all from one read of the board per refresh. Each body is made
-// once and shared by every viewer: the files' at the start, the page, the JSON and a
-// stream's first event at the first request after each refresh, while what slow
-// viewers hold leaves room for them (web/shared_bodies.h).
+// once and shared by every viewer: the files' at the start, the page and the JSON at
+// the first request after each refresh, the JSON also as the data of a stream's first
+// event (web/shared_bodies.h).
 //
 //   /             the page (web/page.h)
 //   /page.js /page.css /layout.css /cp437.ttf   what the page loads
 //   /nodes.json   the board (web/web_json.h)
 //   /events       a "board" event with the whole board, then a "node" event per line
-//                 that changed
+//                 that changed, or the whole board again when more changed at once
+//                 than a stream may queue
+//                 and a "call" event per call that began or ended
+//   anything else what the source of more replies (the record's) answers
 #pragma once
 
 #include <ctime>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "history/call_events.h"
 #include "web/board_tracker.h"
 #include "web/http_server.h"
 
@@ -25,10 +29,11 @@ class BoardReplies : public ReplySource {
  public:
   /// The board in `system_dir` read through `files`; `font` is the TrueType font with
   /// the CP437 glyphs the page uses (empty: the page falls back to the viewer's fonts).
-  /// The bodies of the board may hold `held_bytes` before a request that needs a new
-  /// one is told to come back later.
+  /// Whenever more than `most_node_events` lines change at once, one "board" event is
+  /// sent in place of their "node" events. `more` (null: none) answers the paths this
+  /// does not know.
   BoardReplies(const MonitorSettings& settings, FileService& files, std::string system_dir,
-               std::string font, std::size_t held_bytes);
+               std::string font, std::size_t most_node_events, ReplySource* more = nullptr);
 
   /// Reads the whole board at `now`: one "node" event for each line that changed since
   /// the last refresh (none at the first, which only fills the board).
@@ -53,37 +58,46 @@ class BoardReplies : public ReplySource {
   /// (every node at the first refresh).
   const std::vector<int>& changed() const { return changed_; }
 
-  std::optional<Reply> reply(std::string_view path) override;
+  /// Appends to `stream_events` a "call" event for each call of `calls` that began or
+  /// ended.
+  void add_call_events(const std::vector<history::CallEvent>& calls,
+                       std::vector<SharedBody>& stream_events);
 
-  /// The bytes the bodies hold now.
-  std::size_t held_bytes() const { return bodies_.held(); }
+  std::optional<Reply> reply(std::string_view path) override;
 
  private:
   /// A body of the board, made at its first request after a refresh.
   struct BoardBody {
     SharedBody body;
-    std::string (*make)(const BoardTracker&);
+    /// Makes the body in a string with room for the bytes given.
+    std::string (*make)(const BoardTracker&, std::size_t);
+    /// The size of the last body made.
+    std::size_t last_size = 0;
   };
-  /// `kind`'s body, made now when there is none since the refresh; null when there is
-  /// no room for it.
+  /// `kind`'s body, made now when there is none since the refresh.
   SharedBody current(BoardBody& kind);
   /// Takes the board as read now when it is live and the second has turned.
   void keep_time();
-  /// Notes `changed`, the nodes a refresh changed, and makes their events; `events`:
-  /// not at the first refresh, which only fills the board.
+  /// Notes `changed`, the nodes a refresh changed, and makes their events (one of the
+  /// whole board for more than `most_node_events_`); `events`: not at the first
+  /// refresh, which only fills the board.
   std::vector<SharedBody> publish(std::vector<int> changed, bool events = true);
 
-  SharedBodies bodies_;
+  std::size_t most_node_events_;
   BoardTracker board_;
   std::vector<int> changed_;
   BoardBody page_;
   BoardBody json_;
-  BoardBody first_event_;
   SharedBody script_;
   SharedBody style_;
   SharedBody layout_css_;
   SharedBody font_;
+  /// A "board" event's pieces around the board's JSON, whose one line, with its line
+  /// end, is the event's data (web/event_stream.h).
+  SharedBody board_event_head_;
+  SharedBody event_end_;
   std::function<bool()> live_;
+  ReplySource* more_;
 };
 
 }  // namespace tav::web

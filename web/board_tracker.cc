@@ -75,6 +75,7 @@ bool BoardTracker::take_line(const WebLine& read, std::time_t now) {
   }
   known.unread = false;
   if (read.name != known.name || read.activity != known.activity) {
+    replaced_.push_back({read.node, std::move(known.name), std::move(known.activity)});
     known = read;
     known.since = now;
     return true;
@@ -86,6 +87,7 @@ bool BoardTracker::take_line(const WebLine& read, std::time_t now) {
 
 std::vector<int> BoardTracker::take(const std::vector<WebLine>& read, std::time_t now) {
   read_time_ = now;
+  replaced_ = {};
   std::vector<int> changed;
   if (lines_.empty()) {
     lines_.resize(std::size_t(std::max(settings_.LINES, 0)));
@@ -105,10 +107,17 @@ std::vector<int> BoardTracker::take(const std::vector<WebLine>& read, std::time_
       changed.push_back(line.node);
     }
   }
+  std::sort(replaced_.begin(), replaced_.end(),
+            [](const ReplacedTexts& a, const ReplacedTexts& b) { return a.node < b.node; });
   return changed;
 }
 
 std::vector<int> BoardTracker::age(std::time_t now) {
+  replaced_ = {};
+  return age_lines(now);
+}
+
+std::vector<int> BoardTracker::age_lines(std::time_t now) {
   std::vector<int> changed;
   if (settings_.STALE > 0) {
     for (WebLine& line : lines_) {
@@ -124,7 +133,7 @@ std::vector<int> BoardTracker::age(std::time_t now) {
 
 std::vector<int> BoardTracker::refresh(std::time_t now) {
   std::vector<int> changed = take(read(every_node()), now);
-  const std::vector<int> aged = age(now);
+  const std::vector<int> aged = age_lines(now);
   changed.insert(changed.end(), aged.begin(), aged.end());
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
@@ -132,6 +141,7 @@ std::vector<int> BoardTracker::refresh(std::time_t now) {
 }
 
 std::vector<int> BoardTracker::mark_unread(const std::vector<int>& nodes) {
+  replaced_ = {};
   std::vector<int> changed;
   for (int node : nodes) {
     WebLine& line = lines_[std::size_t(node - 1)];

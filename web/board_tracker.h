@@ -33,6 +33,13 @@ struct WebLine {
   bool unread = false;
 };
 
+/// What a line showed before a take changed its texts.
+struct ReplacedTexts {
+  int node = 0;
+  std::string name;
+  std::string activity;
+};
+
 class BoardTracker {
  public:
   /// Watches the board in `system_dir` (ending in a separator) through `files`;
@@ -66,6 +73,9 @@ class BoardTracker {
   const std::vector<WebLine>& lines() const { return lines_; }
   /// Node `node`'s line; node counted from 1, at most LINES.
   const WebLine& line(int node) const { return lines_[std::size_t(node - 1)]; }
+  /// What the lines whose texts the last take changed showed before, by node (none
+  /// after an age or a mark, which change no texts).
+  const std::vector<ReplacedTexts>& replaced() const { return replaced_; }
   /// When the board was last taken as read.
   std::time_t read_time() const { return read_time_; }
   const MonitorSettings& settings() const { return settings_; }
@@ -77,11 +87,14 @@ class BoardTracker {
   bool take_line(const WebLine& read, std::time_t now);
   /// Whether node `node`'s line should show as stale at `now`.
   bool stale_at(const WebLine& line, std::time_t now) const;
+  /// age() without forgetting what the take before it replaced.
+  std::vector<int> age_lines(std::time_t now);
 
   const MonitorSettings& settings_;
   FileService& files_;
   std::string system_dir_;
   std::vector<WebLine> lines_;
+  std::vector<ReplacedTexts> replaced_;
   std::time_t read_time_ = 0;
 };
 

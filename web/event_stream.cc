@@ -3,7 +3,9 @@
 namespace tav::web {
 
 std::string server_sent_event(std::string_view name, std::string_view data) {
-  std::string event = "event: ";
+  std::string event;
+  event.reserve(name.size() + data.size() + 16);  // a board's is megabytes: grown only by its lines
+  event += "event: ";
   event += name;
   event += "\ndata: ";
   for (std::size_t i = 0; i < data.size(); ++i) {

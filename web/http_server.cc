@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/read.hpp>
@@ -13,7 +15,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "web/client_share.h"
 #include "web/event_stream.h"
+#include "web/listen_address.h"
 
 namespace tav::web {
 
@@ -24,6 +28,7 @@ using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
 class EventStream;
+class ConnectionSlot;
 
 struct HttpServer::State {
   State(asio::io_context& io, const ServerBounds& bounds, ServedHosts hosts, ReplySource& source);
@@ -35,13 +40,17 @@ struct HttpServer::State {
   tcp::acceptor acceptor;
   asio::steady_timer accept_pause;
   asio::steady_timer keep_alive;
-  std::size_t connections = 0;
-  /// The open connections of each client address that has one.
-  std::map<asio::ip::address, std::size_t> by_address;
-  /// Connections being answered 503 and let go.
-  std::size_t refusals = 0;
+  /// This machine's addresses, which count as one client with loopback's.
+  std::vector<asio::ip::address> machine = machine_addresses();
+  /// Each client's connections and the bodies they hold (web/client_share.h).
+  ClientShares shares;
+  /// The open connections, by their number in `shares`.
+  std::map<ClientShares::Id, ConnectionSlot*> slots;
+  /// A descriptor kept back, given up for a moment when the system has no other, so
+  /// that a connection waiting to be accepted then gets its 503 and not silence.
+  std::optional<tcp::socket> spare;
   std::set<std::shared_ptr<EventStream>> streams;
-  /// What every connection over a bound is sent, made once.
+  /// What a connection is sent when none can be taken, made once.
   std::string busy_reply;
   /// The header of an HTTP/1.1 stream of each content type, made at its first stream.
   std::map<std::string, SharedBody> stream_headers;
@@ -51,43 +60,97 @@ struct HttpServer::State {
   bool stopped = false;
 };
 
-namespace {
-
 using State = HttpServer::State;
+
+/// Counts one open connection for its client for as long as it lives, or until room
+/// is made from it: then it closes its connection and counts no more.
+class ConnectionSlot {
+ public:
+  ConnectionSlot(State& state, const ClientKey& client)
+      : state_(state), id_(state.shares.add(client)) {
+    state_.slots.emplace(id_, this);
+  }
+  ~ConnectionSlot() { forget(); }
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+  /// What closes the connection when room is made from it.
+  void on_evict(std::function<void()> close) { close_ = std::move(close); }
+  /// Closes the connection for a newcomer. The closing may end the connection's last
+  /// owner, and this with it: nothing is touched after it.
+  void evict() {
+    const std::function<void()> close = std::move(close_);
+    forget();
+    if (close) {
+      close();
+    }
+  }
+  State& state() const { return state_; }
+  ClientShares::Id id() const { return id_; }
+
+ private:
+  void forget() {
+    if (!forgotten_) {
+      forgotten_ = true;
+      state_.shares.remove(id_);
+      state_.slots.erase(id_);
+    }
+  }
+
+  State& state_;
+  ClientShares::Id id_;
+  std::function<void()> close_;
+  bool forgotten_ = false;
+};
+
+/// A body that a connection has yet to send, counted for its client while it is held.
+class HeldBody {
+ public:
+  HeldBody(const ConnectionSlot& slot, SharedBody body)
+      : shares_(&slot.state().shares), id_(slot.id()), body_(std::move(body)) {
+    shares_->hold(id_, body_.get());
+  }
+  ~HeldBody() { release(); }
+  HeldBody(HeldBody&& other) noexcept
+      : shares_(std::exchange(other.shares_, nullptr)), id_(other.id_), body_(other.body_) {}
+  HeldBody& operator=(HeldBody&& other) noexcept {
+    if (this != &other) {
+      release();
+      shares_ = std::exchange(other.shares_, nullptr);
+      id_ = other.id_;
+      body_ = other.body_;
+    }
+    return *this;
+  }
+  const std::string& operator*() const { return *body_; }
+
+ private:
+  void release() {
+    if (shares_ != nullptr) {
+      shares_->release(id_, body_.get());
+      shares_ = nullptr;
+    }
+  }
+
+  ClientShares* shares_;
+  ClientShares::Id id_;
+  SharedBody body_;
+};
+
+namespace {
 
 /// The category of Beast's HTTP parse errors.
 const boost::system::error_category& kHttpErrors =
     make_error_code(http::error::bad_method).category();
 
-/// Connections over a bound that are answered and let go at the same time; beyond
-/// them one more is closed without a word, since each answer holds a descriptor.
-constexpr std::size_t kMostRefusals = 64;
-/// How long a refused client may take to end its side before it is closed.
-constexpr std::chrono::seconds kRefusalLinger{2};
-
-/// Counts one open connection, and one of its client's address, for as long as it
-/// lives.
-class ConnectionSlot {
- public:
-  ConnectionSlot(State& state, const asio::ip::address& address)
-      : state_(state), address_(address) {
-    ++state_.connections;
-    ++state_.by_address[address_];
+/// Closes connections, oldest first from whom the shares say, until `body` can be
+/// held by `slot`'s connection within the bounds of its client and of all.
+void make_room_for_body(State& state, const ConnectionSlot& slot, const SharedBody& body) {
+  while (const auto victim = state.shares.room_for_body(
+             slot.id(), body.get(), state.bounds.held_bytes, state.bounds.client_held_bytes)) {
+    state.slots.at(*victim)->evict();
   }
-  ~ConnectionSlot() {
-    --state_.connections;
-    const auto count = state_.by_address.find(address_);
-    if (--count->second == 0) {
-      state_.by_address.erase(count);
-    }
-  }
-  ConnectionSlot(const ConnectionSlot&) = delete;
-  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
-
- private:
-  State& state_;
-  asio::ip::address address_;
-};
+}
 
 template <class Message>
 void set_common_headers(Message& message, bool lasting) {
@@ -159,7 +222,11 @@ HttpServer::State::State(asio::io_context& io, const ServerBounds& bounds, Serve
       acceptor(io),
       accept_pause(io),
       keep_alive(io),
-      busy_reply(make_busy_reply(bounds)) {}
+      busy_reply(make_busy_reply(bounds)) {
+  error_code ignored;
+  spare.emplace(io);
+  spare->open(tcp::v4(), ignored);
+}
 
 /// A connection that asked for the event stream: it gets the header, the first event
 /// and then every published event, and reads nothing more than an end.
@@ -178,10 +245,20 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
                        ignored);
   }
 
-  void start(SharedBody header, SharedBody first_event) {
+  void start(SharedBody header, std::initializer_list<SharedBody> first_event) {
     state_->streams.insert(shared_from_this());
+    state_->shares.mark_stream(slot_->id());
+    slot_->on_evict([stream = weak_from_this()] {
+      if (const auto self = stream.lock()) {
+        self->close();
+      }
+    });
     push(std::move(header));
-    push(std::move(first_event));
+    for (const SharedBody& piece : first_event) {
+      if (piece != nullptr) {
+        push(piece);
+      }
+    }
     watch_for_end();
   }
 
@@ -193,7 +270,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
       close();  // it reads nothing: it would only hold memory
       return;
     }
-    queue_.push_back(std::move(event));
+    queue_.emplace_back(*slot_, std::move(event));
     if (writing_ == 0) {
       write_next();
     }
@@ -267,7 +344,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   std::unique_ptr<ConnectionSlot> slot_;
   tcp::socket socket_;
   asio::steady_timer deadline_;
-  std::deque<SharedBody> queue_;
+  std::deque<HeldBody> queue_;
   /// The events of the queue's front being written; 0 while none is.
   std::size_t writing_ = 0;
   std::array<char, 512> discard_{};
@@ -286,6 +363,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         slot_(std::move(slot)),
         stream_(std::move(socket)),
         buffer_(state_->bounds.request_bytes) {}
+
+  /// Reads its first request; room may be made from it from now on.
+  void start() {
+    slot_->on_evict([session = weak_from_this()] {
+      if (const auto self = session.lock()) {
+        self->close();
+      }
+    });
+    read_request();
+  }
 
   void read_request() {
     parser_.emplace();
@@ -347,9 +434,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       send_error(http::status::not_found, version, keep_alive);
       return;
     }
-    if (found->busy) {
-      send_busy();
-      return;
+    if (!head) {
+      make_room_for_body(*state_, *slot_, found->body);
     }
     if (found->event_stream && !head) {
       start_stream(*found, version);
@@ -365,7 +451,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void start_stream(Reply& found, unsigned version) {
     stream_.expires_never();
     auto events = std::make_shared<EventStream>(stream_.release_socket(), std::move(slot_), state_);
-    events->start(stream_header(found.content_type, version), std::move(found.body));
+    events->start(stream_header(found.content_type, version),
+                  {found.event_head, found.body, found.event_tail});
   }
 
   /// A stream's header and retry line, made once for HTTP/1.1 and each content type.
@@ -407,12 +494,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     send(std::move(header), std::move(body), keep_alive);
   }
 
-  void send_busy() {
-    stream_.expires_after(state_->bounds.write_time);
-    asio::async_write(stream_, asio::buffer(state_->busy_reply),
-                      [self = shared_from_this()](error_code, std::size_t) { self->close(); });
-  }
-
   /// Sends `header` and `body`: the body is shared, not copied. A HEAD is told what a
   /// GET would be, its Content-Length too, but gets no body.
   void send(http::response<http::empty_body> header, SharedBody body, bool keep_alive) {
@@ -423,10 +504,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     auto text = std::make_shared<const std::string>(text_of(header));
     std::array<asio::const_buffer, 2> buffers{asio::buffer(*text),
                                               body ? asio::buffer(*body) : asio::const_buffer()};
+    if (body) {
+      sending_.emplace(*slot_, body);
+    }
     stream_.expires_after(state_->bounds.write_time);
     asio::async_write(
         stream_, buffers,
         [self = shared_from_this(), text, body, keep_alive](error_code error, std::size_t) {
+          self->sending_.reset();
           if (error || !keep_alive) {
             self->close();
           } else {
@@ -447,70 +532,50 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
+  /// The body being sent, counted for its client.
+  std::optional<HeldBody> sending_;
   /// The request being answered is a HEAD.
   bool head_ = false;
 };
 
-/// A connection over a bound: answered 503 with Retry-After at once, without waiting
-/// for its request, then let go. Its side is read to its end (for a moment at most),
-/// since closing on unread bytes would reset the connection before the answer is read.
-class Refusal : public std::enable_shared_from_this<Refusal> {
- public:
-  Refusal(tcp::socket socket, std::shared_ptr<State> state)
-      : state_(std::move(state)), socket_(std::move(socket)), linger_(socket_.get_executor()) {
-    ++state_->refusals;
-  }
-  ~Refusal() { --state_->refusals; }
-  Refusal(const Refusal&) = delete;
-  Refusal& operator=(const Refusal&) = delete;
-
-  void start() {
-    auto self = shared_from_this();
-    linger_.expires_after(kRefusalLinger);
-    linger_.async_wait([self](error_code) {
-      error_code ignored;
-      self->socket_.close(ignored);
-    });
-    asio::async_write(socket_, asio::buffer(state_->busy_reply),
-                      [self](error_code error, std::size_t) {
-                        error_code ignored;
-                        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
-                        if (!error) {
-                          self->drain();
-                        }
-                      });
-  }
-
- private:
-  void drain() {
-    socket_.async_read_some(asio::buffer(discard_),
-                            [self = shared_from_this()](error_code error, std::size_t) {
-                              if (error) {
-                                self->linger_.cancel();
-                              } else {
-                                self->drain();
-                              }
-                            });
-  }
-
-  std::shared_ptr<State> state_;
-  tcp::socket socket_;
-  asio::steady_timer linger_;
-  std::array<char, 512> discard_{};
-};
-
 void accept_next(const std::shared_ptr<State>& state);
 
-/// One connection over the bound: answered 503 while few are, else closed at once
-/// without a word, so that a flood costs nothing and waits for nothing.
-void refuse(const std::shared_ptr<State>& state, tcp::socket socket) {
-  if (state->refusals < kMostRefusals) {
-    std::make_shared<Refusal>(std::move(socket), state)->start();
+/// With no descriptor left for a connection that waits, gives up the spare for a
+/// moment to take it and tell it to come back later: silence would look like a server
+/// that is gone.
+void refuse_one_waiting(State& state) {
+  error_code ignored;
+  state.spare->close(ignored);
+  tcp::socket socket(state.io);
+  state.acceptor.accept(socket, ignored);
+  if (socket.is_open()) {
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(state.busy_reply), ignored);  // a fresh buffer takes it
+    std::array<char, 512> request{};
+    socket.read_some(asio::buffer(request), ignored);  // unread, it would reset the reply
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    socket.close(ignored);
+  }
+  state.spare->open(tcp::v4(), ignored);
+}
+
+/// Serves a new connection: room is made for it from its own client when that has
+/// its share, else from the client with the most when all the connections are taken.
+void take_connection(const std::shared_ptr<State>& state, tcp::socket socket) {
+  error_code unknown;
+  const asio::ip::address address = socket.remote_endpoint(unknown).address();
+  if (unknown) {
+    error_code ignored;
+    socket.close(ignored);  // gone already
     return;
   }
-  error_code ignored;
-  socket.set_option(asio::socket_base::linger(true, 0), ignored);
-  socket.close(ignored);
+  const ClientKey client = client_of(address, state->machine);
+  while (const auto victim = state->shares.room_for_connection(client, state->bounds.connections,
+                                                               state->bounds.per_address)) {
+    state->slots.at(*victim)->evict();
+  }
+  auto slot = std::make_unique<ConnectionSlot>(*state, client);
+  std::make_shared<HttpSession>(std::move(socket), std::move(slot), state)->start();
 }
 
 void on_accept(const std::shared_ptr<State>& state, error_code error, tcp::socket socket) {
@@ -518,7 +583,10 @@ void on_accept(const std::shared_ptr<State>& state, error_code error, tcp::socke
     return;
   }
   if (error) {
-    // Out of descriptors, say: try again shortly instead of spinning.
+    if (error == asio::error::no_descriptors && state->spare && state->spare->is_open()) {
+      refuse_one_waiting(*state);
+    }
+    // Try again shortly instead of spinning.
     state->accept_pause.expires_after(std::chrono::milliseconds(100));
     state->accept_pause.async_wait([state](error_code pause_error) {
       if (!pause_error) {
@@ -527,19 +595,19 @@ void on_accept(const std::shared_ptr<State>& state, error_code error, tcp::socke
     });
     return;
   }
-  error_code unknown;
-  const asio::ip::address address = socket.remote_endpoint(unknown).address();
-  const auto held = state->by_address.find(address);
-  const std::size_t of_address = held == state->by_address.end() ? 0 : held->second;
-  if (unknown) {
-    error_code ignored;
-    socket.close(ignored);  // gone already
-  } else if (state->connections >= state->bounds.connections ||
-             of_address >= state->bounds.per_address) {
-    refuse(state, std::move(socket));
-  } else {
-    auto slot = std::make_unique<ConnectionSlot>(*state, address);
-    std::make_shared<HttpSession>(std::move(socket), std::move(slot), state)->read_request();
+  take_connection(state, std::move(socket));
+  // The loop looks for new connections only between the handlers it has queued, one
+  // of which may build a body of megabytes: the connections that wait are taken now,
+  // so that a queue of them does not wait a turn of the loop each.
+  constexpr int kMostAtOnce = 256;
+  for (int taken = 0; taken < kMostAtOnce; ++taken) {
+    tcp::socket waiting(state->io);
+    error_code none;
+    state->acceptor.accept(waiting, none);  // non-blocking: none waits, or no descriptor
+    if (none) {
+      break;
+    }
+    take_connection(state, std::move(waiting));
   }
   accept_next(state);
 }
@@ -570,6 +638,7 @@ HttpServer::HttpServer(asio::io_context& io, const tcp::endpoint& endpoint,
   acceptor.set_option(asio::socket_base::reuse_address(true));
   acceptor.bind(endpoint);
   acceptor.listen(asio::socket_base::max_listen_connections);
+  acceptor.non_blocking(true);  // for the connections taken beside each accept
   accept_next(state_);
   keep_streams_alive(state_, *this);
 }

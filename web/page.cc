@@ -93,6 +93,29 @@ void add_table(std::string& html, const BoardTracker& board) {
   html += "</tbody>\n</table>\n";
 }
 
+/// The record's part of the page, filled by the script from /history/ when tavweb
+/// keeps a record (hidden otherwise): a day's timeline, one row per node and a bar per
+/// call, the way to earlier days, the last callers and the day's totals.
+void add_history(std::string& html) {
+  html +=
+      "<section id=\"history\" hidden aria-labelledby=\"history-title\">\n"
+      "<h2 id=\"history-title\">Calls of <span id=\"day-name\"></span></h2>\n"
+      "<nav class=\"days\"><button type=\"button\" id=\"day-before\">&#9664; Day "
+      "before</button> <input type=\"date\" id=\"day-pick\" aria-label=\"Day\"> "
+      "<button type=\"button\" id=\"day-after\">Day after &#9654;</button> "
+      "<button type=\"button\" id=\"day-today\">Today</button></nav>\n"
+      "<div class=\"timeline\" id=\"timeline\"></div>\n"
+      "<p id=\"call-detail\" class=\"call-detail\" aria-live=\"polite\"></p>\n"
+      "<table id=\"day-totals\">\n<caption>The day's totals</caption>\n"
+      "<thead><tr><th scope=\"col\">Activity or name</th><th scope=\"col\">Calls</th>"
+      "<th scope=\"col\">Time</th></tr></thead>\n<tbody></tbody>\n</table>\n"
+      "<table id=\"last-callers\">\n<caption>Last callers</caption>\n"
+      "<thead><tr><th scope=\"col\">Node</th><th scope=\"col\">Name</th>"
+      "<th scope=\"col\">From</th><th scope=\"col\">To</th><th scope=\"col\">Duration</th>"
+      "<th scope=\"col\">Did most</th></tr></thead>\n<tbody></tbody>\n</table>\n"
+      "</section>\n";
+}
+
 /// The rule that puts element `id` at `column`, `row` (from 1).
 std::string place(const std::string& id, int column, int row) {
   return "#" + id + "{left:calc(" + std::to_string(std::max(column, 1) - 1) + " * 1ch);top:calc(" +
@@ -138,8 +161,10 @@ std::string layout_css(const MonitorSettings& settings) {
   return css;
 }
 
-std::string page_html(const BoardTracker& board) {
-  std::string html =
+std::string page_html(const BoardTracker& board, std::size_t room) {
+  std::string html;
+  html.reserve(room);
+  html +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Who is on line</title>\n"
@@ -149,6 +174,7 @@ std::string page_html(const BoardTracker& board) {
   add_grid(html, board);
   html += "<p id=\"status\" role=\"status\"></p>\n";
   add_table(html, board);
+  add_history(html);
   html += "</main>\n</body>\n</html>\n";
   return html;
 }

@@ -21,7 +21,7 @@ struct GridSize {
 GridSize grid_size(const MonitorSettings& settings);
 
 /// The page's HTML for the board at its last refresh.
-std::string page_html(const BoardTracker& board);
+std::string page_html(const BoardTracker& board, std::size_t room = 0);
 
 /// The style sheet that places the fields: the grid size and each field's cell.
 std::string layout_css(const MonitorSettings& settings);

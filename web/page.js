@@ -119,7 +119,11 @@ function connect() {
     board.nodes.forEach((line) => showLine(line, false));
     showLive(status);
   });
-  events.addEventListener('node', (event) => showLine(JSON.parse(event.data), true));
+  events.addEventListener('node', (event) => {
+    showLine(JSON.parse(event.data), true);
+    recordChanged();
+  });
+  events.addEventListener('call', recordChanged);
   events.addEventListener('error', () => {
     showLost(status);
     // The browser retries by itself unless the answer made it give up (a busy server).
@@ -133,4 +137,222 @@ document.addEventListener('DOMContentLoaded', () => {
   takeServerTime(document.getElementById('clock').dataset.time);
   runClock();
   connect();
+  startRecord();
 });
+
+// The record's part of the page (when tavweb keeps a record): a day of the board as a
+// timeline, one row per node and one bar per call with the name on it, the activities
+// inside it on hover (the bar's title) or on a tap (the line below the timeline);
+// today's grows as calls begin, change and end. Below it the day's totals and the
+// last callers. Every text goes in as text.
+const record = {
+  shown: 'today',  // 'today' or the day shown, YYYY-MM-DD
+  day: null,       // the day's JSON as last fetched
+  reload: 0,       // a fetch of today's calls waiting to run
+};
+const kRedrawMs = 30000;  // today's open calls grow this often
+const kReloadMs = 2000;   // the board's changes fetch today's calls at most this often
+
+function element(tag, className, text) {
+  const made = document.createElement(tag);
+  if (className) {
+    made.className = className;
+  }
+  if (text !== undefined) {
+    made.textContent = text;
+  }
+  return made;
+}
+
+function durationText(seconds) {
+  return Math.floor(seconds / 3600) + ':' + twoDigits(Math.floor(seconds / 60) % 60) + ':' +
+      twoDigits(seconds % 60);
+}
+
+/// HH:MM of an ISO 8601 local time: the board's own time of day.
+function clockOf(iso) {
+  return iso ? iso.slice(11, 16) : '';
+}
+
+/// The day after (1) or before (-1) `name` (YYYY-MM-DD).
+function dayNext(name, step) {
+  const day = new Date(name + 'T12:00:00Z');
+  day.setUTCDate(day.getUTCDate() + step);
+  return day.toISOString().slice(0, 10);
+}
+
+/// The seconds of a call, an open call of today's up to now.
+function callSeconds(call, now) {
+  return call.to === null && record.shown === 'today' ?
+      Math.max(call.duration, now / 1000 - call.start) : call.duration;
+}
+
+function callSummary(call, now) {
+  const lines = [(call.name === null ? 'a caller' : call.name) + ' on node ' + call.node + ', ' +
+      (call.from_known ? '' : 'before ') + clockOf(call.from) + '\u2013' +
+      (call.to === null ? 'on line' : (call.to_known ? '' : '~') + clockOf(call.to)) + ' (' +
+      durationText(Math.round(callSeconds(call, now))) + ')' +
+      (call.gap > 0 ? ', ' + durationText(call.gap) + ' not recorded' : '')];
+  for (const span of call.activities || []) {
+    lines.push(durationText(span.duration) + '  ' + span.activity +
+        (span.name ? ' (as ' + span.name + ')' : ''));
+  }
+  return lines.join('\n');
+}
+
+/// The nodes the timeline has a row for: every node of a board of up to 64, else
+/// those with a call that day.
+function timelineNodes(day) {
+  const lines = document.querySelectorAll('#nodes tbody tr').length;
+  if (lines > 0 && lines <= 64) {
+    return Array.from({length: lines}, (_, i) => i + 1);
+  }
+  return [...new Set(day.calls.map((call) => call.node))].sort((a, b) => a - b);
+}
+
+function drawTimeline(day) {
+  const timeline = document.getElementById('timeline');
+  const from = Date.parse(day.from);
+  const span = Date.parse(day.to) - from;
+  const now = Date.now() + clockSkewMs;
+  const rows = new Map();
+  const drawn = [];
+  const axis = element('div', 'tl-row tl-axis');
+  axis.append(element('span', 'tl-node', ''));
+  const hours = element('div', 'tl-track');
+  for (let hour = 0; hour < 24; hour += 3) {
+    const tick = element('span', 'tl-hour', twoDigits(hour));
+    tick.style.left = (hour / 24 * 100) + '%';
+    hours.append(tick);
+  }
+  axis.append(hours);
+  drawn.push(axis);
+  for (const node of timelineNodes(day)) {
+    const row = element('div', 'tl-row');
+    row.append(element('span', 'tl-node', String(node)));
+    const track = element('div', 'tl-track');
+    row.append(track);
+    rows.set(node, track);
+    drawn.push(row);
+  }
+  for (const call of day.calls) {
+    const track = rows.get(call.node);
+    if (!track) {
+      continue;
+    }
+    const start = Math.max(call.start * 1000, from);
+    const end = Math.min(call.start * 1000 + callSeconds(call, now) * 1000, from + span);
+    const bar = element('button', 'tl-bar', call.name === null ? '\u2022' : call.name);
+    bar.type = 'button';
+    bar.classList.toggle('open', call.to === null);
+    bar.classList.toggle('unknown-start', !call.from_known);
+    bar.style.left = ((start - from) / span * 100) + '%';
+    bar.style.width = Math.max((end - start) / span * 100, 0.3) + '%';
+    bar.title = callSummary(call, now);
+    bar.addEventListener('click', () => {
+      document.getElementById('call-detail').textContent = callSummary(call, Date.now() +
+          clockSkewMs);
+    });
+    track.append(bar);
+  }
+  timeline.replaceChildren(...drawn);
+}
+
+function drawTotals(day) {
+  const body = document.querySelector('#day-totals tbody');
+  const rows = [];
+  const add = (label, calls, seconds, className) => {
+    const row = element('tr', className);
+    row.append(element('td', '', label), element('td', '', String(calls)),
+        element('td', '', durationText(seconds)));
+    rows.push(row);
+  };
+  add('All calls', day.totals.calls, day.totals.seconds, 'total');
+  for (const activity of day.totals.activities) {
+    add(activity.activity, activity.calls, activity.seconds, 'activity');
+  }
+  for (const user of day.totals.users) {
+    add(user.name === '' ? 'names not kept' : user.name, user.calls, user.seconds, 'user');
+  }
+  body.replaceChildren(...rows);
+}
+
+function drawLastCallers(last) {
+  const rows = last.calls.map((call) => {
+    const row = element('tr');
+    row.append(element('td', '', String(call.node)),
+        element('td', '', call.name === null ? '\u2013' : call.name),
+        element('td', '', (call.from_known ? '' : '?') + call.from.slice(0, 16).replace('T', ' ')),
+        element('td', '', call.to === null ? 'on line' :
+            (call.to_known ? '' : '~') + clockOf(call.to)),
+        element('td', '', durationText(call.duration)),
+        element('td', '', call.activity));
+    return row;
+  });
+  document.querySelector('#last-callers tbody').replaceChildren(...rows);
+}
+
+async function fetchJson(path) {
+  try {
+    const reply = await fetch(path);
+    return reply.ok ? await reply.json() : reply.status;
+  } catch (error) {
+    return 0;
+  }
+}
+
+/// Fetches and draws the day shown, and the last callers.
+async function loadRecord() {
+  const day = await fetchJson('history/' + record.shown + '.json');
+  if (typeof day === 'number') {
+    // No record here, or none to read just now: the part stays as it was (hidden at
+    // first).
+    return;
+  }
+  record.day = day;
+  document.getElementById('history').hidden = false;
+  document.getElementById('day-name').textContent = day.day;
+  document.getElementById('day-pick').value = day.day;
+  drawTimeline(day);
+  drawTotals(day);
+  const last = await fetchJson('history/last.json');
+  if (typeof last !== 'number') {
+    drawLastCallers(last);
+  }
+}
+
+function showDay(name) {
+  record.shown = name;
+  document.getElementById('call-detail').textContent = '';
+  loadRecord();
+}
+
+/// The board changed: today's calls are fetched again soon, once for a burst.
+function recordChanged() {
+  if (record.shown === 'today' && !record.reload) {
+    record.reload = setTimeout(() => {
+      record.reload = 0;
+      loadRecord();
+    }, kReloadMs);
+  }
+}
+
+function startRecord() {
+  const shownDay = () => record.day ? record.day.day : new Date().toISOString().slice(0, 10);
+  document.getElementById('day-before').addEventListener('click',
+      () => showDay(dayNext(shownDay(), -1)));
+  document.getElementById('day-after').addEventListener('click',
+      () => showDay(dayNext(shownDay(), 1)));
+  document.getElementById('day-today').addEventListener('click', () => showDay('today'));
+  document.getElementById('day-pick').addEventListener('change', (event) => {
+    if (/^\d{4}-\d{2}-\d{2}$/.test(event.target.value)) {
+      showDay(event.target.value);
+    }
+  });
+  setInterval(() => {
+    if (record.day && record.shown === 'today') {
+      drawTimeline(record.day);
+    }
+  }, kRedrawMs);
+  loadRecord();
+}

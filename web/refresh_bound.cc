@@ -28,4 +28,8 @@ void RefreshBound::take(std::uint32_t now) {
   started_ = true;
 }
 
+void RefreshBound::give_back() {
+  credit_ = std::min<std::uint64_t>(credit_ + 1000, std::uint64_t(burst_) * 1000);
+}
+
 }  // namespace tav::web

@@ -21,6 +21,9 @@ class RefreshBound {
   std::uint32_t until_allowed(std::uint32_t now) const;
   /// A refresh begins at `now`.
   void take(std::uint32_t now);
+  /// The refresh last begun showed nothing new (a writer was still at work when the
+  /// settle's cap ran out): it does not count.
+  void give_back();
 
  private:
   /// The refreshes allowed at `now`, in thousandths of one.

@@ -26,8 +26,10 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
                                    const ServerBounds& bounds, ServedHosts hosts,
                                    const MonitorSettings& settings, FileService& files,
                                    std::string system_dir, std::string font, ChangeWatch* watch,
-                                   BoardListeners listeners, const ReadPace& pace)
-    : board_(settings, files, std::move(system_dir), std::move(font), bounds.held_bytes),
+                                   BoardListeners listeners, const ReadPace& pace,
+                                   ReplySource* more)
+    : board_(settings, files, std::move(system_dir), std::move(font), most_node_events(bounds),
+             more),
       listeners_(std::move(listeners)),
       server_(io, endpoint, bounds, std::move(hosts), board_),
       pace_(pace),
@@ -38,6 +40,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
       change_timer_(io),
       hang_timer_(io),
       reader_(io, board_.board()) {
+  listeners_.add(*this);
   if (watch_ != nullptr) {
     news_.emplace(io, *watch_);
     watch_->set_up_again();  // before the first read, whose listings it keeps
@@ -50,6 +53,7 @@ RefreshingServer::RefreshingServer(boost::asio::io_context& io,
   listeners_.refreshed(board_.board(), board_.changed(), refresh_moment());
   every_node_began_ = last_paced_ = std::chrono::steady_clock::now();
   board_.set_live([this] { return live(); });
+  serving_ = true;
   wait_for_news();
   schedule_refresh();
 }
@@ -136,6 +140,9 @@ void RefreshingServer::end_refreshes() {
   if (change_.open && change_.every_node_read <= every_node_read) {
     change_.open = false;
     change_timing_.refreshed(change_began_, flashed_);
+    if (!flashed_) {
+      change_bound_.give_back();  // so that the change it was early for is not held
+    }
   }
   if (paced_.open && paced_.every_node_read <= every_node_read) {
     paced_.open = false;
@@ -203,6 +210,18 @@ void RefreshingServer::publish(std::vector<SharedBody> events) {
   listeners_.refreshed(board_.board(), board_.changed(), refresh_moment());
   for (SharedBody& event : events) {
     server_.publish(std::move(event));
+  }
+}
+
+void RefreshingServer::refreshed(const std::vector<history::CallEvent>& events,
+                                 const history::RefreshMoment&) {
+  if (!serving_) {
+    return;
+  }
+  std::vector<SharedBody> calls;
+  board_.add_call_events(events, calls);
+  for (SharedBody& call : calls) {
+    server_.publish(std::move(call));
   }
 }
 

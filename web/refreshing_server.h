@@ -44,17 +44,19 @@ struct ReadPace {
   int part = 1024;
 };
 
-class RefreshingServer {
+class RefreshingServer : BoardListener {
  public:
   /// Reads the board once and listens on `endpoint` for `hosts` (see HttpServer); the
   /// loop `io` then runs the refreshes and the server. With `watch` (null: DELAY
   /// alone), which must outlive the server, a change is read soon after it happens;
-  /// `listeners` hear every refresh, on the loop.
+  /// `listeners` hear every refresh, on the loop; every stream gets a "call" event for
+  /// each call that begins or ends. `more` (null: none), which must outlive the
+  /// server, answers the paths the board does not.
   RefreshingServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                    const ServerBounds& bounds, ServedHosts hosts, const MonitorSettings& settings,
                    FileService& files, std::string system_dir, std::string font,
                    ChangeWatch* watch = nullptr, BoardListeners listeners = BoardListeners(),
-                   const ReadPace& pace = {});
+                   const ReadPace& pace = {}, ReplySource* more = nullptr);
   RefreshingServer(const RefreshingServer&) = delete;
   RefreshingServer& operator=(const RefreshingServer&) = delete;
 
@@ -68,6 +70,10 @@ class RefreshingServer {
   bool finish_reads(std::chrono::milliseconds bound) { return reader_.finish(bound); }
 
  private:
+  /// Publishes a "call" event for each call that began or ended (none for the first
+  /// refresh, before any stream).
+  void refreshed(const std::vector<history::CallEvent>& events,
+                 const history::RefreshMoment& moment) override;
   /// Sets the paced timer to the next paced refresh: DELAY after the last one while
   /// something must be read at that pace (no sound watch, a node whose read failed),
   /// else at the next read of every node or the next line that turns stale.
@@ -108,6 +114,7 @@ class RefreshingServer {
   boost::asio::steady_timer timer_;
   std::chrono::milliseconds period_;
   long refreshes_ = 0;
+  bool serving_ = false;  ///< past the first read, which no stream sees
   ChangeWatch* watch_;
   ChangeTiming change_timing_;
   RefreshBound change_bound_;  ///< in place of the monitor's gap: the web has no flash

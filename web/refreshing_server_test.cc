@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/fixture_board.h"
+#include "tests/no_descriptors_left.h"
 
 namespace tav::web {
 namespace {
@@ -30,8 +32,8 @@ using tcp = asio::ip::tcp;
 class RunningService {
  public:
   RunningService(FixtureBoard& board, const MonitorSettings& settings, const ServerBounds& bounds,
-                 std::string font = "") {
-    const tcp::endpoint listen(asio::ip::make_address("127.0.0.1"), 0);
+                 std::string font = "", const char* address = "127.0.0.1") {
+    const tcp::endpoint listen(asio::ip::make_address(address), 0);
     service_.emplace(io_, listen, bounds, ServedHosts(listen, "bbs.example.org"), settings,
                      board.files(), board.dir(), std::move(font));
     endpoint_ = service_->server().endpoint();
@@ -43,15 +45,27 @@ class RunningService {
   }
 
   /// A connection from `from`, one of this machine's loopback addresses, with a
-  /// receive buffer of `receive_buffer` bytes (0: the system's).
-  tcp::socket connect(const char* from = "127.0.0.1", int receive_buffer = 0) {
+  /// receive buffer of `receive_buffer` bytes (0: the system's); `before_connecting`
+  /// runs once its socket is open.
+  tcp::socket connect(const char* from = "127.0.0.1", int receive_buffer = 0,
+                      const std::function<void()>& before_connecting = {}) {
+    const auto source = asio::ip::make_address(from);
     tcp::socket socket(client_io_);
-    socket.open(tcp::v4());
+    socket.open(source.is_v4() ? tcp::v4() : tcp::v6());
     if (receive_buffer > 0) {
       socket.set_option(asio::socket_base::receive_buffer_size(receive_buffer));
     }
-    socket.bind(tcp::endpoint(asio::ip::make_address(from), 0));
-    socket.connect(endpoint_);
+    socket.bind(tcp::endpoint(source, 0));
+    // A server on [::] is reached from IPv4 at 127.0.0.1, and comes as ::ffff:127.0.0.1.
+    const auto to = endpoint_.address().is_unspecified()
+                        ? tcp::endpoint(source.is_v4() ? asio::ip::make_address("127.0.0.1")
+                                                       : asio::ip::make_address("::1"),
+                                        endpoint_.port())
+                        : endpoint_;
+    if (before_connecting) {
+      before_connecting();
+    }
+    socket.connect(to);
     return socket;
   }
 
@@ -290,40 +304,29 @@ http::response<http::string_body> read_reply(tcp::socket& socket) {
   return reply;
 }
 
-TEST_F(RefreshingServerTest, AConnectionOverTheBoundIsAnsweredComeBackLater) {
-  bounds_.connections = 2;
-  bounds_.request_time = std::chrono::seconds(30);
+// With no descriptor left to take a connection, as when the limit of open files is
+// lower than the connections, the server gives up its spare for a moment: the
+// newcomer is told to come back later instead of meeting silence.
+TEST_F(RefreshingServerTest, WithNoDescriptorLeftANewcomerIsToldToComeBackLater) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' own checks of a virtual call (Boost's error codes) need a
+  // descriptor of their own, and report a fault where there is none.
+  GTEST_SKIP() << "the sanitizers cannot check a process without descriptors";
+#endif
+  settings_.DELAY = 1000000;  // no refresh, whose reads would free a descriptor meanwhile
   RunningService service(board_, settings_, bounds_);
-  tcp::socket first = service.connect();
-  tcp::socket second = service.connect();
-  tcp::socket third = service.connect();
-  const auto busy = read_reply(third);
+  http::response<http::string_body> busy;
+  {
+    std::optional<NoDescriptorsLeft> none;
+    // Once its socket is open (the client's loop set up with it): the server has no
+    // connection then that could end and give one back.
+    tcp::socket newcomer = service.connect("127.0.0.1", 0, [&] { none.emplace(); });
+    busy = read_reply(newcomer);  // none is left to accept it with
+  }
   EXPECT_EQ(busy.result(), http::status::service_unavailable);
   EXPECT_EQ(field(busy, http::field::retry_after), "10");
   EXPECT_EQ(field(busy, "X-Content-Type-Options"), "nosniff");
-  EXPECT_TRUE(closes_within(third, std::chrono::seconds(5)));
-  // The connections within the bound are still served once the surplus one is gone.
-  for (tcp::socket* kept : {&first, &second}) {
-    asio::write(*kept, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")));
-    boost::beast::flat_buffer buffer;
-    http::response<http::string_body> reply;
-    boost::system::error_code error;
-    http::read(*kept, buffer, reply, error);
-    EXPECT_FALSE(error) << error.message();
-    EXPECT_EQ(reply.result(), http::status::ok);
-  }
-  first.close();
-  second.close();
-  for (int tries = 0; tries < 100; ++tries) {  // the closes reach the server in a moment
-    tcp::socket probe = service.connect();
-    asio::write(probe, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")));
-    const auto reply = read_reply(probe);
-    if (reply.result() == http::status::ok) {
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ADD_FAILURE() << "no connection taken after the others closed";
+  EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok) << "and it goes on";
 }
 
 // The names a page on another site could reach the server under get nothing of the
@@ -458,36 +461,191 @@ TEST_F(RefreshingServerTest, AStreamThatTakesNothingOrKeepsSendingIsClosed) {
   expect_a_node_event(board_, reader, buffer, "Still here");
 }
 
-// One client address cannot take the connections of everybody else: past its share
-// it is told to come back later, while a viewer from elsewhere is served and the
-// viewers that were there keep their events.
-TEST_F(RefreshingServerTest, OneAddressHoldsNoMoreThanItsShare) {
-  RunningService service(board_, settings_, bounds_);
-  tcp::socket viewer = service.open_stream();
-  asio::streambuf viewer_buffer;
-  read_to_the_board(viewer, viewer_buffer);
-
-  std::vector<tcp::socket> held;
-  int refused = 0;
-  for (int i = 0; i < 1000; ++i) {  // none of them reads its events
-    tcp::socket stream = service.open_stream("127.0.0.2", 4096);
-    asio::streambuf buffer;
-    const std::string header = stream_header(stream, buffer);
-    if (header.rfind("HTTP/1.1 200 OK\r\n", 0) == 0) {
-      held.push_back(std::move(stream));
-    } else {
-      ASSERT_EQ(header.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << header;
-      EXPECT_NE(header.find("\r\nRetry-After: 10\r\n"), std::string::npos) << header;
-      ++refused;
+/// True when the peer has closed `socket`: whatever it sent before is read first.
+bool is_closed(tcp::socket& socket) {
+  socket.non_blocking(true);
+  std::array<char, 65536> bytes;
+  for (;;) {
+    boost::system::error_code error;
+    socket.read_some(asio::buffer(bytes), error);
+    if (error == asio::error::would_block) {
+      return false;
+    }
+    if (error) {
+      return true;
     }
   }
-  EXPECT_EQ(held.size(), bounds_.per_address);
-  EXPECT_EQ(refused, 1000 - int(bounds_.per_address));
+}
 
-  tcp::socket newcomer = service.open_stream("127.0.0.3");
-  asio::streambuf newcomer_buffer;
-  EXPECT_EQ(read_to_the_board(newcomer, newcomer_buffer).rfind("event: board\n", 0), 0u);
-  expect_a_node_event(board_, viewer, viewer_buffer, "Still here");
+/// Waits until `socket` is closed by the peer: false when it is not within 10 s.
+bool comes_closed(tcp::socket& socket) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (is_closed(socket)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// All the connections taken: a newcomer is served in the place of the oldest stream,
+// or of the oldest connection when there are no streams, never refused.
+TEST_F(RefreshingServerTest, ANewcomerOverTheBoundTakesTheOldestStreamsPlace) {
+  bounds_.connections = 3;
+  bounds_.per_address = 3;
+  bounds_.request_time = std::chrono::seconds(30);
+  RunningService service(board_, settings_, bounds_);
+  tcp::socket idle = service.connect();  // a request that has not come yet
+  tcp::socket oldest = service.open_stream();
+  asio::streambuf oldest_buffer;
+  read_to_the_board(oldest, oldest_buffer);
+  tcp::socket younger = service.open_stream();
+  asio::streambuf younger_buffer;
+  read_to_the_board(younger, younger_buffer);
+
+  tcp::socket newcomer = service.connect();
+  asio::write(newcomer, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")));
+  EXPECT_EQ(read_reply(newcomer).result(), http::status::ok);
+  EXPECT_TRUE(comes_closed(oldest));
+  EXPECT_FALSE(is_closed(idle));
+  expect_a_node_event(board_, younger, younger_buffer, "Still here");
+
+  tcp::socket second = service.connect();
+  asio::write(second, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")));
+  EXPECT_EQ(read_reply(second).result(), http::status::ok);
+  EXPECT_TRUE(comes_closed(younger)) << "the streams go first";
+  EXPECT_FALSE(is_closed(idle));
+  tcp::socket third = service.connect();
+  asio::write(third, asio::buffer(std::string("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n")));
+  EXPECT_EQ(read_reply(third).result(), http::status::ok);
+  EXPECT_TRUE(comes_closed(idle)) << "then the oldest of the rest";
+}
+
+// One user of this machine with ten loopback addresses and a hundred silent streams
+// on each is one client: it keeps no more than its share, and a newcomer of this
+// machine too is served, every time, in the place of the client's oldest stream.
+TEST_F(RefreshingServerTest, TenLoopbackAddressesAreOneClientAndANewcomerIsAlwaysServed) {
+  RunningService service(board_, settings_, bounds_);
+  std::vector<tcp::socket> silent;
+  for (int address = 1; address <= 10; ++address) {
+    const std::string from = "127.0.0." + std::to_string(address);
+    for (int i = 0; i < 100; ++i) {
+      silent.push_back(service.open_stream(from.c_str(), 4096));
+    }
+  }
+  for (int newcomers = 0; newcomers < 15; ++newcomers) {
+    tcp::socket newcomer = service.open_stream("127.0.0.11");
+    asio::streambuf buffer;
+    EXPECT_EQ(read_to_the_board(newcomer, buffer).rfind("event: board\n", 0), 0u);
+  }
+  std::size_t open = 0;
+  for (tcp::socket& stream : silent) {
+    open += is_closed(stream) ? 0 : 1;
+  }
+  EXPECT_LE(open, bounds_.per_address);
+}
+
+// ::1 and ::ffff:127.0.0.1 (IPv4 on a server that listens on [::]) are the same
+// machine: a hundred silent streams from each still leave a newcomer served.
+TEST_F(RefreshingServerTest, Ipv6LoopbackAndMappedIpv4AreOneClient) {
+  bounds_.connections = 300;
+  bounds_.per_address = 100;
+  boost::system::error_code no_ipv6;
+  asio::io_context probe_io;
+  tcp::acceptor probe(probe_io);
+  probe.open(tcp::v6(), no_ipv6);
+  if (!no_ipv6) {
+    probe.bind(tcp::endpoint(asio::ip::make_address("::1"), 0), no_ipv6);
+  }
+  if (no_ipv6) {
+    GTEST_SKIP() << "no IPv6 loopback here: " << no_ipv6.message();
+  }
+  RunningService service(board_, settings_, bounds_, "", "::");
+  std::vector<tcp::socket> silent;
+  for (int i = 0; i < 100; ++i) {
+    silent.push_back(service.open_stream("::1", 4096));
+    silent.push_back(service.open_stream("127.0.0.1", 4096));
+  }
+  for (const char* from : {"::1", "127.0.0.1"}) {
+    tcp::socket newcomer = service.open_stream(from);
+    asio::streambuf buffer;
+    EXPECT_EQ(read_to_the_board(newcomer, buffer).rfind("event: board\n", 0), 0u) << from;
+  }
+  std::size_t open = 0;
+  for (tcp::socket& stream : silent) {
+    open += is_closed(stream) ? 0 : 1;
+  }
+  EXPECT_LE(open, bounds_.per_address);
+}
+
+// A refresh that changes a thousand lines at once sends them as one board event, so
+// that a stream that reads keeps its stream: a thousand node events would pass the
+// queue's bound before the first is written.
+TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
+  std::vector<std::string> names(1000, "Before");
+  board_.write_online(names);
+  settings_.LINES = 1000;
+  settings_.VISIBLE = 3;
+  RunningService service(board_, settings_, bounds_);
+  std::vector<tcp::socket> readers;
+  std::vector<asio::streambuf> buffers(5);
+  for (asio::streambuf& buffer : buffers) {
+    readers.push_back(service.open_stream());
+    read_to_the_board(readers.back(), buffer);
+  }
+  board_.write_online(std::vector<std::string>(1000, "After"));
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    std::string event;
+    std::size_t afters = 0;
+    // Node 2 keeps the fake name of its activity file; every other line changes, in
+    // one board event, or in the changes of several refreshes.
+    while (afters < 999) {
+      event = next_event(readers[i], buffers[i]);
+      if (event.rfind("event: board\n", 0) == 0) {
+        afters = 0;
+        const auto board = nlohmann::json::parse(event.substr(19));
+        for (const auto& line : board["nodes"]) {
+          afters += line["name"] == "After" ? 1 : 0;
+        }
+      } else if (event.rfind("event: node\n", 0) == 0) {
+        ++afters;
+      }
+    }
+    EXPECT_EQ(event.rfind("event: board\n", 0), 0u);
+  }
+  board_.write_activity(2, {"Still here", "Fake Fred"});
+  for (std::size_t i = 0; i < readers.size(); ++i) {  // every stream is still there
+    const std::string node = next_event(readers[i], buffers[i]);
+    EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
+  }
+}
+
+// On a big board, silent requests that each hold a body of their own refresh cannot
+// keep anybody else from a body of the next: the bytes are bounded by client, and
+// room is made from the client that holds them.
+TEST_F(RefreshingServerTest, SilentRequestsOfABigBoardKeepNobodyOut) {
+  settings_.LINES = 4000;  // bodies of half a megabyte
+  settings_.DELAY = 50;
+  bounds_.held_bytes = std::size_t(1) << 20;
+  bounds_.client_held_bytes = std::size_t(1) << 20;
+  RunningService service(board_, settings_, bounds_);
+  std::vector<tcp::socket> silent;
+  for (int i = 0; i < 8; ++i) {
+    tcp::socket request = service.connect("127.0.0.1", 4096);
+    asio::write(request,
+                asio::buffer(std::string("GET /nodes.json HTTP/1.1\r\nHost: localhost\r\n\r\n")));
+    silent.push_back(std::move(request));
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));  // a body of its own
+  }
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(service.get("/nodes.json").result(), http::status::ok);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  }
+  std::size_t open = 0;
+  for (tcp::socket& request : silent) {
+    open += is_closed(request) ? 0 : 1;
+  }
+  EXPECT_LT(open, silent.size()) << "room was made from the silent ones";
 }
 
 }  // namespace

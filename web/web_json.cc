@@ -11,12 +11,14 @@ nlohmann::ordered_json line_json(const WebLine& line) {
   return json;
 }
 
-std::string board_json(const BoardTracker& board) {
+std::string board_json(const BoardTracker& board, std::size_t room) {
   // Written line by line: a tree of a board of 65,535 nodes would take tens of
   // megabytes for a moment at every refresh.
   nlohmann::ordered_json head = {{"time", iso8601_local_time(board.read_time())},
                                  {"stale_minutes", board.settings().STALE}};
-  std::string text = head.dump();
+  std::string text;
+  text.reserve(room);
+  text += head.dump();
   text.back() = ',';
   text += "\"nodes\":[";
   for (const WebLine& line : board.lines()) {
@@ -30,6 +32,16 @@ std::string board_json(const BoardTracker& board) {
   }
   text += '}';
   return text;
+}
+
+nlohmann::ordered_json call_event_json(const history::CallEvent& call) {
+  nlohmann::ordered_json json = {
+      {"call", call.kind == history::CallEventKind::began ? "began" : "ended"}};
+  json.update(node_json(call.node, call.name, call.activity));
+  json["start"] = iso8601_local_time(call.start);
+  json["start_known"] = call.start_known;
+  json["duration"] = call.elapsed.count();
+  return json;
 }
 
 }  // namespace tav::web

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "history/call_events.h"
 #include "web/board_tracker.h"
 
 namespace tav::web {
@@ -12,6 +13,11 @@ namespace tav::web {
 nlohmann::ordered_json line_json(const WebLine& line);
 
 /// {"time", "stale_minutes", "nodes": [line_json...]}: the board at its last refresh.
-std::string board_json(const BoardTracker& board);
+std::string board_json(const BoardTracker& board, std::size_t room = 0);
+
+/// {"call": "began" or "ended", "node", "name", "activity", "start", "start_known",
+/// "duration"}: a call that began or ended, its texts as shown, in UTF-8; the start in
+/// local ISO 8601 time, the duration in seconds.
+nlohmann::ordered_json call_event_json(const history::CallEvent& call);
 
 }  // namespace tav::web

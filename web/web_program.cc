@@ -27,31 +27,49 @@ constexpr const char* kHelpHead =
 
 }  // namespace
 
-std::string web_help_tail(bool notifications) {
+std::string web_help_tail(bool notifications, bool recording) {
   return "\n"
          "It listens on the default " +
          std::string(kDefaultListen) +
          " (this machine only)\nunless --listen says otherwise.\n"
-         "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n"
+         "Paths: / the page, /nodes.json the board, /events its Server-Sent Events.\n" +
+         (recording
+              ? "It records every call (node, name as shown, times, activities) in an SQLite\n"
+                "file; the page draws each day of it: /history/last.json the last callers,\n"
+                "/history/today.json and /history/YYYY-MM-DD.json a day's calls and totals.\n"
+                "tavlast(1) reports on the same file.\n"
+              : "") +
          "It answers only for this machine's loopback names and IP addresses and the\n"
          "names of --allow-host (421 for any other Host).\n"
-         "Bounds: --max-connections, a tenth of them for one client address (over either\n"
-         "503 with Retry-After), 8 KiB of request header and no body, 10 s for a whole\n"
-         "request, 30 s for a reply or an event to be taken, 256 events queued for a\n"
-         "viewer who reads nothing, 32 MiB held for slow viewers.\n"
+         "Bounds: --max-connections, a tenth of them for one client (this machine is\n"
+         "one, IPv6 counts by /64; a newcomer takes the place of the oldest stream of\n"
+         "its client, or of the client with the most), 8 KiB of request header and no\n"
+         "body, 10 s for a whole request, 30 s for a reply or an event to be taken,\n"
+         "256 events queued for a viewer who reads nothing, 32 MiB held for slow\n"
+         "viewers and 16 MiB for one client.\n"
          "\n"
          "Exit status: 0 when stopped by a signal, 1 when it cannot listen, 2 for a wrong\n" +
          std::string(
              notifications
                  ? "option or directory, or a mistake in the targets file; with --notify-test\n"
                    "0 when every target took its message, 1 otherwise.\n"
-                 : "option or directory.\n");
+                 : "option or directory.\n") +
+         (recording ? "--forget ends with 0 once done, 1 when the record cannot be changed.\n"
+                    : "");
 }
 
-ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bool notifications) {
-  const OptionSet options = notifications
-                                ? kWebOptions.with(HostOption::notify).with(HostOption::notify_test)
-                                : kWebOptions;
+ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bool notifications,
+                             bool recording) {
+  OptionSet options = kWebOptions;
+  if (notifications) {
+    options = options.with(HostOption::notify).with(HostOption::notify_test);
+  }
+  if (recording) {
+    for (HostOption record : {HostOption::history, HostOption::no_history, HostOption::no_names,
+                              HostOption::keep_days, HostOption::forget}) {
+      options = options.with(record);
+    }
+  }
   return {"tavweb", {style, options}, kHelpHead, help_tail.c_str(), kWebWrongCall};
 }
 
@@ -79,6 +97,20 @@ ServerBounds server_bounds(const HostOptions& options) {
   return bounds;
 }
 
+std::string fit_connections(ServerBounds& bounds, const HostOptions& options, std::size_t room) {
+  if (room >= bounds.connections) {
+    return {};
+  }
+  std::string warning = "the limit of open files leaves room for " + std::to_string(room) +
+                        " connections: --max-connections " + std::to_string(bounds.connections) +
+                        " lowered to " + std::to_string(room) + " (raise the limit with ulimit -n)";
+  bounds.connections = room;
+  if (options.per_address == 0) {
+    bounds.per_address = default_per_address(room);
+  }
+  return warning;
+}
+
 std::string read_font(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
@@ -92,13 +124,14 @@ std::string read_font(const std::string& path) {
 int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBounds& bounds,
                 const char* allowed_hosts, const MonitorSettings& settings, FileService& files,
                 std::string_view system_dir, std::string font, ChangeWatch* watch,
-                const std::string& notice, std::vector<BoardListener*> listeners) {
+                const std::string& notice, std::vector<BoardListener*> listeners,
+                ReplySource* more) {
   boost::asio::io_context io;
   try {
     ServedHosts hosts(endpoint, allowed_hosts != nullptr ? allowed_hosts : "");
     RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
                              std::string(system_dir), std::move(font), watch,
-                             BoardListeners(std::move(listeners)));
+                             BoardListeners(std::move(listeners)), ReadPace(), more);
 #ifdef SIGHUP
     boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
 #else

@@ -1,49 +1,18 @@
 // The monitor's reads when no file descriptor is left in the process, as when a flood
 // of connections took them all: a node whose files are there but cannot be opened
 // just now is told apart from a free node, and the screen keeps what it showed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <vector>
 
 #include "monitor/monitor_services.h"
 #include "monitor/node_status.h"
 #include "monitor/screen.h"
 #include "monitor/settings.h"
 #include "tests/fixture_board.h"
+#include "tests/no_descriptors_left.h"
 #include "tests/test_host.h"
 
 namespace tav {
 namespace {
-
-/// No descriptor left while it lives: the soft limit lowered and the room below it
-/// filled; both given back at the end.
-class NoDescriptorsLeft {
- public:
-  NoDescriptorsLeft() {
-    ::getrlimit(RLIMIT_NOFILE, &saved_);
-    rlimit low = saved_;
-    low.rlim_cur = 64;
-    ::setrlimit(RLIMIT_NOFILE, &low);
-    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
-      held_.push_back(fd);
-    }
-  }
-  ~NoDescriptorsLeft() {
-    for (int fd : held_) {
-      ::close(fd);
-    }
-    ::setrlimit(RLIMIT_NOFILE, &saved_);
-  }
-  NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
-  NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
-
- private:
-  rlimit saved_{};
-  std::vector<int> held_;
-};
 
 // Out of descriptors, a node's files cannot be opened though they are there: that is
 // told apart from a free node, so that a caller keeps what it showed. A missing file

@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "platform/posix/guarded_open.h"
 #include "platform/posix/inotify_watch.h"
+#include "platform/posix/posix_record.h"
 #include "platform/posix/remote_file_system.h"
 #include "platform/posix/settings_spellings.h"
 #include "platform/posix/terminal_host.h"
@@ -128,6 +129,8 @@ std::unique_ptr<MonitorTerminal> PosixPlatform::open_terminal(const HostedSetup&
                  std::strerror(errno));
     return nullptr;
   }
+  // A read that hangs (a dead network share) must not keep Enter from ending the run.
+  terminal->terminal_host().guard_against_stalls(::_exit);
   if (!::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     terminal->terminal_host().enter_display_mode();  // without it the board still shows
   }
@@ -198,18 +201,34 @@ std::unique_ptr<web::Notifications> PosixPlatform::notifications() {
   return std::make_unique<notify::TargetNotifications>();
 }
 
-void PosixPlatform::prepare_for_connections(std::size_t connections) {
-  // Room for every connection the server takes and those it answers 503, within
-  // what the system allows.
+std::size_t PosixPlatform::prepare_for_connections(std::size_t connections) {
+  // Room for every connection the server takes, and beside them for the program's
+  // own: the listener, the spare that answers 503 when none is left, standard
+  // streams, the change watch and the board's files being read.
+  constexpr rlim_t kOwnDescriptors = 128;
+  std::signal(SIGPIPE, SIG_IGN);
   rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-    const rlim_t wanted = rlim_t(connections) + 128;
-    if (limit.rlim_cur < wanted) {
-      limit.rlim_cur = limit.rlim_max < wanted ? limit.rlim_max : wanted;
-      ::setrlimit(RLIMIT_NOFILE, &limit);
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return connections;
+  }
+  const rlim_t wanted = rlim_t(connections) + kOwnDescriptors;
+  if (limit.rlim_cur < wanted) {
+    const rlim_t raised = limit.rlim_max < wanted ? limit.rlim_max : wanted;
+    rlimit more = limit;
+    more.rlim_cur = raised;
+    if (::setrlimit(RLIMIT_NOFILE, &more) == 0) {
+      limit = more;
     }
   }
-  std::signal(SIGPIPE, SIG_IGN);
+  if (limit.rlim_cur >= wanted) {
+    return connections;
+  }
+  return limit.rlim_cur > kOwnDescriptors + 1 ? std::size_t(limit.rlim_cur - kOwnDescriptors) : 1;
+}
+
+std::unique_ptr<WebRecord> PosixPlatform::open_record(const ProgramCall& program,
+                                                      const HostOptions& options, int& status) {
+  return open_posix_record(program, options, messages_, status);
 }
 
 }  // namespace tav::posix

@@ -39,8 +39,11 @@ class PosixPlatform : public Platform {
   void add_board_warnings(const HostValues& values, std::vector<std::string>& warnings) override;
   std::string watch_notice(std::string_view system_dir, std::int32_t delay) override;
   std::string page_font_path() override;
-  void prepare_for_connections(std::size_t connections) override;
+  std::size_t prepare_for_connections(std::size_t connections) override;
   std::unique_ptr<web::Notifications> notifications() override;
+  bool keeps_records() const override { return true; }
+  std::unique_ptr<WebRecord> open_record(const ProgramCall& program, const HostOptions& options,
+                                         int& status) override;
 
  private:
   int count_;

@@ -78,7 +78,34 @@ bool TerminalHost::enter_display_mode() {
   return true;
 }
 
+bool TerminalHost::guard_against_stalls(void (*end_process)(int status)) {
+  if (!in_raw_mode_ || guard_) {
+    return false;
+  }
+  // A refresh takes milliseconds; one that has not ended after this long is stuck.
+  constexpr std::int32_t kPatienceMs = 250;
+  end_process_ = end_process;
+  guard_ = std::make_unique<StalledLoopGuard>(static_cast<Watched&>(*this), calls_, kPatienceMs);
+  if (!guard_->started()) {
+    guard_.reset();
+    return false;
+  }
+  guard_->waited();  // the loop starts with a refresh, before its first wait
+  return true;
+}
+
+void TerminalHost::end_stalled_run() {
+  give_terminal_back();
+  end_process_(0);
+}
+
 void TerminalHost::finish() {
+  guard_.reset();
+  const std::lock_guard<std::mutex> lock(calls_);
+  give_terminal_back();
+}
+
+void TerminalHost::give_terminal_back() {
   if (!finished_) {
     finished_ = true;
     screen_.leave_below_text();
@@ -113,6 +140,19 @@ void TerminalHost::catch_up_with_terminal() {
   }
 }
 
+TerminalHost::LoopWait::LoopWait(TerminalHost& host) : host_(host), lock_(host.calls_) {
+  host_.flush_before_wait();
+  if (host_.guard_) {
+    host_.guard_->waiting();
+  }
+}
+
+TerminalHost::LoopWait::~LoopWait() {
+  if (host_.guard_) {
+    host_.guard_->waited();
+  }
+}
+
 void TerminalHost::flush_before_wait() {
   if (in_raw_mode_) {
     screen_.park_cursor();
@@ -122,21 +162,25 @@ void TerminalHost::flush_before_wait() {
 }
 
 void TerminalHost::host_goto(int column, int row) {
+  const std::lock_guard<std::mutex> lock(calls_);
   catch_up_with_terminal();
   screen_.move_to(column, row);
 }
 
 void TerminalHost::host_colour(std::uint8_t attribute) {
+  const std::lock_guard<std::mutex> lock(calls_);
   catch_up_with_terminal();
   screen_.set_attribute(attribute);
 }
 
 void TerminalHost::show_text(std::string_view text) {
+  const std::lock_guard<std::mutex> lock(calls_);
   catch_up_with_terminal();
   screen_.text(text);
 }
 
 std::uint16_t TerminalHost::host_poll_key() {
+  const std::lock_guard<std::mutex> lock(calls_);
   catch_up_with_terminal();
   if (redraw_key_due_) {
     redraw_key_due_ = false;
@@ -146,17 +190,17 @@ std::uint16_t TerminalHost::host_poll_key() {
 }
 
 std::uint16_t TerminalHost::host_get_key() {
-  flush_before_wait();
+  const LoopWait wait(*this);
   return input_.wait_byte();
 }
 
 void TerminalHost::host_pause(std::uint32_t milliseconds) {
-  flush_before_wait();
+  const LoopWait wait(*this);
   sleep_.pause(milliseconds);
 }
 
 std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
-  flush_before_wait();
+  const LoopWait wait(*this);
   catch_up_with_terminal();
   const std::int64_t now = monotonic_ns();
   const std::int64_t since = last_wait_end_ns_ != 0 ? last_wait_end_ns_ : now;
@@ -184,6 +228,7 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
 
 bool TerminalHost::host_config_value(const char* file, const char* key, TextSink value,
                                      std::size_t max_length) {
+  const std::lock_guard<std::mutex> lock(calls_);
   return config_.host_config_value(file, key, value, max_length);
 }
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/config_lookup.h"
@@ -25,6 +27,7 @@
 #include "platform/posix/buffered_output.h"
 #include "platform/posix/inotify_watch.h"
 #include "platform/posix/sleeping_pause.h"
+#include "platform/posix/stalled_loop_guard.h"
 #include "platform/posix/terminal_input.h"
 
 namespace tav::posix {
@@ -34,7 +37,7 @@ namespace tav::posix {
 /// "dumb".
 bool terminal_can_place_cursor(const char* term);
 
-class TerminalHost : public Host {
+class TerminalHost : public Host, private StalledLoopGuard::Watched {
  public:
   /// Keys come from `input`, the screen goes to `output` (descriptors it does not own);
   /// the settings are read through `files`.
@@ -53,6 +56,12 @@ class TerminalHost : public Host {
   /// Lets host_wait_key end when `watch` (null: none) has news it is asked to wake
   /// for; the watch must outlive the host or be unset first.
   void set_change_watch(const InotifyWatch* watch) { watch_ = watch; }
+
+  /// In raw mode: from now on, Enter or Esc ends the run within a moment even while
+  /// the loop is stuck between its waits (a read that hangs), through the way back of
+  /// finish() and then `end_process` (_exit in a program) with status 0. False when
+  /// not in raw mode or no guard could be started.
+  bool guard_against_stalls(void (*end_process)(int status));
 
   /// For input that is no terminal: holds the output terminal as raw mode does (cursor
   /// hidden, every way out handled, the cursor parked between waits), without touching
@@ -98,6 +107,24 @@ class TerminalHost : public Host {
   bool update_screen_size();
   /// Writes what is buffered, in raw mode with the cursor parked first.
   void flush_before_wait();
+  /// One wait of the loop: the host's calls held, what is buffered written, the
+  /// guard told when it begins and ends.
+  class LoopWait {
+   public:
+    explicit LoopWait(TerminalHost& host);
+    ~LoopWait();
+    LoopWait(const LoopWait&) = delete;
+    LoopWait& operator=(const LoopWait&) = delete;
+
+   private:
+    TerminalHost& host_;
+    std::lock_guard<std::mutex> lock_;
+  };
+
+  /// finish() but for the guard.
+  void give_terminal_back();
+  bool ending_key_waits() override { return input_.ending_key_waits(); }
+  void end_stalled_run() override;
 
   HostValues values_;
   int input_fd_;
@@ -112,6 +139,10 @@ class TerminalHost : public Host {
   std::int64_t last_wait_end_ns_ = 0;  ///< 0: no wait yet
   FileConfigLookup config_;
   const InotifyWatch* watch_ = nullptr;
+  /// Held through every call of the host, and by the guard while it acts.
+  std::mutex calls_;
+  void (*end_process_)(int) = nullptr;
+  std::unique_ptr<StalledLoopGuard> guard_;
 };
 
 }  // namespace tav::posix

@@ -11,13 +11,18 @@
 #include <unistd.h>
 #include <chrono>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "monitor/main_loop.h"
 #include "monitor/settings.h"
+#include "platform/posix/posix_clock.h"
 #include "platform/posix/raw_terminal.h"
 #include "tests/fixture_board.h"
+#include "tests/hanging_file_service.h"
 
 namespace tav::posix {
 namespace {
@@ -118,6 +123,41 @@ class TerminalHostTest : public testing::Test {
   termios cooked_settings_{};
   std::string unmatched_;  ///< bytes after the last match of screen_shows
 };
+
+/// The status the guard's run ended with; -1 while it has not.
+std::atomic<int> stalled_run_status{-1};
+void record_stalled_end(int status) {
+  stalled_run_status = status;
+}
+
+// A refresh stuck in a read that hangs (a dead network share): Enter still ends the run,
+// the terminal given back as on every way out, while the read goes on hanging. The loop
+// finds the Enter too once the read comes back.
+TEST_F(TerminalHostTest, EnterEndsTheRunWhileAReadHangs) {
+  board_.write_online({"Anna"});
+  board_.write_activity(1, {"Im Forum"});
+  HangingFileService files(board_.files());
+  files.hang_reads_of("USERDOES.1");
+  PosixClock clock;
+  TerminalHost host(values_, style_, board_.files(), slave_, slave_);
+  ASSERT_TRUE(host.enter_raw_mode());
+  ASSERT_TRUE(host.guard_against_stalls(record_stalled_end));
+  MonitorServices services{host, files, clock};
+  int loop_status = -1;
+  std::thread loop([&] { loop_status = monitor_main(services, 0, nullptr); });
+  ASSERT_TRUE(files.wait_for_hang(std::chrono::seconds(10)));
+  type("\x1b[A\r");  // a cursor key, which ends nothing, then Enter
+  for (int tries = 0; tries < 200 && stalled_run_status < 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(stalled_run_status, 0);
+  EXPECT_TRUE(files.wait_for_hang(std::chrono::milliseconds(0))) << "the read still hangs";
+  EXPECT_EQ(settings_of(slave_), cooked_);
+  EXPECT_TRUE(screen_shows("\x1b[?25h"));
+  files.release();
+  loop.join();
+  EXPECT_EQ(loop_status, 0);
+}
 
 TEST_F(TerminalHostTest, RawModeIsEnteredOnlyWhenAskedAndRestoredAtTheEnd) {
   TerminalHost host(values_, style_, board_.files(), slave_, slave_);

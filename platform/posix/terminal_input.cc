@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/posix/raw_terminal.h"
@@ -51,6 +52,31 @@ void TerminalInput::wait_readable(std::int64_t nanoseconds, int also) {
   if (!holds_bytes()) {
     read_input(nanoseconds, also);
   }
+}
+
+bool TerminalInput::ending_key_waits() {
+  if (start_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
+  }
+  pollfd readable{input_, POLLIN, 0};
+  if (!ended_ && end_ < kReadSize && ::poll(&readable, 1, 0) == 1 && (readable.revents & POLLIN)) {
+    const ssize_t count = ::read(input_, buffer_.data() + end_, kReadSize - end_);
+    if (count > 0) {
+      normalise_cursor_keys(buffer_.data() + end_, std::size_t(count), escape_before_);
+      end_ += std::size_t(count);
+      escape_before_ = buffer_[end_ - 1] == kEsc;
+    } else {
+      ended_ = count == 0 || (errno != EINTR && errno != EAGAIN);
+    }
+  }
+  for (std::size_t i = start_; i < end_; ++i) {
+    if (buffer_[i] == kEnter || (buffer_[i] == kEsc && (i + 1 == end_ || buffer_[i + 1] != '['))) {
+      return true;
+    }
+  }
+  return hung_up();
 }
 
 void TerminalInput::read_input(std::int64_t timeout_ns, int also) {

@@ -28,6 +28,10 @@ class TerminalInput {
   /// Waits until a byte waits, `also` (a descriptor, -1 for none) is readable or
   /// `nanoseconds` passed (a signal may end it sooner); nothing is taken from either.
   void wait_readable(std::int64_t nanoseconds, int also = -1);
+  /// Takes what the terminal sent by now, behind the bytes held, without waiting;
+  /// true when Enter or Esc (one that starts no cursor key) is among the bytes held,
+  /// or the terminal hung up. The bytes stay to be handed out.
+  bool ending_key_waits();
 
  private:
   /// Reads what the terminal has sent, waiting up to `timeout_ns` (-1: no limit) or

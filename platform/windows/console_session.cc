@@ -12,6 +12,7 @@ namespace {
 HANDLE saved_input = INVALID_HANDLE_VALUE;
 HANDLE saved_output = INVALID_HANDLE_VALUE;
 DWORD saved_mode = 0;
+bool mode_saved = false;  ///< false: standard input is no console
 CONSOLE_CURSOR_INFO saved_cursor{};
 bool cursor_saved = false;
 std::atomic<bool> running{false};
@@ -23,7 +24,9 @@ bool restore_console() {
   if (!running.exchange(false)) {
     return false;
   }
-  ::SetConsoleMode(saved_input, saved_mode);
+  if (mode_saved) {
+    ::SetConsoleMode(saved_input, saved_mode);
+  }
   if (cursor_saved) {
     ::SetConsoleCursorInfo(saved_output, &saved_cursor);
   }
@@ -48,14 +51,15 @@ bool start_console_session() {
   }
   saved_input = ::GetStdHandle(STD_INPUT_HANDLE);
   saved_output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!::GetConsoleMode(saved_input, &saved_mode)) {
-    return false;
-  }
+  mode_saved = ::GetConsoleMode(saved_input, &saved_mode) != 0;
   // Processed input keeps Ctrl-C a signal rather than a key.
-  if (!::SetConsoleMode(saved_input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT)) {
+  if (mode_saved && !::SetConsoleMode(saved_input, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT)) {
     return false;
   }
   cursor_saved = ::GetConsoleCursorInfo(saved_output, &saved_cursor) != 0;
+  if (!mode_saved && !cursor_saved) {
+    return false;
+  }
   if (cursor_saved) {
     CONSOLE_CURSOR_INFO hidden = saved_cursor;
     hidden.bVisible = FALSE;

@@ -1,6 +1,8 @@
 // The console as the monitor takes it over and gives it back. While it runs, the
 // console's input gives single key events (no line editing, no echo, window size
 // events on) and the cursor is hidden; Ctrl-C and Ctrl-Break still end the program.
+// With input redirected and the board drawn on the console, only the cursor is
+// taken over.
 // Whatever ends the run (a key, Ctrl-C, Ctrl-Break, the window closed, the user
 // logging off), the input mode and the cursor are put back as they were found: the
 // console's control handler restores them, and puts the cursor under the board as
@@ -9,8 +11,8 @@
 
 namespace tav::windows {
 
-/// Takes the console over; false when standard input is no console or its mode
-/// cannot be set. One session at a time.
+/// Takes the console over; false when neither standard input nor standard output is
+/// a console, or the input's mode cannot be set. One session at a time.
 bool start_console_session();
 
 /// Gives the console back as it was found; nothing when no session runs. Safe to

@@ -11,8 +11,8 @@
 namespace tav::windows {
 namespace {
 
-/// The monitor's console: a ConsoleHost, with the console taken over while input is
-/// one.
+/// The monitor's console: a ConsoleHost, with the console taken over while input or
+/// output is one.
 class WindowsTerminal : public MonitorTerminal {
  public:
   WindowsTerminal(const HostedSetup& setup, FileService& settings_file)
@@ -58,7 +58,9 @@ std::unique_ptr<ChangeWatch> WindowsPlatform::watch_board(const MonitorSettings&
 
 std::unique_ptr<MonitorTerminal> WindowsPlatform::open_terminal(const HostedSetup& setup,
                                                                 FileService& settings_file) {
-  if (is_console(::GetStdHandle(STD_INPUT_HANDLE)) && !start_console_session()) {
+  const bool console =
+      is_console(::GetStdHandle(STD_INPUT_HANDLE)) || is_console(::GetStdHandle(STD_OUTPUT_HANDLE));
+  if (console && !start_console_session()) {
     messages_.write_error(program_name_ + ": cannot set up the console\n");
     return nullptr;
   }

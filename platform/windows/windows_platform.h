@@ -41,9 +41,14 @@ class WindowsPlatform : public Platform {
   std::string page_font_path() override;
   /// A socket is no file descriptor on Windows, and a write to a peer that left fails
   /// without a signal: nothing to prepare.
-  void prepare_for_connections(std::size_t) override {}
+  std::size_t prepare_for_connections(std::size_t connections) override { return connections; }
   /// None: Debian has no libcurl for mingw-w64 (see the README).
   std::unique_ptr<web::Notifications> notifications() override { return nullptr; }
+  /// Debian has no SQLite for mingw-w64: tavweb.exe keeps no record.
+  bool keeps_records() const override { return false; }
+  std::unique_ptr<WebRecord> open_record(const ProgramCall&, const HostOptions&, int&) override {
+    return nullptr;
+  }
 
  private:
   std::string program_name_ = "TAVLIX";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo in a UTF-8 terminal: the monitor shows the board that tavsim plays, callers
 # come and the fake user stays, the display scrolls through all nodes, the frame gives
-# the address of tavweb's page, which serves the same board, and Esc ends the monitor,
+# the address of tavweb's page, which serves the same board and a record with a made-up
+# past day, and Esc ends the monitor,
 # the simulator and tavweb, leaving no process behind.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
@@ -18,6 +19,10 @@ exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /nodes.json HTTP/1.0\r\n\r\n' >&3
 grep -q '"name":"The Sysop'"'"'s Cat"' <&3 || { echo "the page does not serve the board"; exit 1; }
 exec 3<&-
+# The record has the made-up past day, and the frame says that it is made up.
+tmux_wait_for "the record's first day of calls is made up"
+calls=$(curl -s "http://127.0.0.1:$port/history/last.json" | grep -o '"node":' | wc -l)
+[ "$calls" = 20 ] || { echo "the record serves $calls last callers, not 20"; exit 1; }
 tmux_wait_for "Answering: CONNECT|Logging on" 30
 # The simulator's and tavweb's process ids, read from /proc (a fresh Debian has no
 # pgrep).

@@ -35,4 +35,4 @@ expect_checked "$board/USERDOES.3: 1 activity file cannot be read, the first thi
   "LOGFILE2: the log \"$board/NODE2.LOG\" cannot be read: a file of user root with 3 hard links"
 expect_shown $'3\tNo User OnLine\tzur Zeit keine Info'
 
-finish "planted hard link"
+finish_checks "planted hard link"

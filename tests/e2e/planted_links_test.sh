@@ -23,4 +23,4 @@ expect_warned "warning: cannot read $board/ONLINE.PRO (a link of user nobody" \
   "warning: cannot read $board/USERDOES.3 (a link of user nobody"
 expect_shown $'1\tNo User OnLine\tReading mail'
 
-finish "planted links"
+finish_checks "planted links"

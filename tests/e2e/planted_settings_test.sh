@@ -68,4 +68,4 @@ read_board "$board"
 expect_clean "a directory link"
 expect_checked "LOGFILE2: the log \"$board/node2/NODE2.LOG\" cannot be read: its link $board/node2 of user nobody"
 
-finish "planted settings"
+finish_checks "planted settings"

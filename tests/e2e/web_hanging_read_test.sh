@@ -7,46 +7,17 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/hanging_share.sh"
 
-helper="$TAV_TEST_HELPERS/hanging_reads_fs"
-if [ "$(id -u)" -ne 0 ] || [ ! -c /dev/fuse ] || [ ! -x "$helper" ] || ! command -v fusermount3 >/dev/null; then
-  echo "SKIP: a FUSE file system cannot be mounted here (root, /dev/fuse, fusermount3 and the helper are needed)"
-  exit 77
-fi
-
-work=$(mktemp -d)
-board="$work/board"
-share="$work/share"
-flag="$work/hang"
-mkdir "$board" "$share"
-fs_pid=""
 web_pid=""
 cleanup() {
   rm -f "$flag"  # lets every read go
   if [ -n "$web_pid" ]; then kill "$web_pid" 2>/dev/null || true; wait "$web_pid" || true; fi
-  fusermount3 -u "$share" 2>/dev/null || true
-  if [ -n "$fs_pid" ]; then kill "$fs_pid" 2>/dev/null || true; wait "$fs_pid" || true; fi
-  rm -rf "$work"
+  hanging_share_unmount
+  [ -z "${work:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
-
-printf '12:00 Mailer: connect\r\n' >"$work/node.log"
-"$helper" "$share" "$work/node.log" "$flag" >"$work/fs.out" 2>&1 &
-fs_pid=$!
-for tries in $(seq 100); do
-  [ -e "$share/node.log" ] && break
-  kill -0 "$fs_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -e "$share/node.log" ]; then
-  echo "SKIP: the FUSE file system did not mount here: $(cat "$work/fs.out")"
-  exit 77
-fi
-
-online_list "Anna" "" >"$board/ONLINE.PRO"
-printf 'Reading mail\r\n' >"$board/USERDOES.1"
-printf 'LINES=2\r\nDELAY=200\r\nLOGNAME=No User OnLine\r\nLOGFILE2=%s\r\nLOGKEY1=connect\r\nLOGMSG1=Online with a caller\r\n' \
-  "$share/node.log" >"$board/tavlix.ini"
+hanging_share_board
 
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$work/web.out" 2>&1 &
 web_pid=$!

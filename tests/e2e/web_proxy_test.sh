@@ -9,6 +9,7 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e/lib/tavweb.sh"
 source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 [ -x "$nginx" ] || { echo "SKIP: nginx is not installed"; exit 77; }
@@ -43,13 +44,7 @@ chmod -R a+rX "$board"
 
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$work/tavweb.out" 2>&1 &
 web_pid=$!
-web_port=""
-for tries in $(seq 200); do
-  web_port=$(sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$work/tavweb.out")
-  [ -n "$web_port" ] && break
-  sleep 0.05
-done
-[ -n "$web_port" ] || fail "tavweb did not start"
+web_port=$(tavweb_port "$work/tavweb.out") || fail "tavweb did not start"
 
 # The README's block, with the port tavweb got.
 location=$(sed -n '/^```nginx$/,/^```$/p' "$TAV_SOURCE/README.md" | sed '1d;$d')

@@ -17,7 +17,8 @@
 #   expect_warned TEXT...     tavlix's and tavweb's start warnings hold each TEXT
 #   expect_checked TEXT...    the --check report holds each TEXT and ends with 1
 #   expect_shown TEXT         tavlix --once, the page and /nodes.json show TEXT
-#   finish NAME               ends the test: 0 when no check failed
+# A failed check says so and the test goes on (fail and finish_checks NAME of
+# lib/go_on_checks.sh).
 
 work=$(mktemp -d)
 web_pid=""
@@ -33,11 +34,7 @@ printf 'SHADOWA root:$y$j9T$secret:19000:0:99999:7:::\nSHADOWB daemon:*:19000\n'
 head -c 200 /dev/zero | tr '\0' 'K' | sed 's/^/KEYMARK/' >"$key"
 chmod 600 "$secret" "$key"
 boards=0
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
 
 new_board() {
   boards=$((boards + 1))
@@ -110,9 +107,4 @@ expect_shown() {
   grep -qF -- "$1" <<<"$once" || fail "tavlix --once does not show \"$1\": $once"
   grep -qF -- "${1##*$'\t'}" <<<"$page" || fail "the page does not show \"$1\": $page"
   grep -qF -- "${1##*$'\t'}" <<<"$nodes_json" || fail "/nodes.json does not show \"$1\": $nodes_json"
-}
-
-finish() {
-  [ "$failures" -eq 0 ] || exit 1
-  echo "$1 test passed"
 }

@@ -1,10 +1,9 @@
-# The writers' reliability checks share these: a scratch directory, a failure count
-# and the give-up check. A script sources this file and ends with finish_checks.
+# The writers' reliability checks share these: a scratch directory, the checks that go
+# on after a failure (lib/go_on_checks.sh: fail, finish_checks) and the give-up check.
+# A script sources this file and ends with finish_checks.
 #
-#   fail MESSAGE                      counts a failure and says it on stderr
 #   expect_give_up NAME DIR COMMAND   COMMAND ends with status 2, shows the give-up
 #                                     message, and DIR holds what it held before
-#   finish_checks WHAT                exits 1 after a failure, else says WHAT passed
 set -uo pipefail
 export LC_ALL=C
 export PATH="$TAV_BIN:$PATH"
@@ -17,12 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
 
 # expect_give_up NAME DIR COMMAND...: COMMAND ends with status 2 and DIR holds
 # afterwards exactly what it held before.
@@ -37,12 +31,4 @@ expect_give_up() {
   [ "$status" = 2 ] || fail "$name: status $status, not 2 ($(cat "$work/out"))"
   grep -q 'hler bei der Datei' "$work/out" || fail "$name: no give-up message"
   [ "$before" = "$after" ] || fail "$name: the directory changed"
-}
-
-finish_checks() {
-  if [ "$failures" -ne 0 ]; then
-    echo "$failures failures" >&2
-    exit 1
-  fi
-  echo "$1: all cases passed"
 }

@@ -6,8 +6,11 @@
 # refresh, cursor keys and "2"/"8" scrolling within their limits, Esc ending it with 0
 # and the console given back (cursor shown, the prompt under the board). A second
 # run, with DELAY half a minute, shows a change soon after it is made (the change
-# notification) and ends by Ctrl-C with the console given back too. What the screen shows is
-# compared with what the POSIX tavlix prints with --once.
+# notification) and ends by Ctrl-C with the console given back too. Two more runs take
+# their keys from input that is no console (a pipe that sends "2" and closes, NUL): once
+# it has ended the monitor goes on showing the board, as the POSIX one does, until
+# Ctrl-C ends it. What the screen shows is compared with what the POSIX tavlix prints
+# with --once.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
@@ -99,4 +102,29 @@ tmux_wait_for 'Anna Berger           Liest die Zeitung' 15 ||
 tmux_send C-c
 tmux_wait_line 7 "^ended" 20 || fail "Ctrl-C does not end it with the prompt under the board"
 cursor_shown || fail "the cursor stays hidden after Ctrl-C"
+tmux_stop
+
+# Input that has ended gives no key any more: the monitor keeps showing the board (a
+# change made after the end still shows), the cursor hidden, until Ctrl-C ends it
+# and gives the console back.
+for input in "printf 2 |:2:Fake Fünf" "</dev/null:1:Anna Berger"; do
+  IFS=: read -r redirect top name <<<"$input"
+  case "$redirect" in
+    "<"*) command="$monitor $redirect" ;;
+    *) command="$redirect $monitor" ;;
+  esac
+  tmux_start "cd '$board' && $command; echo \"status \$?\"; sleep 600"
+  tmux_wait_for 'Carl Dorn' 60 || fail "$redirect: no board"
+  wait_top_node "$top" "$name"
+  sleep 1
+  "$TAV_BIN/tavset" --system-dir "$board" --node "$((top + 2))" Nach dem Ende
+  tmux_wait_for "Nach dem Ende" 15 || fail "$redirect: the monitor ends with its input"
+  ! grep -q 'status' <<<"$(tmux_capture)" || fail "$redirect: the monitor ended"
+  ! cursor_shown || fail "$redirect: the cursor shows while the monitor runs"
+  tmux_send C-c
+  tmux_wait_line 7 "^status" 20 ||
+    fail "$redirect: Ctrl-C does not end it with the prompt under the board"
+  cursor_shown || fail "$redirect: the cursor stays hidden after Ctrl-C"
+  tmux_stop
+done
 echo "PASS"

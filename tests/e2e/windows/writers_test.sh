@@ -13,6 +13,7 @@ export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
 source "$TAV_SOURCE/tests/e2e/lib/board.sh"
 source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
 
 board=$(mktemp -d)
 posix_board=$(mktemp -d)
@@ -23,12 +24,6 @@ printf 'Old\r\nOld Name\r\n' >"$board/userdoes.5"
 printf 'Old\r\nOld Name\r\n' >"$posix_board/userdoes.5"
 export PROBOARD
 PROBOARD=$(windows_path "$board")
-failed=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failed=1
-}
 
 expect_status() {
   local want=$1 name=$2
@@ -137,5 +132,4 @@ grep -qF '■' <<<"$(tmux_capture)" || fail "the give-up message lacks its glyph
 [ "$(cat "$board/USERDOES.2")" = $'Kept\r' ] || fail "the held file was changed"
 wait
 
-[ "$failed" = 0 ] && echo PASS
-exit "$failed"
+finish_checks "the Windows writers"

@@ -1,0 +1,24 @@
+// tavlast: the report on the record of calls tavweb keeps, read from tavweb's default
+// file in the XDG state directory or the one --history names.
+#include <cstdio>
+#include <ctime>
+
+#include "history/tavlast_program.h"
+#include "platform/posix/standard_streams.h"
+#include "platform/posix/state_directory.h"
+
+int main(int argc, char** argv) {
+  const tav::ProgramCall program = tav::history::tavlast_program_call(tav::OptionStyle::posix);
+  tav::posix::StandardStreams output;
+  tav::HostOptions options;
+  const int status = tav::read_options(program, argc, argv, output, options);
+  if (status != tav::kGoOn) {
+    return status;
+  }
+  const tav::history::LastReport report = tav::history::run_tavlast(
+      options, options.history != nullptr ? options.history : tav::posix::default_history_path(),
+      std::time(nullptr));
+  std::fwrite(report.output.data(), 1, report.output.size(), stdout);
+  std::fwrite(report.error.data(), 1, report.error.size(), stderr);
+  return report.status;
+}
