@@ -81,6 +81,16 @@ browser_page "wait=$(field l2-name) === '<script>docu'" \
 # The same page under this machine's loopback name, its stream included.
 browser_stop
 browser_start "${url/127.0.0.1/localhost}"
+# On a busy sandbox the loopback has been seen to drop the new browser's first
+# connections: the page came, its script and style sheets failed with a network error
+# (no answer of tavweb's at all). Such a page is loaded once more, its loads named.
+script_runs="wait=document.readyState === 'complete' && typeof fitted === 'function'"
+if ! browser_page "$script_runs" 2>/dev/null; then
+  echo "the page's files did not load; loading it again:" >&2
+  browser_page "eval=performance.getEntriesByType('resource').map((entry) =>
+    entry.name + ' ' + entry.responseStatus).join(', ')" "eval=location.reload()" >&2
+  browser_page "$script_runs"
+fi
 browser_page "wait=document.readyState === 'complete'" \
   "wait=$(field l1-activity) === 'Chatting with the sysop'" \
   "wait=document.getElementById('status').textContent === ''"
@@ -89,9 +99,7 @@ browser_page "wait=document.readyState === 'complete'" \
 kill "$web_pid"
 wait "$web_pid" || true
 web_pid=""
-# (A second wait for a browser that a busy machine slows down.)
-offline="wait=document.body.classList.contains('offline')"
-browser_page "$offline" 2>/dev/null || browser_page "$offline"
+browser_page "wait=document.body.classList.contains('offline')"
 browser_page "wait=/^Not live since [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: .*trying again\.$/.test(document.getElementById('status').textContent)" \
   "wait=getComputedStyle(document.querySelector('.screen')).opacity < 0.5 && getComputedStyle(document.querySelector('table')).opacity < 0.5"
 browser_page "eval=window.stoppedClock = document.getElementById('clock').textContent" >/dev/null

@@ -4,8 +4,9 @@
 //
 //   browser_page PORT COMMAND...
 //     eval=EXPR   prints the value of EXPR as JSON, on a line of its own
-//     wait=EXPR   waits until EXPR is true (15 s at most; else prints its last value
-//                 and ends with 1)
+//     wait=EXPR   waits until EXPR is true (60 s at most, a bound that only ends a
+//                 hung run on a busy machine; else prints its last value and ends
+//                 with 1)
 //     screenshot  prints a PNG of the page's window, in base64, on a line of its own
 //
 // Exit status 0 when every command did its part, 1 when a wait ran out, 2 when the
@@ -86,7 +87,7 @@ class Page {
 };
 
 bool wait_until_true(Page& page, const std::string& expression) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   json value;
   while (std::chrono::steady_clock::now() < end) {
     value = page.evaluate(expression);
