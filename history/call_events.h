@@ -34,8 +34,8 @@ struct ShownLine {
   bool texts_changed = true;
   /// What it showed at that refresh, where the texts changed (a call's end tells the
   /// last texts of the call): the board keeps them, so the events need not.
-  std::string before_name;
-  std::string before_activity;
+  std::string before_name{};
+  std::string before_activity{};
 };
 
 /// For a caller that keeps no board of its own (a test, the demo's made-up day): what
