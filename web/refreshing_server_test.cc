@@ -150,13 +150,19 @@ bool closes_within(tcp::socket& socket, std::chrono::milliseconds limit) {
   return false;
 }
 
-/// The next event of a stream: its lines up to the blank line.
+/// The next event of a stream: its lines up to the blank line. A comment (the
+/// keep-alive, sent once a busy machine stretches a test past its period) is no event
+/// and is passed over.
 std::string next_event(tcp::socket& socket, asio::streambuf& buffer) {
-  asio::read_until(socket, buffer, "\n\n");
-  std::string text(asio::buffers_begin(buffer.data()), asio::buffers_end(buffer.data()));
-  const std::size_t end = text.find("\n\n") + 2;
-  buffer.consume(end);
-  return text.substr(0, end);
+  for (;;) {
+    asio::read_until(socket, buffer, "\n\n");
+    std::string text(asio::buffers_begin(buffer.data()), asio::buffers_end(buffer.data()));
+    const std::size_t end = text.find("\n\n") + 2;
+    buffer.consume(end);
+    if (text.rfind(':', 0) != 0) {
+      return text.substr(0, end);
+    }
+  }
 }
 
 class RefreshingServerTest : public ::testing::Test {
