@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/command_words.h"
-#include "tests/memory_files.h"
+#include "tests/support/command_words.h"
+#include "tests/support/memory_files.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/program_messages.h"
 #include "core/version.h"
-#include "tests/command_words.h"
+#include "tests/support/command_words.h"
 
 namespace tav {
 namespace {

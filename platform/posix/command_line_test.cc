@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/posix/posix_files.h"
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::posix {
 namespace {
