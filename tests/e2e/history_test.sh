@@ -22,7 +22,8 @@ cleanup() {
   rm -rf "$board"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$board/tavweb.out" ] && cat "$board/tavweb.out"; exit 1; }
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { [ ! -f "$board/tavweb.out" ] || cat "$board/tavweb.out"; }
 
 printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nHIDEUSER=Heinz Kr\x84mer\r\nHIDENAME=Guest\r\nHIDEACTI=Browsing\r\n' \
   >"$board/tavlix.ini"
