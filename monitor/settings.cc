@@ -78,15 +78,6 @@ class SettingsLookup {
   bool usable_ = false;
 };
 
-/// A field length the field text has room for: above the room acts as the room, a
-/// negative value as "leave the text as it is".
-std::int16_t usable_field_length(std::int16_t length) {
-  if (length > kMaxFieldLength) {
-    return kMaxFieldLength;
-  }
-  return length < 0 ? std::int16_t(-1) : length;
-}
-
 void read_line_layout(SettingsLookup& lookup, int n, LineLayout& line) {
   line.NODEY = std::int16_t(n);
   line.NAMEY = std::int16_t(n);

@@ -297,8 +297,8 @@ class LineCheck {
     if (&key != &kNameLengthKey && &key != &kActiLengthKey) {
       return;
     }
-    const int length = read_int16(value.substr(0, key.chars_read));
-    if (length >= -1 && length <= kMaxFieldLength) {
+    const std::int16_t length = read_int16(value.substr(0, key.chars_read));
+    if (usable_field_length(length) == length) {
       return;
     }
     Finding finding = at_line(Severity::problem, name);
