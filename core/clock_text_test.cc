@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "tests/case_table.h"
+#include "tests/support/case_table.h"
 
 namespace tav {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/case_table.h"
+#include "tests/support/case_table.h"
 
 namespace tav {
 namespace {
