@@ -103,9 +103,8 @@ std::uint32_t DosHost::host_wait_key(std::uint32_t milliseconds) {
   return passed;
 }
 
-bool DosHost::host_config_value(const char* file, const char* key, TextSink value,
-                                std::size_t max_length) {
-  return find_config_value(files_, file, key, value, max_length);
+void DosHost::host_config_entries(const char* file, ConfigEntries& entries) {
+  read_config_entries(files_, file, entries);
 }
 
 void DosHost::host_announce(int, const char*) {}

@@ -49,9 +49,8 @@ class DosHost : public Host, private ByteWriter {
   /// time spent working in between is made up by the waits themselves, which are kept
   /// to the clock.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
-  /// Looks `key` up in the file `file` (syntax of core/config_file.h).
-  bool host_config_value(const char* file, const char* key, TextSink value,
-                         std::size_t max_length) override;
+  /// Reads the entries of the file `file` (syntax of core/config_file.h).
+  void host_config_entries(const char* file, ConfigEntries& entries) override;
   /// Does nothing: a DOS session has no status line of the host to show the name in.
   void host_announce(int kind, const char* text) override;
 
