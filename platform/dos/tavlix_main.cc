@@ -10,7 +10,6 @@
 #include "platform/dos/dos_interrupts.h"
 #include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
-#include "platform/dos/read_once_file.h"
 
 namespace tav::dos {
 namespace {
@@ -27,9 +26,7 @@ int program_main(int count, const char* const* arguments) {
   if (status != kGoOn) {
     return status;
   }
-  // Static, as the program's stack has no room to spare.
-  static ReadOnceFile settings_file(files);
-  DosHost host(values, TextControls::as_glyphs, settings_file);
+  DosHost host(values, TextControls::as_glyphs, files);
   host.hide_cursor();
   DosClock clock;
   DosInterruptServices interrupts;
