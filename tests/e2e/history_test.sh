@@ -9,8 +9,8 @@
 # file kept aside, a new record, and the live board served all the while.
 set -euo pipefail
 export LC_ALL=C.UTF-8 TZ=UTC
-source "$TAV_SOURCE/tests/e2e/lib/record.sh"
-source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
+source "$TAV_SOURCE/tests/e2e_lib/record.sh"
+source "$TAV_SOURCE/tests/e2e_lib/browser.sh"
 
 board=$(mktemp -d)
 record=$board/state/history.db
@@ -22,7 +22,8 @@ cleanup() {
   rm -rf "$board"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$board/tavweb.out" ] && cat "$board/tavweb.out"; exit 1; }
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { [ ! -f "$board/tavweb.out" ] || cat "$board/tavweb.out"; }
 
 printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nHIDEUSER=Heinz Kr\x84mer\r\nHIDENAME=Guest\r\nHIDEACTI=Browsing\r\n' \
   >"$board/tavlix.ini"

@@ -7,8 +7,10 @@
 # no longer live, until the stream is back.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/browser.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 browser_available || { echo "chromium is not installed"; exit 77; }
 
 board=$(mktemp -d)
@@ -30,12 +32,7 @@ printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nNAMELENGTH2=12\r\n' >"$board/tavlix
 
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/tavweb.out" 2>&1 &
 web_pid=$!
-for tries in $(seq 100); do
-  url=$(sed -n 's/^tavweb: serving the board at //p' "$board/tavweb.out")
-  [ -n "$url" ] && break
-  sleep 0.05
-done
-[ -n "$url" ] || { cat "$board/tavweb.out" >&2; exit 1; }
+url=$(tavweb_url "$board/tavweb.out") || fail "tavweb did not start: $(cat "$board/tavweb.out")"
 
 field() { # the text of grid field $1 (l<line>-name, l<line>-activity)
   printf "document.getElementById('%s').textContent" "$1"

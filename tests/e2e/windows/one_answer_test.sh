@@ -7,8 +7,9 @@
 # disguised in each, and no local path leaves the machine.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 [ -x "$TAV_BIN/tavweb" ] || { echo "SKIP: no POSIX tavweb" >&2; exit 77; }
 command -v curl >/dev/null || { echo "SKIP: no curl" >&2; exit 77; }
 
@@ -20,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 # The nodes of a snapshot or of /nodes.json: number, name and activity of each.
 nodes_of() { grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1" | tr '\n' ' '; }
@@ -32,13 +33,8 @@ web_nodes() {
   : >"$board/web.out"
   "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/web.out" 2>&1 &
   web_pid=$!
-  local tries url
-  for tries in $(seq 200); do
-    grep -q '^tavweb: serving' "$board/web.out" && break
-    sleep 0.05
-  done
-  url=$(sed -n 's/^tavweb: serving the board at \(http:[^ ]*\)$/\1/p' "$board/web.out" | head -n 1)
-  [ -n "$url" ] || fail "tavweb does not serve: $(cat "$board/web.out")"
+  local url
+  url=$(tavweb_url "$board/web.out") || fail "tavweb does not serve: $(cat "$board/web.out")"
   curl -fsS "${url}nodes.json"
   kill -TERM "$web_pid"
   wait "$web_pid" || true

@@ -1,5 +1,5 @@
 # The writers' reliability checks share these: a scratch directory, the checks that go
-# on after a failure (lib/go_on_checks.sh: fail, finish_checks) and the give-up check.
+# on after a failure (go_on_checks.sh: fail, finish_checks) and the give-up check.
 # A script sources this file and ends with finish_checks.
 #
 #   expect_give_up NAME DIR COMMAND   COMMAND ends with status 2, shows the give-up
@@ -16,7 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 
 # expect_give_up NAME DIR COMMAND...: COMMAND ends with status 2 and DIR holds
 # afterwards exactly what it held before.
