@@ -15,6 +15,15 @@ MonitorSettings settings_for(TestHost& host, int node_count) {
   return read_settings(host);
 }
 
+/// The settings `host` reads from `text`, written as the tavlix.ini of `board`.
+MonitorSettings settings_from_file(TestHost& host, FixtureBoard& board, const std::string& text,
+                                   int node_count) {
+  board.write_file("tavlix.ini", text);
+  host.mutable_values().config_dir.assign(board.dir());
+  host.read_config_files(board.files());
+  return settings_for(host, node_count);
+}
+
 TEST(Settings, WithoutAFileEveryDefaultStands) {
   TestHost host;
   const MonitorSettings s = settings_for(host, 4);
@@ -48,14 +57,13 @@ TEST(Settings, WithoutAFileEveryDefaultStands) {
 
 TEST(Settings, ReadsTavlixIniInConfigDir) {
   FixtureBoard board;
-  board.write_file("tavlix.ini",
-                   "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
-                   "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
-                   "LOGKEY1=CONNECT\r\nSTALE=45\r\n");
   TestHost host;
-  host.mutable_values().config_dir.assign(board.dir());
-  host.read_config_files(board.files());
-  const MonitorSettings s = settings_for(host, 2);
+  const MonitorSettings s =
+      settings_from_file(host, board,
+                         "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
+                         "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
+                         "LOGKEY1=CONNECT\r\nSTALE=45\r\n",
+                         2);
   EXPECT_EQ(host.config_files_asked(), std::vector<std::string>{board.path("tavlix.ini")});
   EXPECT_EQ(s.LINES, 12);
   EXPECT_EQ(s.VISIBLE, 3);
@@ -74,15 +82,14 @@ TEST(Settings, ReadsTavlixIniInConfigDir) {
 // case ignored, and the first entry of a key counts, however it is spelt.
 TEST(Settings, EachEntryGoesToTheKeyItNamesAndTheFirstCounts) {
   FixtureBoard board;
-  board.write_file("tavlix.ini",
-                   "VISIBLE=12\r\nnodex1=3\r\nNODEX1=9\r\nNODEX10=4\r\nNODEX02=7\r\n"
-                   "NAMEX 3=8\r\n  ActiX3\t= 20\r\nHIDEUSER=Sysop  \r\nHIDENAME=\r\n"
-                   "HIDENAME=Gast\r\nDELAY=100\r\nDelay=200\r\nLINES7=1\r\nLINES=5\r\n"
-                   "NODEX26=2\r\nLOGFILE33=x\r\nNODEX0=6\r\nNODEX=6\r\nLINES=6\r\n");
   TestHost host;
-  host.mutable_values().config_dir.assign(board.dir());
-  host.read_config_files(board.files());
-  const MonitorSettings s = settings_for(host, 2);
+  const MonitorSettings s =
+      settings_from_file(host, board,
+                         "VISIBLE=12\r\nnodex1=3\r\nNODEX1=9\r\nNODEX10=4\r\nNODEX02=7\r\n"
+                         "NAMEX 3=8\r\n  ActiX3\t= 20\r\nHIDEUSER=Sysop  \r\nHIDENAME=\r\n"
+                         "HIDENAME=Gast\r\nDELAY=100\r\nDelay=200\r\nLINES7=1\r\nLINES=5\r\n"
+                         "NODEX26=2\r\nLOGFILE33=x\r\nNODEX0=6\r\nNODEX=6\r\nLINES=6\r\n",
+                         2);
   const struct {
     const char* what;
     int value;
