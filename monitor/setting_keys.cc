@@ -1,5 +1,7 @@
 #include "monitor/setting_keys.h"
 
+#include <iterator>  // std::size
+
 #include "core/format.h"
 #include "core/number.h"
 
@@ -10,6 +12,15 @@ void format_key_name(TextSink out, const SettingKey& key, int n) {
   if (key.numbering != KeyNumbering::none) {
     append_formatted(out, "%d", n);
   }
+}
+
+int setting_key_index(const SettingKey& key) {
+  for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
+    if (kSettingKeys[i] == &key) {
+      return int(i);
+    }
+  }
+  return -1;
 }
 
 KeyNameParts split_key_name(std::string_view name) {

@@ -4,9 +4,7 @@
 // about a key.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <iterator>  // std::size
 #include <string_view>
 
 #include "core/text.h"
@@ -81,14 +79,7 @@ inline constexpr const SettingKey* kSettingKeys[] = {
 };
 
 /// The place of `key` in kSettingKeys; -1 for a key that is not there.
-constexpr int setting_key_index(const SettingKey& key) {
-  for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
-    if (kSettingKeys[i] == &key) {
-      return int(i);
-    }
-  }
-  return -1;
-}
+int setting_key_index(const SettingKey& key);
 
 /// Room of a key's name: the longest word and a five-digit number.
 using KeyName = Text<24>;

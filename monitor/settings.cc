@@ -197,10 +197,10 @@ std::int16_t usable_field_length(std::int16_t length) {
 /// Keyword pairs up to the first gap: a keyword without its message is not counted.
 int log_key_pairs(const SettingsEntries& entries) {
   int pairs = 0;
-  constexpr int kKeys = setting_key_index(kLogKeyKey);
-  constexpr int kMessages = setting_key_index(kLogMsgKey);
-  while (pairs < kMaxLogKeys && entries.given(kKeys, pairs + 1) &&
-         entries.given(kMessages, pairs + 1)) {
+  const int keys = setting_key_index(kLogKeyKey);
+  const int messages = setting_key_index(kLogMsgKey);
+  while (pairs < kMaxLogKeys && entries.given(keys, pairs + 1) &&
+         entries.given(messages, pairs + 1)) {
     ++pairs;
   }
   return pairs;
