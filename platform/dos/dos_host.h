@@ -4,8 +4,11 @@
 // caller's line through a redirecting BBS) as the same code page 437 ANSI stream the
 // POSIX host writes. Keys come from the BIOS keyboard, an extended key offered first
 // to the installed kind-6 handler, as the BBS host does; from a redirected standard
-// input they are its bytes. Pauses wait on the BIOS; the configuration lookup reads
-// the file it is given (the monitor names it in config_dir).
+// input they are its bytes, and once it has ended the keyboard's again. Ctrl-C and
+// Ctrl-Break, from the keyboard or noted by DOS (platform/dos/break_request.h), come
+// as Enter, so that the monitor ends its own way, the screen put back. Pauses wait on
+// the BIOS; the configuration lookup reads the file it is given (the monitor names it
+// in config_dir).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +63,9 @@ class DosHost : public Host, private ByteWriter {
  private:
   void write(std::string_view bytes) override;
   void flush();
+  /// The next key, 0 when none waits: Enter once Ctrl-C or Ctrl-Break was pressed,
+  /// else from the redirected input while it lasts, then from the keyboard.
+  std::uint16_t next_key();
   /// The next local key, after the kind-6 handler had its say.
   std::uint16_t local_key();
 
