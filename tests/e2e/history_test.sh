@@ -117,7 +117,7 @@ wait_for_last "^ +3  Bert Cole +[0-9-]+ [0-9:]+ +~[0-9:]+ " --node 3
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --history "$record" \
   >"$board/second.out" 2>&1 &
 second=$!
-for tries in $(seq 100); do grep -q "serving the board" "$board/second.out" && break; sleep 0.05; done
+tavweb_port "$board/second.out" >/dev/null || fail "the second tavweb did not start: $(cat "$board/second.out")"
 kill "$second"; wait "$second" 2>/dev/null || true
 grep -q "another program records into $record; this one only reads it" "$board/second.out" ||
   fail "the second tavweb: $(cat "$board/second.out")"

@@ -23,8 +23,6 @@ trap cleanup EXIT
 
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
-# The nodes of a snapshot or of /nodes.json: number, name and activity of each.
-nodes_of() { grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1" | tr '\n' ' '; }
 
 # The nodes of /nodes.json from the POSIX tavweb on the board as it is now.
 web_nodes() {
@@ -56,11 +54,12 @@ declare -A settings=(
 expected='"node":1,"name":"Anna Berger","activity":"Liest Nachrichten" "node":2,"name":"Gast","activity":"Liest" "node":3,"name":"No User OnLine","activity":"zur Zeit keine Info" '
 for kind in cp437 utf8 mark_cp437 mixed; do
   printf '%s%s' "${settings[$kind]}" "$layout" >"$board/TAVLIX.INI"
-  posix=$(nodes_of "$("$TAV_BIN/tavlix" --system-dir "$board" --once --json)")
+  posix=$(board_nodes "$("$TAV_BIN/tavlix" --system-dir "$board" --once --json)" | tr '\n' ' ')
   [ "$posix" = "$expected" ] || fail "$kind: tavlix --once --json gives $posix"
-  windows=$(nodes_of "$(wine_run tavlix.exe --once --json "/S:$(windows_path "$board")" | tr -d '\r')")
+  windows=$(board_nodes "$(wine_run tavlix.exe --once --json "/S:$(windows_path "$board")" | tr -d '\r')" |
+    tr '\n' ' ')
   [ "$windows" = "$posix" ] || fail "$kind: tavlix.exe gives $windows, tavlix $posix"
-  web=$(nodes_of "$(web_nodes)")
+  web=$(board_nodes "$(web_nodes)" | tr '\n' ' ')
   [ "$web" = "$posix" ] || fail "$kind: /nodes.json gives $web, tavlix $posix"
 done
 
