@@ -78,10 +78,10 @@ class RecordReader {
   Peaks peaks(const CallFilter& filter);
 
  private:
-  std::vector<CallRow> calls(Statement& query);
   std::vector<Total> totals(const char* sql, const CallFilter& filter);
 
   Database db_;
+  bool has_totals_ = false;  ///< the file keeps the totals per hour and activity
 };
 
 }  // namespace tav::history
