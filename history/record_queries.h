@@ -49,6 +49,7 @@ struct Total {
   std::string key;
   std::int64_t calls = 0;
   std::int64_t seconds = 0;
+  bool operator==(const Total&) const = default;
 };
 
 struct Peaks {
