@@ -196,8 +196,7 @@ Year generate_year(const std::string& path) {
   history::Statement activity(db.handle(),
                               "INSERT INTO activities(call, seq, offset, duration, text, name) "
                               "VALUES(?, ?, ?, ?, ?, NULL)");
-  history::Statement add_ended[] = {{db.handle(), history::add_ended_call_sql()[0]},
-                                    {db.handle(), history::add_ended_call_sql()[1]}};
+  history::Statement add_ended(db.handle(), history::add_ended_call_sql());
   for (int day = 0; day < 365; ++day) {
     history::Transaction transaction(db);
     const std::int64_t midnight = first + std::int64_t(day) * 86400;
@@ -214,9 +213,7 @@ Year generate_year(const std::string& path) {
         activity.bind(id, seq, duration * seq / 10, duration / 10, text).run();
         year.raw_bytes += 8 * 4 + std::int64_t(text.size());
       }
-      for (history::Statement& add : add_ended) {
-        add.bind(id).run();
-      }
+      add_ended.bind(id).run();
     }
     transaction.commit();
     year.last_day = midnight;
@@ -288,7 +285,7 @@ void year_of_calls() {
   history::CallFilter last_day;
   last_day.since = year.last_day;
   last_day.until = year.last_day + 86400;
-  const history::SpanBounds day(last_day, false), year_rows(all, false), year_hours(all, true);
+  const history::SpanBounds day(last_day, false), year_rows(all, false), year_days(all, true);
   const double last_ours = median_ms([&] { reader.last_calls(all, 20); });
   const double last_bare = median_ms([&] {
     bare(db,
@@ -314,11 +311,9 @@ void year_of_calls() {
       median_ms([&] { totals_rows = long(reader.totals_per_activity(all).size()); }, 5);
   const double totals_bare = median_ms(
       [&] {
-        totals_bare_rows =
-            bare(db, history::activity_totals_statement(true),
-                 {year_hours.since, year_hours.until, year_hours.lower_end, year_hours.upper_start,
-                  year_hours.first_hour, year_hours.end_hour, year_hours.lower_hours_end,
-                  year_hours.upper_hours_start, year_hours.first_day, year_hours.end_day});
+        totals_bare_rows = bare(db, history::activity_totals_statement(true),
+                                {year_days.since, year_days.until, year_days.lower_end,
+                                 year_days.upper_start, year_days.first_day, year_days.end_day});
       },
       5);
   const double totals_from_rows = median_ms(

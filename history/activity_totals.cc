@@ -3,48 +3,35 @@
 namespace tav::history {
 namespace {
 
-/// The two tables: their names, the name of their time column and its span.
-struct TotalsTable {
-  const char* name;
-  const char* column;
-  const char* seconds;
-};
-constexpr TotalsTable kTables[] = {{"activity_hours", "hour", "3600"},
-                                   {"activity_days", "day", "86400"}};
-static_assert(kHourSeconds == 3600 && kDaySeconds == 86400);
+static_assert(kTotalsDay == 86400, "the statements divide a start by 86400");
 
-/// The statement that adds (`sign` "+") or takes away ("-") the calls that
-/// `chosen` picks (a condition on the table `calls`) to or from `table`.
-std::string change_totals(const TotalsTable& table, const char* chosen, const char* sign) {
-  const std::string column = table.column;
-  return std::string("INSERT INTO ") + table.name + "(" + column +
-         ", activity, calls, seconds) SELECT calls.start / " + table.seconds + ", a.text, " + sign +
-         "count(DISTINCT calls.id), " + sign +
-         "sum(max(coalesce(a.duration, calls.duration - a.offset), 0)) FROM calls JOIN "
-         "activities a ON a.call = calls.id WHERE " +
-         chosen + " GROUP BY 1, 2 ON CONFLICT(" + column +
-         ", activity) DO UPDATE SET calls = calls + excluded.calls, seconds = seconds + "
-         "excluded.seconds;";
+/// The statement that adds (`sign` "+") or takes away ("-") the calls that `chosen`
+/// picks (a condition on the table `calls`) to or from the totals: each call's time
+/// per activity, then the calls and their time per day and activity.
+std::string change_totals(const char* chosen, const char* sign) {
+  return std::string(
+             "INSERT INTO activity_days(day, activity, calls, seconds) SELECT day, text, ") +
+         sign + "count(*), " + sign +
+         "sum(spent) FROM (SELECT calls.start / 86400 AS day, a.text AS text, "
+         "sum(max(coalesce(a.duration, calls.duration - a.offset), 0)) AS spent FROM calls "
+         "JOIN activities a ON a.call = calls.id WHERE " +
+         chosen +
+         " GROUP BY calls.id, a.text) WHERE true GROUP BY day, text ON CONFLICT(day, activity) "
+         "DO UPDATE SET calls = calls + excluded.calls, seconds = seconds + excluded.seconds;";
 }
 
 }  // namespace
 
-std::string activity_totals_tables() {
-  std::string sql;
-  for (const TotalsTable& table : kTables) {
-    sql += std::string("CREATE TABLE ") + table.name + "(" + table.column +
-           " INTEGER NOT NULL, activity TEXT NOT NULL, calls INTEGER NOT NULL, seconds INTEGER "
-           "NOT NULL, PRIMARY KEY(" +
-           table.column + ", activity)) WITHOUT ROWID; " +
-           change_totals(table, "calls.end IS NOT NULL", "+");
-  }
-  return sql;
+std::string activity_totals_table() {
+  return "CREATE TABLE activity_days(day INTEGER NOT NULL, activity TEXT NOT NULL, calls "
+         "INTEGER NOT NULL, seconds INTEGER NOT NULL, PRIMARY KEY(day, activity)) WITHOUT "
+         "ROWID; " +
+         change_totals("calls.end IS NOT NULL", "+");
 }
 
-std::array<const char*, 2> add_ended_call_sql() {
-  static const std::string hours = change_totals(kTables[0], "calls.id = ?1", "+");
-  static const std::string days = change_totals(kTables[1], "calls.id = ?1", "+");
-  return {hours.c_str(), days.c_str()};
+const char* add_ended_call_sql() {
+  static const std::string sql = change_totals("calls.id = ?1", "+");
+  return sql.c_str();
 }
 
 void start_leaving(Database& db) {
@@ -52,14 +39,10 @@ void start_leaving(Database& db) {
 }
 
 long delete_leaving(Database& db) {
-  std::string sql;
-  for (const TotalsTable& table : kTables) {
-    sql += change_totals(table, "calls.id IN leaving AND calls.end IS NOT NULL", "-") +
-           " DELETE FROM " + table.name + " WHERE calls <= 0 AND " + table.column +
-           " IN (SELECT start / " + table.seconds + " FROM calls WHERE id IN leaving);";
-  }
-  db.exec((sql + " DELETE FROM activities WHERE call IN leaving; DELETE FROM calls WHERE id IN "
-                 "leaving;")
+  db.exec((change_totals("calls.id IN leaving AND calls.end IS NOT NULL", "-") +
+           " DELETE FROM activity_days WHERE calls <= 0 AND day IN (SELECT start / 86400 FROM "
+           "calls WHERE id IN leaving); DELETE FROM activities WHERE call IN leaving; DELETE "
+           "FROM calls WHERE id IN leaving;")
               .c_str());
   const long deleted = long(sqlite3_changes(db.handle()));
   db.exec("DELETE FROM leaving");

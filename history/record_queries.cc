@@ -124,18 +124,17 @@ std::vector<Total> RecordReader::totals_per_day(const CallFilter& filter) {
 }
 
 std::vector<Total> RecordReader::totals_per_activity(const CallFilter& filter) {
-  // The ended calls of the hours the span holds whole come from the totals; the rest,
+  // The ended calls of the days the span holds whole come from the totals; the rest,
   // and every call of a node's or a name's totals, from the rows.
-  const bool whole_hours = has_totals_ && filter.node == 0 && !filter.name;
-  const SpanBounds bounds(filter, whole_hours);
+  const bool whole_days = has_totals_ && filter.node == 0 && !filter.name;
+  const SpanBounds bounds(filter, whole_days);
   Statement query(db_.handle(), activity_totals_statement(has_totals_));
-  const auto bind = [&](auto... hours) {
+  const auto bind = [&](auto... days) {
     query.bind(filter.node, filter.name, bounds.since, bounds.until, bounds.lower_end,
-               bounds.upper_start, hours...);
+               bounds.upper_start, days...);
   };
   if (has_totals_) {
-    bind(bounds.first_hour, bounds.end_hour, bounds.lower_hours_end, bounds.upper_hours_start,
-         bounds.first_day, bounds.end_day);
+    bind(bounds.first_day, bounds.end_day);
   } else {
     bind();  // an older file, read as it is
   }

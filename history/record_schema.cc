@@ -39,15 +39,15 @@ CREATE INDEX free_open ON free_activities(node) WHERE duration IS NULL;
 CREATE TABLE state(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;
 )";
 
-/// The step from version `version` to the next. Version 2 adds the totals per hour,
-/// day and activity, built once from the rows already there, and the index on the end
-/// that finds the calls begun before a span and still on line in it.
+/// The step from version `version` to the next. Version 2 adds the totals per day and
+/// activity, built once from the rows already there, and the index on the end that
+/// finds the calls begun before a span and still on line in it.
 std::string step_from(int version) {
   if (version == 0) {
     return kVersion1;
   }
   return "CREATE INDEX calls_by_end ON calls(end, start) WHERE end IS NOT NULL; " +
-         activity_totals_tables();
+         activity_totals_table();
 }
 
 int version_of(Database& db) {

@@ -7,8 +7,8 @@
 //   activities       the activities inside a call, by the second into it they began
 //   free_activities  what a free node showed (a modem answering), from when, how long
 //   state            the last refresh written (a restart measures its gap from it)
-//   activity_hours,  the ended calls' callers and time per activity and UTC hour,
-//   activity_days    and per UTC day (history/activity_totals.h)
+//   activity_days    the ended calls' callers and time per UTC day and activity
+//                    (history/activity_totals.h)
 #pragma once
 
 #include "history/database.h"

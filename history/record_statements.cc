@@ -41,24 +41,14 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 SpanBounds::SpanBounds(const CallFilter& filter, bool from_totals)
     : since(filter.since.value_or(kLongAgo)),
       until(std::max(filter.until.value_or(kFarAhead), since)) {
-  first_hour = -floor_div(-since, kHourSeconds);
-  end_hour = floor_div(until, kHourSeconds);
-  if (!from_totals || end_hour <= first_hour) {
-    first_hour = end_hour = lower_hours_end = upper_hours_start = 0;
-    lower_end = upper_start = until;
-    return;
-  }
-  lower_end = first_hour * kHourSeconds;
-  upper_start = end_hour * kHourSeconds;
-  constexpr std::int64_t kHours = kDaySeconds / kHourSeconds;
-  first_day = -floor_div(-first_hour, kHours);
-  end_day = floor_div(end_hour, kHours);
-  if (end_day <= first_day) {
+  first_day = -floor_div(-since, kTotalsDay);
+  end_day = floor_div(until, kTotalsDay);
+  if (!from_totals || end_day <= first_day) {
     first_day = end_day = 0;
-    lower_hours_end = upper_hours_start = end_hour;
+    lower_end = upper_start = until;
   } else {
-    lower_hours_end = first_day * kHours;
-    upper_hours_start = end_day * kHours;
+    lower_end = first_day * kTotalsDay;
+    upper_start = end_day * kTotalsDay;
   }
 }
 
@@ -72,12 +62,9 @@ const char* timeline_statement() {
 
 const char* activity_totals_statement(bool with_totals) {
   return with_totals ? TAV_ROWS_TOTALS
-             " UNION ALL SELECT activity, calls, seconds FROM activity_hours WHERE hour >= ?7 AND "
-             "hour < ?9 UNION ALL SELECT activity, calls, seconds FROM activity_hours WHERE hour "
-             ">= "
-             "?10 AND hour < ?8 UNION ALL SELECT activity, calls, seconds FROM activity_days WHERE "
-             "day "
-             ">= ?11 AND day < ?12) GROUP BY text ORDER BY total DESC, 1"
+             " UNION ALL SELECT activity, calls, seconds FROM activity_days WHERE day >= ?7 AND "
+             "day < "
+             "?8) GROUP BY text ORDER BY total DESC, 1"
                      : TAV_ROWS_TOTALS ") GROUP BY text ORDER BY total DESC, 1";
 }
 

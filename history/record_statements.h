@@ -10,26 +10,19 @@
 
 namespace tav::history {
 
-/// A span of time, parted into the whole UTC days and hours that the totals give and
-/// the rest, read from the rows. The statements bind ?1 the node (0: all), ?2 the name
-/// (NULL: all), then these in order from ?3.
+/// A span of time, parted into the whole UTC days [first_day, end_day) that the totals
+/// give and the rest, read from the rows. The statements bind ?1 the node (0: all), ?2
+/// the name (NULL: all), then these in order from ?3.
 struct SpanBounds {
   std::int64_t since = 0;        ///< ?3: the calls on line at or after
   std::int64_t until = 0;        ///< ?4: and begun before
   std::int64_t lower_end = 0;    ///< ?5: the rows give the ended calls begun in [since, this)
   std::int64_t upper_start = 0;  ///< ?6: and in [this, until)
-  /// ?7 to ?10: the hours [first_hour, lower_hours_end) and [upper_hours_start,
-  /// end_hour) come from the totals per hour
-  std::int64_t first_hour = 0;
-  std::int64_t end_hour = 0;
-  std::int64_t lower_hours_end = 0;
-  std::int64_t upper_hours_start = 0;
-  /// ?11, ?12: the days [first_day, end_day) from the totals per day
-  std::int64_t first_day = 0;
-  std::int64_t end_day = 0;
+  std::int64_t first_day = 0;    ///< ?7
+  std::int64_t end_day = 0;      ///< ?8: no day when not after first_day
 
   /// The span of `filter` (open ends as far as any call): all of it from the rows, or
-  /// with `from_totals` what it holds whole from the totals.
+  /// with `from_totals` the days it holds whole from the totals.
   SpanBounds(const CallFilter& filter, bool from_totals);
 };
 
@@ -41,8 +34,8 @@ struct SpanBounds {
 const char* timeline_statement();
 
 /// The totals per activity of the calls on line in a span: text, callers, seconds, the
-/// longest first. With `with_totals` (a file that keeps them) the whole hours come
-/// from the totals and it binds ?1 to ?12; else ?1 to ?6.
+/// longest first. With `with_totals` (a file that keeps them) the whole days come
+/// from the totals and it binds ?1 to ?8; else ?1 to ?6.
 const char* activity_totals_statement(bool with_totals);
 
 }  // namespace tav::history

@@ -408,12 +408,6 @@ void Recorder::write_waiting(const RefreshMoment& moment) {
   }
 }
 
-void Recorder::add_to_totals(std::int64_t call) {
-  for (const char* statement : add_ended_call_sql()) {
-    sql(statement).bind(call).run();
-  }
-}
-
 void Recorder::apply(const Write& write) {
   const auto open_call = [&]() -> std::optional<std::int64_t> {
     Statement& open = sql("SELECT id FROM calls WHERE node = ? AND end IS NULL ORDER BY id DESC");
@@ -445,7 +439,7 @@ void Recorder::apply(const Write& write) {
         sql("UPDATE calls SET end = start + duration, end_known = 0 WHERE id = ?")
             .bind(*stale)
             .run();
-        add_to_totals(*stale);
+        sql(add_ended_call_sql()).bind(*stale).run();
       }
       sql("INSERT INTO calls(node, name, start, start_known) VALUES(?, ?, ?, ?)")
           .bind(write.node, write.name, write.start, int(write.start_known))
@@ -479,7 +473,7 @@ void Recorder::apply(const Write& write) {
         sql("UPDATE calls SET end = ?, duration = ? WHERE id = ?")
             .bind(write.at, write.offset, *call)
             .run();
-        add_to_totals(*call);
+        sql(add_ended_call_sql()).bind(*call).run();
       }
       return;
     case Write::Kind::free:
@@ -494,7 +488,7 @@ void Recorder::apply(const Write& write) {
         sql("UPDATE calls SET duration = ?, end = start + ?, end_known = 0 WHERE id = ?")
             .bind(write.offset, write.offset, *call)
             .run();
-        add_to_totals(*call);
+        sql(add_ended_call_sql()).bind(*call).run();
       }
       return;
     case Write::Kind::close_free_left:

@@ -96,8 +96,6 @@ class Recorder {
   /// Tries to write what waits; false when it must wait longer.
   void write_waiting(const RefreshMoment& moment);
   void apply(const Write& write);
-  /// Adds the call `call`, which has just ended, to the totals per activity.
-  void add_to_totals(std::int64_t call);
   /// The statement of `text` (a literal), prepared once for this file.
   Statement& sql(const char* text);
   void forget_old(std::time_t now);

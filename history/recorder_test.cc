@@ -329,9 +329,7 @@ TEST_F(RecorderTest, AnOlderRecordGetsItsTotalsBuiltOnceFromItsRows) {
   const std::vector<Total> expected = totals_from_rows({});
   {
     Database older(path_, true);
-    older.exec(
-        "DROP TABLE activity_hours; DROP TABLE activity_days; DROP INDEX calls_by_end; PRAGMA "
-        "user_version = 1;");
+    older.exec("DROP TABLE activity_days; DROP INDEX calls_by_end; PRAGMA user_version = 1;");
   }
   // Read as it is, then moved forward by the next writer.
   EXPECT_EQ(RecordReader(path_).totals_per_activity({}), expected);
