@@ -9,7 +9,10 @@
 //    bytes (each integer as 8 bytes, each text as its UTF-8 bytes).
 // 3. On that year: the last 20 callers, one day's timeline, a year's totals per
 //    activity through the record's reader, against SQLite's own time for the same
-//    statements stepped bare; the median of several runs.
+//    statements with the same values stepped bare (the timeline's and the totals'
+//    checked to give the reader's rows); the median of several runs. Beside them the
+//    year's totals per activity read from the rows alone, as a file of the earlier
+//    version gives them, and the totals per day and per user.
 // 4. A call's end to its row on disk: the refresh that sees the end writes it
 //    before it returns; the time it takes, and the row read back at once.
 //
@@ -336,7 +339,8 @@ void year_of_calls() {
   const double per_day = median_ms([&] { reader.totals_per_day(all); }, 5);
   const double per_user = median_ms([&] { reader.totals_per_user(all); }, 5);
   std::printf(
-      "| a year's totals per activity summed from its rows alone; per day; per user | — | "
+      "| a year's totals per activity from the rows alone (a file of the earlier version); per "
+      "day; per user | — | "
       "≤ 200 ms | %.1f / %.1f / %.1f ms |\n",
       totals_from_rows, per_day, per_user);
   sqlite3_close(db);
