@@ -381,6 +381,9 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
   last_moment_ = moment;
   if (!first_moment_) {
     first_moment_ = moment;
+    // The calls begun now have lasted nothing yet: a big board's first refresh is big
+    // enough without their durations.
+    next_heartbeat_ = moment.steady + kHeartbeat;
     Write close = Write::of(Write::Kind::close_free_left);
     close.at = last_seen_;
     waiting_.push_back(close);
