@@ -1,7 +1,6 @@
 #include "web/web_program.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "web/listen_address.h"
 #include "web/refreshing_server.h"
 #include "web/served_hosts.h"
+#include "web/stop_signals.h"
 
 namespace tav::web {
 namespace {
@@ -62,11 +62,12 @@ ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bo
                              bool recording) {
   OptionSet options = kWebOptions;
   if (notifications) {
-    options = options.with(HostOption::notify).with(HostOption::notify_test);
+    options = options.with(ProgramOption::notify).with(ProgramOption::notify_test);
   }
   if (recording) {
-    for (HostOption record : {HostOption::history, HostOption::no_history, HostOption::no_names,
-                              HostOption::keep_days, HostOption::forget}) {
+    for (ProgramOption record :
+         {ProgramOption::history, ProgramOption::no_history, ProgramOption::no_names,
+          ProgramOption::keep_days, ProgramOption::forget}) {
       options = options.with(record);
     }
   }
@@ -85,7 +86,7 @@ bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutp
   return true;
 }
 
-ServerBounds server_bounds(const HostOptions& options) {
+ServerBounds server_bounds(const ProgramOptions& options) {
   ServerBounds bounds;
   if (options.max_connections != 0) {
     bounds.connections = options.max_connections;
@@ -97,7 +98,7 @@ ServerBounds server_bounds(const HostOptions& options) {
   return bounds;
 }
 
-std::string fit_connections(ServerBounds& bounds, const HostOptions& options, std::size_t room) {
+std::string fit_connections(ServerBounds& bounds, const ProgramOptions& options, std::size_t room) {
   if (room >= bounds.connections) {
     return {};
   }
@@ -132,11 +133,8 @@ int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBoun
     RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
                              std::string(system_dir), std::move(font), watch,
                              BoardListeners(std::move(listeners)), ReadPace(), more);
-#ifdef SIGHUP
-    boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
-#else
-    boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM);  // Windows has no SIGHUP
-#endif
+    boost::asio::signal_set stop_signals(io);
+    add_stop_signals(stop_signals);
     stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     const std::vector<std::string> urls =
         page_urls(service.server().endpoint(), machine_addresses());

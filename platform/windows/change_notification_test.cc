@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::windows {
 namespace {

@@ -5,16 +5,13 @@
 # board within 10 s, in the place of the crowd's oldest stream, never met by silence.
 set -uo pipefail
 export LC_ALL=C
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 board=$(mktemp -d)
 web_pid=""
 trap 'tavweb_silent_close; [ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pid"; } 2>/dev/null; rm -rf "$board"' EXIT
-fail() {
-  echo "FAIL: $*"
-  cat "$board/out"
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { cat "$board/out"; }
 online_list "Anna" "" >"$board/ONLINE.PRO"
 printf 'Reading mail\r\n' >"$board/USERDOES.1"
 printf 'DELAY=500\r\n' >"$board/tavlix.ini"
