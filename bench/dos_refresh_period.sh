@@ -11,8 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-25}
 build=${2:-$root/build}
-source "$root/tests/e2e/lib/board.sh"
-source "$root/tests/e2e/lib/dosbox.sh"
+source "$root/tests/e2e_lib/board.sh"
+source "$root/tests/e2e_lib/dosbox.sh"
 
 dir=$(mktemp -d)
 writer=

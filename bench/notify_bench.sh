@@ -20,7 +20,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${2:-$root/build}
-source "$root/tests/e2e/lib/board.sh"
+source "$root/tests/e2e_lib/board.sh"
 
 dir=$(mktemp -d)
 pids=()

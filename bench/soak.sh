@@ -16,7 +16,7 @@ export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-600}
 bin=$(cd "${2:-$here/../build/bin}" && pwd)
-source "$here/../tests/e2e/lib/tmux.sh"
+source "$here/../tests/e2e_lib/tmux.sh"
 
 work=$(mktemp -d)
 pids=()

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixture_board.h"
-#include "tests/flaky_file_service.h"
-#include "tests/virtual_pause.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/flaky_file_service.h"
+#include "tests/support/virtual_pause.h"
 
 namespace tav {
 namespace {

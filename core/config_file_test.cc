@@ -6,7 +6,7 @@
 
 #include "core/config_lookup.h"
 
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav {
 namespace {

@@ -65,7 +65,7 @@ std::uint16_t counted_nodes(FileService& files, std::string_view system_dir) {
 
 }  // namespace
 
-bool resolve_host_values(const OptionRules& rules, const HostOptions& options,
+bool resolve_host_values(const OptionRules& rules, const ProgramOptions& options,
                          const DirectoryRules& directories, const char* proboard,
                          FileService& files, HostValues& values, OptionMessage& error) {
   const TextSink message = error.sink();
@@ -101,7 +101,7 @@ bool resolve_host_values(const OptionRules& rules, const HostOptions& options,
   return true;
 }
 
-bool take_drop_file_node(const HostOptions& options, FileService& files, HostValues& values,
+bool take_drop_file_node(const ProgramOptions& options, FileService& files, HostValues& values,
                          OptionMessage& error) {
   if (options.dropfile == nullptr) {
     return true;

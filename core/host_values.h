@@ -42,14 +42,14 @@ inline constexpr std::size_t kLongestDirectory = PathText::capacity - 12;
 /// is not set) and the records of the on-line list read through `files`: directories
 /// end in a separator; the node is options.node when given. False with `error` when a
 /// directory is empty, missing or too long (see OptionRules::writes_into_system_dir).
-bool resolve_host_values(const OptionRules& rules, const HostOptions& options,
+bool resolve_host_values(const OptionRules& rules, const ProgramOptions& options,
                          const DirectoryRules& directories, const char* proboard,
                          FileService& files, HostValues& values, OptionMessage& error);
 
 /// Sets the node of `values` from line 4 of the drop file options.dropfile names,
 /// read through `files`, when one is given (tavset): false with `error` when it names
 /// no node.
-bool take_drop_file_node(const HostOptions& options, FileService& files, HostValues& values,
+bool take_drop_file_node(const ProgramOptions& options, FileService& files, HostValues& values,
                          OptionMessage& error);
 
 }  // namespace tav

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/command_words.h"
-#include "tests/memory_files.h"
+#include "tests/support/command_words.h"
+#include "tests/support/memory_files.h"
 
 namespace tav {
 namespace {
@@ -36,9 +36,10 @@ class HostValuesTest : public testing::Test {
   std::string resolve(const Words& words, const char* proboard, HostValues& values,
                       const OptionRules& rules = {OptionStyle::dos, kMonitorOptions}) {
     const std::vector<const char*> arguments = arguments_of("TAVLIX", words);
-    HostOptions options;
+    ProgramOptions options;
     OptionMessage error;
-    EXPECT_TRUE(parse_host_options(rules, int(arguments.size()), arguments.data(), options, error))
+    EXPECT_TRUE(
+        parse_program_options(rules, int(arguments.size()), arguments.data(), options, error))
         << error.view();
     if (!resolve_host_values(rules, options, kDirectories, proboard, files_, values, error)) {
       return std::string(error.view());

@@ -9,7 +9,7 @@ namespace tav {
 namespace {
 
 struct OptionEntry {
-  HostOption option;
+  ProgramOption option;
   const char* long_form;    ///< "--system-dir"
   const char* posix_short;  ///< "-h"; empty when there is none
   const char* dos_short;    ///< "/S"; empty when there is none
@@ -22,87 +22,87 @@ struct OptionEntry {
 
 /// An option only the hosted platforms (POSIX, Windows) offer. The freestanding DOS
 /// build, where nothing can name it, keeps none of its texts.
-constexpr OptionEntry hosted_option(HostOption option, const char* long_form,
+constexpr OptionEntry hosted_option(ProgramOption option, const char* long_form,
                                     const char* value_name, const char* meaning) {
   return __STDC_HOSTED__ ? OptionEntry{option, long_form, "", "", true, value_name, meaning}
                          : OptionEntry{option, "", "", "", true, "", ""};
 }
 
 constexpr OptionEntry kOptionTable[] = {
-    {HostOption::node, "--node", "", "/N", false, "N", "the node, 1-%u"},
-    {HostOption::dropfile, "--dropfile", "", "/D", false, "PATH",
+    {ProgramOption::node, "--node", "", "/N", false, "N", "the node, 1-%u"},
+    {ProgramOption::dropfile, "--dropfile", "", "/D", false, "PATH",
      "the node from a DOOR.SYS drop file (its 4th line)"},
-    {HostOption::system_dir, "--system-dir", "", "/S", false, "DIR",
+    {ProgramOption::system_dir, "--system-dir", "", "/S", false, "DIR",
      "the board's system directory (default: PROBOARD,\nelse the current directory)"},
-    {HostOption::config_dir, "--config-dir", "", "/C", false, "DIR",
+    {ProgramOption::config_dir, "--config-dir", "", "/C", false, "DIR",
      "where tavlix.ini is (default: the system directory)"},
-    {HostOption::nodes, "--nodes", "", "/NODES", false, "N",
+    {ProgramOption::nodes, "--nodes", "", "/NODES", false, "N",
      "nodes of the board, 1-%u (default: the whole\n64-byte records in ONLINE.PRO, at least 1)"},
-    hosted_option(HostOption::charset, "--charset", "utf8|cp437|ascii",
+    hosted_option(ProgramOption::charset, "--charset", "utf8|cp437|ascii",
                   "how texts reach the terminal:\nUTF-8, code page 437 as it is (for a terminal "
                   "that\nshows it), or plain ASCII (default: utf8 in a UTF-8\nlocale, else ascii)"),
     hosted_option(
-        HostOption::once, "--once", "",
+        ProgramOption::once, "--once", "",
         "print the board once and end: a line\nNODE<TAB>NAME<TAB>ACTIVITY for each node of "
         "LINES,\nthe texts before their lengths"),
-    hosted_option(HostOption::json, "--json", "",
+    hosted_option(ProgramOption::json, "--json", "",
                   "with --once: the board as one JSON object\n{\"time\", \"nodes\"}, UTF-8"),
-    hosted_option(HostOption::check, "--check", "",
+    hosted_option(ProgramOption::check, "--check", "",
                   "check tavlix.ini and the board as the monitor would\nread them, name each "
                   "problem and how to mend it"),
-    hosted_option(HostOption::listen, "--listen", "ADDR:PORT",
+    hosted_option(ProgramOption::listen, "--listen", "ADDR:PORT",
                   "where to listen (IPv6 as [ADDR]:PORT, or localhost:PORT)"),
-    hosted_option(HostOption::max_connections, "--max-connections", "N",
+    hosted_option(ProgramOption::max_connections, "--max-connections", "N",
                   "connections open at a time, 1-100000 (default: 1000)"),
-    hosted_option(HostOption::per_address, "--max-per-address", "N",
+    hosted_option(ProgramOption::per_address, "--max-per-address", "N",
                   "connections of one client address (default: a\ntenth of --max-connections)"),
-    hosted_option(HostOption::allow_host, "--allow-host", "NAMES",
+    hosted_option(ProgramOption::allow_host, "--allow-host", "NAMES",
                   "names (NAME,NAME...) the page is served under besides\nthis machine's loopback "
                   "names and IP "
                   "addresses"),
-    hosted_option(HostOption::notify, "--notify", "FILE",
+    hosted_option(ProgramOption::notify, "--notify", "FILE",
                   "tell the targets of FILE (webhooks, commands) when\ncallers log on, log off "
                   "or do what its patterns name"),
-    hosted_option(HostOption::notify_test, "--notify-test", "",
+    hosted_option(ProgramOption::notify_test, "--notify-test", "",
                   "with --notify: send each target a test message, say\nwhat each answered "
                   "and end"),
-    hosted_option(HostOption::board, "--board", "DIR",
+    hosted_option(ProgramOption::board, "--board", "DIR",
                   "the board directory; made when missing. A directory\nthat holds files "
                   "tavsim did not make is refused."),
-    hosted_option(HostOption::seed, "--seed", "N",
+    hosted_option(ProgramOption::seed, "--seed", "N",
                   "the seed of every choice (default: from the clock);\none seed plays the "
                   "same callers doing the same things"),
-    hosted_option(HostOption::rate, "--rate", "R",
+    hosted_option(ProgramOption::rate, "--rate", "R",
                   "events per second, above 0 and up to 1000 (default 2)"),
-    hosted_option(HostOption::events, "--events", "N",
+    hosted_option(ProgramOption::events, "--events", "N",
                   "stop after N events; 0 only sets the board up\n(default: run until "
                   "stopped)"),
 #if __STDC_HOSTED__
-    hosted_option(HostOption::history, "--history", "FILE",
+    hosted_option(ProgramOption::history, "--history", "FILE",
                   "the record of calls (default:\n$XDG_STATE_HOME/tavlix/history.db)"),
-    hosted_option(HostOption::no_history, "--no-history", "", "keep no record of calls"),
-    hosted_option(HostOption::no_names, "--no-names", "",
+    hosted_option(ProgramOption::no_history, "--no-history", "", "keep no record of calls"),
+    hosted_option(ProgramOption::no_names, "--no-names", "",
                   "the record keeps no names: counts and times only"),
-    hosted_option(HostOption::keep_days, "--keep-days", "N",
+    hosted_option(ProgramOption::keep_days, "--keep-days", "N",
                   "days the record keeps a call, 0 for ever (default 365)"),
-    hosted_option(HostOption::forget, "--forget", "NAME",
+    hosted_option(ProgramOption::forget, "--forget", "NAME",
                   "forget every call of NAME in the record, and end"),
-    hosted_option(HostOption::name, "--name", "NAME", "only the calls of NAME (as shown)"),
-    hosted_option(HostOption::since, "--since", "TIME",
+    hosted_option(ProgramOption::name, "--name", "NAME", "only the calls of NAME (as shown)"),
+    hosted_option(ProgramOption::since, "--since", "TIME",
                   "only calls on line since TIME: YYYY-MM-DD [HH:MM],\nHH:MM (today), today, "
                   "yesterday, or -Nd/-Nh ago"),
-    hosted_option(HostOption::until, "--until", "TIME", "only calls begun before TIME"),
-    hosted_option(HostOption::last, "--last", "N", "the last N calls (default 20)"),
-    hosted_option(HostOption::totals, "--totals", "WHAT",
+    hosted_option(ProgramOption::until, "--until", "TIME", "only calls begun before TIME"),
+    hosted_option(ProgramOption::last, "--last", "N", "the last N calls (default 20)"),
+    hosted_option(ProgramOption::totals, "--totals", "WHAT",
                   "in place of the calls, the totals per WHAT: day,\nactivity or user; or WHAT "
                   "peaks: the most callers\nat once, the busiest hour and day"),
-    hosted_option(HostOption::json_report, "--json", "", "the report as JSON, UTF-8"),
-    hosted_option(HostOption::past_calls, "--past-calls", "FILE",
+    hosted_option(ProgramOption::json_report, "--json", "", "the report as JSON, UTF-8"),
+    hosted_option(ProgramOption::past_calls, "--past-calls", "FILE",
                   "first lay down a made-up day of past calls in the\nrecord FILE "
                   "(tavweb --history FILE), if it has none"),
 #endif
-    {HostOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
-    {HostOption::version, "--version", "", "", false, "", "show the version and end"},
+    {ProgramOption::help, "--help", "-h", "/?", false, "", "show this help and end"},
+    {ProgramOption::version, "--version", "", "", false, "", "show the version and end"},
 };
 
 constexpr bool table_in_option_order() {
@@ -111,11 +111,11 @@ constexpr bool table_in_option_order() {
       return false;
     }
   }
-  return std::size(kOptionTable) == unsigned(HostOption::version) + 1;
+  return std::size(kOptionTable) == unsigned(ProgramOption::version) + 1;
 }
 static_assert(table_in_option_order(), "the table holds each option once, in its order");
 
-const OptionEntry& entry_of(HostOption option) {
+const OptionEntry& entry_of(ProgramOption option) {
   return kOptionTable[unsigned(option)];
 }
 
@@ -254,83 +254,84 @@ bool take_charset(const Match& match, Charset& charset, TextSink error) {
 }
 
 /// Puts what `match` of an option only the hosted platforms offer into `options`.
-bool take_hosted(HostOption option, const Match& match, HostOptions& options, TextSink error) {
+bool take_hosted(ProgramOption option, const Match& match, ProgramOptions& options,
+                 TextSink error) {
   switch (option) {
-    case HostOption::charset:
+    case ProgramOption::charset:
       options.has_charset = true;
       return take_charset(match, options.charset, error);
-    case HostOption::once:
+    case ProgramOption::once:
       options.once = true;
       return true;
-    case HostOption::json:
+    case ProgramOption::json:
       options.json = true;
       return true;
-    case HostOption::check:
+    case ProgramOption::check:
       options.check = true;
       return true;
-    case HostOption::listen:
+    case ProgramOption::listen:
       options.listen = match.value;
       return true;
-    case HostOption::max_connections:
+    case ProgramOption::max_connections:
       return take_connection_count(match, options.max_connections, error);
-    case HostOption::per_address:
+    case ProgramOption::per_address:
       return take_connection_count(match, options.per_address, error);
-    case HostOption::allow_host:
+    case ProgramOption::allow_host:
       options.allow_host = match.value;
       return true;
-    case HostOption::notify:
+    case ProgramOption::notify:
       options.notify = match.value;
       return true;
-    case HostOption::notify_test:
+    case ProgramOption::notify_test:
       options.notify_test = true;
       return true;
-    case HostOption::board:
+    case ProgramOption::board:
       options.board = match.value;
       return true;
-    case HostOption::seed:
+    case ProgramOption::seed:
       options.seed = match.value;
       return true;
-    case HostOption::rate:
+    case ProgramOption::rate:
       options.rate = match.value;
       return true;
-    case HostOption::events:
+    case ProgramOption::events:
       options.events = match.value;
       return true;
 #if __STDC_HOSTED__
-    case HostOption::history:
+    case ProgramOption::history:
       options.history = match.value;
       return true;
-    case HostOption::no_history:
+    case ProgramOption::no_history:
       options.no_history = true;
       return true;
-    case HostOption::no_names:
+    case ProgramOption::no_names:
       options.no_names = true;
       return true;
-    case HostOption::keep_days:
+    case ProgramOption::keep_days:
       options.keep_days = match.value;
       return true;
-    case HostOption::forget:
+    case ProgramOption::forget:
       options.forget = match.value;
       return true;
-    case HostOption::name:
+    case ProgramOption::name:
       options.name = match.value;
       return true;
-    case HostOption::since:
+    case ProgramOption::since:
       options.since = match.value;
       return true;
-    case HostOption::until:
+    case ProgramOption::until:
       options.until = match.value;
       return true;
-    case HostOption::last:
+    case ProgramOption::last:
       options.last = match.value;
       return true;
-    case HostOption::totals:
+    case ProgramOption::totals:
       options.totals = match.value;
       return true;
-    case HostOption::json_report:
+    case ProgramOption::json_report:
       options.json = true;
       return true;
-    case HostOption::past_calls:
+    case ProgramOption::past_calls:
       options.past_calls = match.value;
       return true;
 #endif
@@ -340,29 +341,29 @@ bool take_hosted(HostOption option, const Match& match, HostOptions& options, Te
 }
 
 /// Puts what `match` of `option` says into `options`.
-bool take(HostOption option, const Match& match, HostOptions& options, TextSink error) {
+bool take(ProgramOption option, const Match& match, ProgramOptions& options, TextSink error) {
   switch (option) {
-    case HostOption::system_dir:
+    case ProgramOption::system_dir:
       options.system_dir = match.value;
       return true;
-    case HostOption::config_dir:
+    case ProgramOption::config_dir:
       options.config_dir = match.value;
       return true;
-    case HostOption::nodes:
+    case ProgramOption::nodes:
       return take_node_number(match, options.nodes, error);
-    case HostOption::node:
+    case ProgramOption::node:
       return take_node_number(match, options.node, error);
-    case HostOption::dropfile:
+    case ProgramOption::dropfile:
       if (match.value[0] == '\0') {
         format_text(error, "%s wants the path of a drop file", match.form);
         return false;
       }
       options.dropfile = match.value;
       return true;
-    case HostOption::help:
+    case ProgramOption::help:
       options.help = true;
       return true;
-    case HostOption::version:
+    case ProgramOption::version:
       options.version = true;
       return true;
     default:
@@ -378,7 +379,7 @@ bool looks_like_option(const char* argument, OptionStyle style) {
 
 /// Takes the option at `arguments[index]`: the arguments used, or 0 with `error` set.
 int take_option(const OptionRules& rules, int count, const char* const* arguments, int index,
-                HostOptions& options, TextSink error) {
+                ProgramOptions& options, TextSink error) {
   for (const OptionEntry& entry : kOptionTable) {
     if (!offered(entry, rules)) {
       continue;
@@ -401,24 +402,24 @@ int take_option(const OptionRules& rules, int count, const char* const* argument
 }
 
 /// The checks of what the options say together.
-bool check_together(const OptionRules& rules, int count, const HostOptions& options,
+bool check_together(const OptionRules& rules, int count, const ProgramOptions& options,
                     TextSink error) {
   // Only the POSIX monitor has --check (the DOS build keeps no text of it).
   if (__STDC_HOSTED__ && options.check && options.once) {
-    format_text(error, "%s and %s do not go together", entry_of(HostOption::check).long_form,
-                entry_of(HostOption::once).long_form);
+    format_text(error, "%s and %s do not go together", entry_of(ProgramOption::check).long_form,
+                entry_of(ProgramOption::once).long_form);
     return false;
   }
-  if (__STDC_HOSTED__ && options.json && !options.once && rules.accepted.has(HostOption::json)) {
-    format_text(error, "%s goes with %s", entry_of(HostOption::json).long_form,
-                entry_of(HostOption::once).long_form);
+  if (__STDC_HOSTED__ && options.json && !options.once && rules.accepted.has(ProgramOption::json)) {
+    format_text(error, "%s goes with %s", entry_of(ProgramOption::json).long_form,
+                entry_of(ProgramOption::once).long_form);
     return false;
   }
   // A program that takes a drop file must know its node; elsewhere --node is a filter.
-  if (rules.accepted.has(HostOption::dropfile)) {
-    const OptionEntry& dropfile = entry_of(HostOption::dropfile);
+  if (rules.accepted.has(ProgramOption::dropfile)) {
+    const OptionEntry& dropfile = entry_of(ProgramOption::dropfile);
     Text<24> node_form;
-    append_named_form(node_form.sink(), entry_of(HostOption::node), rules.style);
+    append_named_form(node_form.sink(), entry_of(ProgramOption::node), rules.style);
     Text<24> dropfile_form;
     append_named_form(dropfile_form.sink(), dropfile, rules.style);
     if (options.node != 0 && options.dropfile != nullptr) {
@@ -441,8 +442,8 @@ bool check_together(const OptionRules& rules, int count, const HostOptions& opti
 
 }  // namespace
 
-bool parse_host_options(const OptionRules& rules, int count, const char* const* arguments,
-                        HostOptions& options, OptionMessage& error) {
+bool parse_program_options(const OptionRules& rules, int count, const char* const* arguments,
+                           ProgramOptions& options, OptionMessage& error) {
   const TextSink message = error.sink();
   int index = 1;
   while (index < count) {
@@ -515,9 +516,9 @@ void append_option_help(TextSink out, const OptionRules& rules) {
 }
 
 int read_options(const ProgramCall& program, int count, const char* const* arguments,
-                 ProgramOutput& output, HostOptions& options) {
+                 ProgramOutput& output, ProgramOptions& options) {
   OptionMessage error;
-  if (!parse_host_options(program.rules, count, arguments, options, error)) {
+  if (!parse_program_options(program.rules, count, arguments, options, error)) {
     return wrong_call(program, output, error.c_str());
   }
   if (options.help) {
@@ -540,9 +541,9 @@ int read_options(const ProgramCall& program, int count, const char* const* argum
 }
 
 bool asks_for_help_or_version(const ProgramCall& program, int count, const char* const* arguments) {
-  HostOptions options;
+  ProgramOptions options;
   OptionMessage error;
-  return count == 2 && parse_host_options(program.rules, count, arguments, options, error) &&
+  return count == 2 && parse_program_options(program.rules, count, arguments, options, error) &&
          (options.help || options.version);
 }
 

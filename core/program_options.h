@@ -41,7 +41,7 @@ namespace tav {
 enum class OptionStyle { posix, dos, windows };
 
 /// The options, in the order the help lists them.
-enum class HostOption : std::uint8_t {
+enum class ProgramOption : std::uint8_t {
   node,
   dropfile,
   system_dir,
@@ -86,15 +86,15 @@ class OptionSet {
  public:
   template <class... Options>
   constexpr explicit OptionSet(Options... options) : bits_((bit(options) | ... | Bits(0))) {}
-  constexpr bool has(HostOption option) const { return (bits_ & bit(option)) != 0; }
+  constexpr bool has(ProgramOption option) const { return (bits_ & bit(option)) != 0; }
   /// The same options but `option`.
-  constexpr OptionSet without(HostOption option) const {
+  constexpr OptionSet without(ProgramOption option) const {
     OptionSet set = *this;
     set.bits_ &= ~bit(option);
     return set;
   }
   /// The same options and `option`.
-  constexpr OptionSet with(HostOption option) const {
+  constexpr OptionSet with(ProgramOption option) const {
     OptionSet set = *this;
     set.bits_ |= bit(option);
     return set;
@@ -107,31 +107,32 @@ class OptionSet {
 #else
   using Bits = std::uint32_t;
 #endif
-  static constexpr Bits bit(HostOption option) {
+  static constexpr Bits bit(ProgramOption option) {
     return Bits(1) << unsigned(option);
   }
   Bits bits_;
 };
 
 inline constexpr OptionSet kMonitorOptions{
-    HostOption::system_dir, HostOption::config_dir, HostOption::nodes,
-    HostOption::charset,    HostOption::once,       HostOption::json,
-    HostOption::check,      HostOption::help,       HostOption::version};
-inline constexpr OptionSet kWebOptions{HostOption::system_dir,      HostOption::config_dir,
-                                       HostOption::nodes,           HostOption::listen,
-                                       HostOption::max_connections, HostOption::per_address,
-                                       HostOption::allow_host,      HostOption::help,
-                                       HostOption::version};
+    ProgramOption::system_dir, ProgramOption::config_dir, ProgramOption::nodes,
+    ProgramOption::charset,    ProgramOption::once,       ProgramOption::json,
+    ProgramOption::check,      ProgramOption::help,       ProgramOption::version};
+inline constexpr OptionSet kWebOptions{ProgramOption::system_dir,      ProgramOption::config_dir,
+                                       ProgramOption::nodes,           ProgramOption::listen,
+                                       ProgramOption::max_connections, ProgramOption::per_address,
+                                       ProgramOption::allow_host,      ProgramOption::help,
+                                       ProgramOption::version};
 #if __STDC_HOSTED__
-inline constexpr OptionSet kLastOptions{
-    HostOption::history, HostOption::node,   HostOption::name,   HostOption::since,
-    HostOption::until,   HostOption::last,   HostOption::totals, HostOption::json_report,
-    HostOption::help,    HostOption::version};
+inline constexpr OptionSet kLastOptions{ProgramOption::history, ProgramOption::node,
+                                        ProgramOption::name,    ProgramOption::since,
+                                        ProgramOption::until,   ProgramOption::last,
+                                        ProgramOption::totals,  ProgramOption::json_report,
+                                        ProgramOption::help,    ProgramOption::version};
 #endif
-inline constexpr OptionSet kFakeToolOptions{HostOption::help, HostOption::version};
-inline constexpr OptionSet kSetterOptions{HostOption::node, HostOption::dropfile,
-                                          HostOption::system_dir, HostOption::help,
-                                          HostOption::version};
+inline constexpr OptionSet kFakeToolOptions{ProgramOption::help, ProgramOption::version};
+inline constexpr OptionSet kSetterOptions{ProgramOption::node, ProgramOption::dropfile,
+                                          ProgramOption::system_dir, ProgramOption::help,
+                                          ProgramOption::version};
 
 /// How one program reads its command line.
 struct OptionRules {
@@ -150,7 +151,7 @@ struct OptionRules {
 
 /// What the options said; the texts are the arguments' own (or their ends after "="),
 /// which outlive it; null when not given.
-struct HostOptions {
+struct ProgramOptions {
   const char* system_dir = nullptr;
   const char* config_dir = nullptr;
   std::uint16_t nodes = 0;  ///< 0: count the records of ONLINE.PRO
@@ -200,8 +201,8 @@ using OptionMessage = Text<320>;
 /// with `error` saying what is wrong. After --help or --version nothing more is asked
 /// for; otherwise a program that takes --node needs the node (or a drop file), and one
 /// whose words follow needs a word.
-bool parse_host_options(const OptionRules& rules, int count, const char* const* arguments,
-                        HostOptions& options, OptionMessage& error);
+bool parse_program_options(const OptionRules& rules, int count, const char* const* arguments,
+                           ProgramOptions& options, OptionMessage& error);
 
 /// Appends to `out` one line (or more) for each option `rules` takes in its style,
 /// its forms and its meaning.
@@ -245,7 +246,7 @@ inline constexpr int kGoOn = -1;
 /// the exit status it ends with after its help, its version, or the message about a
 /// wrong call.
 int read_options(const ProgramCall& program, int count, const char* const* arguments,
-                 ProgramOutput& output, HostOptions& options);
+                 ProgramOutput& output, ProgramOptions& options);
 
 /// True when the one argument `program` gets is its --help or --version: for a program
 /// whose arguments are otherwise no options (tavfake).

@@ -7,7 +7,7 @@
 
 #include "core/program_messages.h"
 #include "core/version.h"
-#include "tests/command_words.h"
+#include "tests/support/command_words.h"
 
 namespace tav {
 namespace {
@@ -16,9 +16,9 @@ namespace {
 /// it said, in a line, or "error: " and the message.
 std::string outcome(const OptionRules& rules, const Words& words) {
   const std::vector<const char*> arguments = arguments_of("PROGRAM", words);
-  HostOptions options;
+  ProgramOptions options;
   OptionMessage error;
-  if (!parse_host_options(rules, int(arguments.size()), arguments.data(), options, error)) {
+  if (!parse_program_options(rules, int(arguments.size()), arguments.data(), options, error)) {
     return "error: " + std::string(error.view());
   }
   std::string said;
@@ -58,7 +58,7 @@ struct Case {
   std::string dos_error = "";
 };
 
-TEST(HostOptionsTest, BothFormsOfACommandMeanTheSame) {
+TEST(ProgramOptionsTest, BothFormsOfACommandMeanTheSame) {
   const Case cases[] = {
       {false, {}, {}, ""},
       {false, {"--system-dir", "B"}, {"/S:B"}, "system=B"},
@@ -101,7 +101,7 @@ TEST(HostOptionsTest, BothFormsOfACommandMeanTheSame) {
   }
 }
 
-TEST(HostOptionsTest, WrongCallsSayWhatIsWrongInTheFormGiven) {
+TEST(ProgramOptionsTest, WrongCallsSayWhatIsWrongInTheFormGiven) {
   const Case cases[] = {
       {false,
        {"--nodes", "0"},
@@ -187,13 +187,13 @@ TEST(HostOptionsTest, WrongCallsSayWhatIsWrongInTheFormGiven) {
   }
 }
 
-TEST(HostOptionsTest, WindowsTakesTheDosFormsAndTheLongOptionsOfAHostedPlatform) {
+TEST(ProgramOptionsTest, WindowsTakesTheDosFormsAndTheLongOptionsOfAHostedPlatform) {
   struct StyleCase {
     OptionStyle style;
     Words words;
     std::string meaning;
   };
-  const OptionSet windows_monitor = kMonitorOptions.without(HostOption::charset);
+  const OptionSet windows_monitor = kMonitorOptions.without(ProgramOption::charset);
   const StyleCase cases[] = {
       {OptionStyle::windows, {"/S:B", "--once"}, "system=B once"},
       {OptionStyle::windows, {"--ONCE", "--Json", "/nodes=4"}, "nodes=4 once json"},
@@ -209,7 +209,7 @@ TEST(HostOptionsTest, WindowsTakesTheDosFormsAndTheLongOptionsOfAHostedPlatform)
   }
 }
 
-TEST(HostOptionsTest, HelpListsOnlyWhatTheProgramTakesInItsForms) {
+TEST(ProgramOptionsTest, HelpListsOnlyWhatTheProgramTakesInItsForms) {
   Text<2048> help;  // tavset's POSIX help is in the ReadOptionsTest
   append_option_help(help.sink(), {OptionStyle::dos, kMonitorOptions});
   EXPECT_EQ(help.view(),
@@ -235,7 +235,7 @@ TEST(ReadOptionsTest, TheLongestHelpIsPrintedWhole) {
   const ProgramCall program{"tavlix", {OptionStyle::posix, kMonitorOptions}, "", "", 2};
   const char* arguments[] = {"tavlix", "--help"};
   CapturedOutput streams;
-  HostOptions options;
+  ProgramOptions options;
   EXPECT_EQ(read_options(program, 2, arguments, streams, options), 0);
   EXPECT_NE(streams.output.find("--check"), std::string::npos);
   EXPECT_NE(streams.output.find("  --version             show the version and end\n"),
@@ -273,7 +273,7 @@ TEST(ReadOptionsTest, HelpVersionAndWrongCallsEndTheProgramWithTheirStatus) {
   };
   for (const auto& c : cases) {
     CapturedOutput streams;
-    HostOptions options;
+    ProgramOptions options;
     const std::vector<const char*> arguments = arguments_of("tavset", c.words);
     EXPECT_EQ(read_options(program, int(arguments.size()), arguments.data(), streams, options),
               c.status);

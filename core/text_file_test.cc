@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixture_board.h"
-#include "tests/memory_files.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/memory_files.h"
 
 namespace tav {
 namespace {

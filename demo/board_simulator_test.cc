@@ -11,9 +11,9 @@
 #include "monitor/log_activity.h"
 #include "monitor/node_status.h"
 #include "monitor/settings.h"
-#include "tests/fixture_board.h"
-#include "tests/test_host.h"
-#include "tests/virtual_pause.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/test_host.h"
+#include "tests/support/virtual_pause.h"
 
 namespace tav::demo {
 namespace {

@@ -39,9 +39,9 @@ constexpr const char* kHelpTail =
 constexpr tav::ProgramDescription kSimulatorProgram{
     "tavsim",
     "tavsim",
-    tav::OptionSet{tav::HostOption::board, tav::HostOption::seed, tav::HostOption::rate,
-                   tav::HostOption::events, tav::HostOption::past_calls, tav::HostOption::help,
-                   tav::HostOption::version},
+    tav::OptionSet{tav::ProgramOption::board, tav::ProgramOption::seed, tav::ProgramOption::rate,
+                   tav::ProgramOption::events, tav::ProgramOption::past_calls,
+                   tav::ProgramOption::help, tav::ProgramOption::version},
     false,
     false,
     kHelpHead,
@@ -80,7 +80,7 @@ bool parse_count(const char* text, long& value) {
 /// help, the version or a message about a wrong call.
 int read_options(int argc, char** argv, Options& options) {
   tav::posix::StandardStreams output;
-  tav::HostOptions given;
+  tav::ProgramOptions given;
   const int status = tav::read_options(kProgram, argc, argv, output, given);
   if (status != tav::kGoOn) {
     return status;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/captured_streams.h"
-#include "tests/fixture_board.h"
-#include "tests/flaky_file_service.h"
-#include "tests/virtual_pause.h"
+#include "tests/support/captured_streams.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/flaky_file_service.h"
+#include "tests/support/virtual_pause.h"
 
 namespace tav {
 namespace {

@@ -11,7 +11,7 @@ constexpr int kMostKeepDays = 36500;
 
 }  // namespace
 
-bool record_choice(const HostOptions& options, const std::string& default_path,
+bool record_choice(const ProgramOptions& options, const std::string& default_path,
                    RecordChoice& choice, std::string& error) {
   choice = RecordChoice{};
   if (options.no_history) {

@@ -18,7 +18,7 @@ struct RecordChoice {
 
 /// The choice `options` make, the record at `default_path` unless --history names
 /// another; false with `error` for a wrong value or options that do not go together.
-bool record_choice(const HostOptions& options, const std::string& default_path,
+bool record_choice(const ProgramOptions& options, const std::string& default_path,
                    RecordChoice& choice, std::string& error);
 
 }  // namespace tav::history

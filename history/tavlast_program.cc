@@ -193,7 +193,7 @@ std::optional<std::int64_t> parse_report_time(std::string_view text, std::time_t
   return std::int64_t(std::mktime(&at));
 }
 
-LastReport run_tavlast(const HostOptions& options, const std::string& path, std::time_t now) {
+LastReport run_tavlast(const ProgramOptions& options, const std::string& path, std::time_t now) {
   LastReport report;
   const auto wrong = [&](const std::string& message) {
     report.error = "tavlast: " + message + "\nTry 'tavlast --help' for more information.\n";

@@ -35,6 +35,6 @@ struct LastReport {
 
 /// tavlast's run once its options are read: the record at `path` (empty: no place
 /// known) reported as `options` say, at `now`.
-LastReport run_tavlast(const HostOptions& options, const std::string& path, std::time_t now);
+LastReport run_tavlast(const ProgramOptions& options, const std::string& path, std::time_t now);
 
 }  // namespace tav::history

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/config_file.h"
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace tav {
 namespace {

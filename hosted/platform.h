@@ -62,7 +62,7 @@ class Platform {
   /// Reads `program`'s command line (this process's) into `options` and the host
   /// values into `setup`: kGoOn when the program goes on; otherwise the exit status
   /// it ends with, after its help, its version or a message about the wrong call.
-  virtual int read_command_line(const ProgramCall& program, HostOptions& options,
+  virtual int read_command_line(const ProgramCall& program, ProgramOptions& options,
                                 HostedSetup& setup) = 0;
 
   /// The board's files, found by their exact name first, then in any letter case.
@@ -118,7 +118,7 @@ class Platform {
   /// it cannot be kept (after saying why). `status` is kGoOn when the run goes on,
   /// else its exit status (--forget done, a wrong value of `program`'s options).
   virtual std::unique_ptr<WebRecord> open_record(const ProgramCall& program,
-                                                 const HostOptions& options, int& status) = 0;
+                                                 const ProgramOptions& options, int& status) = 0;
 };
 
 }  // namespace tav

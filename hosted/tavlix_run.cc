@@ -21,7 +21,7 @@ namespace {
 ProgramCall monitor_call(const Platform& platform) {
   ProgramCall call = program_call(kMonitorProgram, platform.option_style());
   if (!platform.chooses_charset()) {
-    call.rules.accepted = call.rules.accepted.without(HostOption::charset);
+    call.rules.accepted = call.rules.accepted.without(ProgramOption::charset);
   }
   return call;
 }
@@ -81,7 +81,7 @@ int run_monitor(Platform& platform, const HostedSetup& setup, MonitorTerminal& t
 
 int run_tavlix(Platform& platform) {
   const ProgramCall program = monitor_call(platform);
-  HostOptions options;
+  ProgramOptions options;
   HostedSetup setup;
   const int status = platform.read_command_line(program, options, setup);
   if (status != kGoOn) {

@@ -19,7 +19,7 @@ int run_tavweb(Platform& platform) {
   const std::string tail = web::web_help_tail(notifications != nullptr, recording);
   const ProgramCall program =
       web::web_program_call(platform.option_style(), tail, notifications != nullptr, recording);
-  HostOptions options;
+  ProgramOptions options;
   HostedSetup setup;
   int status = platform.read_command_line(program, options, setup);
   if (status != kGoOn) {

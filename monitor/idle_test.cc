@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/simulated_interrupts.h"
+#include "tests/support/simulated_interrupts.h"
 
 namespace tav {
 namespace {

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "tests/line_views.h"
-#include "tests/memory_files.h"
+#include "tests/support/line_views.h"
+#include "tests/support/memory_files.h"
 
 namespace tav {
 namespace {

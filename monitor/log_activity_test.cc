@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fixture_board.h"
-#include "tests/forwarding_file_service.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/forwarding_file_service.h"
 
 namespace tav {
 namespace {

@@ -44,7 +44,7 @@ class Screen {
   static constexpr std::uint32_t kFlashMs = 4 * kFlashStepMs;
 
  private:
-  friend struct ScreenProbe;  // tests/screen_probe.h: what a test may read of the memory
+  friend struct ScreenProbe;  // tests/support/screen_probe.h: what a test may read of the memory
 
   /// The text a field showed when it was last drawn, and where.
   struct DrawnField {

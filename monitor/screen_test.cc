@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixture_board.h"
-#include "tests/screen_probe.h"
-#include "tests/test_host.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/screen_probe.h"
+#include "tests/support/test_host.h"
 
 namespace tav {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/fixture_board.h"
-#include "tests/test_host.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/test_host.h"
 
 namespace tav {
 namespace {

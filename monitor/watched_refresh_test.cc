@@ -8,8 +8,8 @@
 
 #include "monitor/keys.h"
 #include "monitor/main_loop.h"
-#include "tests/fixture_board.h"
-#include "tests/test_host.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/test_host.h"
 
 namespace tav {
 namespace {

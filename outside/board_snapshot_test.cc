@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace tav {
 namespace {

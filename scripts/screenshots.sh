@@ -18,8 +18,8 @@ if [ -z "${TAV_BIN:-}" ]; then
   TAV_BIN=$root/build/bin
 fi
 export TAV_TEST_HELPERS=${TAV_TEST_HELPERS:-$root/build/test_helpers}
-source "$root/tests/e2e/lib/tmux.sh"
-source "$root/tests/e2e/lib/browser.sh"
+source "$root/tests/e2e_lib/tmux.sh"
+source "$root/tests/e2e_lib/browser.sh"
 
 work=$(mktemp -d)
 trap 'browser_stop; rm -rf "$work"' EXIT

@@ -10,7 +10,7 @@
 # every ctest run and the fuzzing, "N passed, N failed", and the step it stopped at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tests/e2e/lib/run_processes.sh
+source tests/e2e_lib/run_processes.sh
 run=$(cat /proc/sys/kernel/random/uuid)
 export TAV_TEST_RUN=$run
 # Each ctest run leaves its results here as JUnit XML, the fuzzing a line of its own.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/captured_streams.h"
-#include "tests/fixture_board.h"
-#include "tests/flaky_file_service.h"
-#include "tests/test_host.h"
+#include "tests/support/captured_streams.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/flaky_file_service.h"
+#include "tests/support/test_host.h"
 
 namespace tav {
 namespace {

@@ -18,12 +18,12 @@
 #include "monitor/main_loop.h"
 #include "monitor/screen.h"
 #include "setter/setter.h"
-#include "tests/as_ordinary_user.h"
-#include "tests/captured_streams.h"
-#include "tests/fixture_board.h"
-#include "tests/memory_files.h"
-#include "tests/test_host.h"
-#include "tests/virtual_pause.h"
+#include "tests/support/as_ordinary_user.h"
+#include "tests/support/captured_streams.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/test_host.h"
+#include "tests/support/virtual_pause.h"
 
 namespace tav {
 namespace {

@@ -20,13 +20,13 @@
 #include "monitor/node_status.h"
 #include "monitor/settings.h"
 #include "setter/setter.h"
-#include "tests/captured_streams.h"
-#include "tests/fixture_board.h"
-#include "tests/forwarding_file_service.h"
-#include "tests/memory_files.h"
-#include "tests/terminal_safety.h"
-#include "tests/test_host.h"
-#include "tests/virtual_pause.h"
+#include "tests/support/captured_streams.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/forwarding_file_service.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/terminal_safety.h"
+#include "tests/support/test_host.h"
+#include "tests/support/virtual_pause.h"
 
 namespace tav {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 #include "web/page_assets.h"
 
 namespace tav::web {

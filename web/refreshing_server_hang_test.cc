@@ -2,7 +2,7 @@
 // leaves the server answering with the last texts, marked stale after the bound.
 #include <gtest/gtest.h>
 
-#include "tests/served_board.h"
+#include "tests/support/served_board.h"
 
 namespace tav::web {
 namespace {

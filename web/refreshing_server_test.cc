@@ -18,8 +18,8 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
-#include "tests/fixture_board.h"
-#include "tests/no_descriptors_left.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/no_descriptors_left.h"
 
 namespace tav::web {
 namespace {

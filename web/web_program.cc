@@ -62,11 +62,12 @@ ProgramCall web_program_call(OptionStyle style, const std::string& help_tail, bo
                              bool recording) {
   OptionSet options = kWebOptions;
   if (notifications) {
-    options = options.with(HostOption::notify).with(HostOption::notify_test);
+    options = options.with(ProgramOption::notify).with(ProgramOption::notify_test);
   }
   if (recording) {
-    for (HostOption record : {HostOption::history, HostOption::no_history, HostOption::no_names,
-                              HostOption::keep_days, HostOption::forget}) {
+    for (ProgramOption record :
+         {ProgramOption::history, ProgramOption::no_history, ProgramOption::no_names,
+          ProgramOption::keep_days, ProgramOption::forget}) {
       options = options.with(record);
     }
   }
@@ -85,7 +86,7 @@ bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutp
   return true;
 }
 
-ServerBounds server_bounds(const HostOptions& options) {
+ServerBounds server_bounds(const ProgramOptions& options) {
   ServerBounds bounds;
   if (options.max_connections != 0) {
     bounds.connections = options.max_connections;
@@ -97,7 +98,7 @@ ServerBounds server_bounds(const HostOptions& options) {
   return bounds;
 }
 
-std::string fit_connections(ServerBounds& bounds, const HostOptions& options, std::size_t room) {
+std::string fit_connections(ServerBounds& bounds, const ProgramOptions& options, std::size_t room) {
   if (room >= bounds.connections) {
     return {};
   }

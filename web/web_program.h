@@ -41,12 +41,12 @@ bool listen_endpoint(const ProgramCall& program, const char* listen, ProgramOutp
 
 /// The bounds of the server, with --max-connections and --per-address of `options`
 /// where given.
-ServerBounds server_bounds(const HostOptions& options);
+ServerBounds server_bounds(const ProgramOptions& options);
 
 /// Lowers `bounds`' connections to `room`, those the system's limit of open files
 /// leaves room for, with the share of one client when `options` gave none; gives the
 /// warning that says so, empty when nothing is lowered.
-std::string fit_connections(ServerBounds& bounds, const HostOptions& options, std::size_t room);
+std::string fit_connections(ServerBounds& bounds, const ProgramOptions& options, std::size_t room);
 
 /// The font file at `path`; empty, with a note on standard error, when it cannot be
 /// read (the page then uses the viewer's own fonts).

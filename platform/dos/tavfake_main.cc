@@ -3,11 +3,11 @@
 #include "core/program_options.h"
 #include "faketool/fake_tool.h"
 #include "faketool/fake_tool_program.h"
+#include "platform/dos/command_line.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_pause.h"
 #include "platform/dos/environment.h"
-#include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"
 
@@ -21,7 +21,7 @@ constexpr ProgramCall kProgram = program_call(kFakeToolProgram, OptionStyle::dos
 int program_main(int count, const char* const* arguments) {
   StandardStreams output;
   if (asks_for_help_or_version(kProgram, count, arguments)) {
-    HostOptions options;
+    ProgramOptions options;
     return read_options(kProgram, count, arguments, output, options);
   }
   DosFileService files;

@@ -4,11 +4,11 @@
 
 #include "monitor/main_loop.h"
 #include "monitor/monitor_program.h"
+#include "platform/dos/command_line.h"
 #include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_interrupts.h"
-#include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
 #include "platform/dos/read_once_file.h"
 
@@ -21,7 +21,7 @@ constexpr ProgramCall kProgram = program_call(kMonitorProgram, OptionStyle::dos)
 
 int program_main(int count, const char* const* arguments) {
   DosFileService files;
-  HostOptions options;
+  ProgramOptions options;
   HostValues values;
   const int status = read_dos_command_line(kProgram, count, arguments, files, options, values);
   if (status != kGoOn) {

@@ -3,10 +3,10 @@
 // Options end at the first word that is not one, or at "--".
 #include <string_view>
 
+#include "platform/dos/command_line.h"
 #include "platform/dos/critical_error_hook.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
-#include "platform/dos/host_options.h"
 #include "platform/dos/program.h"
 #include "platform/dos/standard_streams.h"
 #include "setter/setter.h"
@@ -26,7 +26,7 @@ int program_main(int count, const char* const* arguments) {
   DosCriticalErrorHook critical_errors;
   InstalledCriticalErrorHook hook(critical_errors);
   DosFileService files;
-  HostOptions options;
+  ProgramOptions options;
   HostValues values;
   const int status = read_dos_command_line(kProgram, count, arguments, files, options, values);
   if (status != kGoOn) {

@@ -1,6 +1,6 @@
 // The test fixtures' board files on POSIX: the file service the programs use.
 #include "platform/posix/posix_files.h"
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/posix/posix_platform.h"
-#include "tests/as_ordinary_user.h"
-#include "tests/captured_streams.h"
-#include "tests/fixture_board.h"
+#include "tests/support/as_ordinary_user.h"
+#include "tests/support/captured_streams.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::posix {
 namespace {

@@ -10,8 +10,8 @@
 #include <ctime>
 
 #include "monitor/node_status.h"
-#include "tests/fixture_board.h"
-#include "tests/forwarding_file_service.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/forwarding_file_service.h"
 
 namespace tav::posix {
 namespace {

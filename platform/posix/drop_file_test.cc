@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/posix/posix_files.h"
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::posix {
 namespace {

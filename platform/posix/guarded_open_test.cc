@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::posix {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::posix {
 namespace {

@@ -7,9 +7,9 @@
 #include "monitor/node_status.h"
 #include "monitor/screen.h"
 #include "monitor/settings.h"
-#include "tests/fixture_board.h"
-#include "tests/no_descriptors_left.h"
-#include "tests/test_host.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/no_descriptors_left.h"
+#include "tests/support/test_host.h"
 
 namespace tav {
 namespace {

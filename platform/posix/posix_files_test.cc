@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/activity_file.h"
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::posix {
 namespace {

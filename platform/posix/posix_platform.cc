@@ -87,7 +87,7 @@ class PosixTerminal : public MonitorTerminal {
 
 }  // namespace
 
-int PosixPlatform::read_command_line(const ProgramCall& program, HostOptions& options,
+int PosixPlatform::read_command_line(const ProgramCall& program, ProgramOptions& options,
                                      HostedSetup& setup) {
   program_name_ = program.name;
   HostSetup posix_setup;
@@ -227,7 +227,7 @@ std::size_t PosixPlatform::prepare_for_connections(std::size_t connections) {
 }
 
 std::unique_ptr<WebRecord> PosixPlatform::open_record(const ProgramCall& program,
-                                                      const HostOptions& options, int& status) {
+                                                      const ProgramOptions& options, int& status) {
   return open_posix_record(program, options, messages_, status);
 }
 

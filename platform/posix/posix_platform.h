@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hosted/platform.h"
-#include "platform/posix/host_options.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_file_probe.h"
 #include "platform/posix/posix_files.h"
@@ -22,7 +22,7 @@ class PosixPlatform : public Platform {
 
   OptionStyle option_style() const override { return OptionStyle::posix; }
   bool chooses_charset() const override { return true; }
-  int read_command_line(const ProgramCall& program, HostOptions& options,
+  int read_command_line(const ProgramCall& program, ProgramOptions& options,
                         HostedSetup& setup) override;
   FileService& files() override { return files_; }
   FileProbe& probe() override { return probe_; }
@@ -42,7 +42,7 @@ class PosixPlatform : public Platform {
   std::size_t prepare_for_connections(std::size_t connections) override;
   std::unique_ptr<web::Notifications> notifications() override;
   bool keeps_records() const override { return true; }
-  std::unique_ptr<WebRecord> open_record(const ProgramCall& program, const HostOptions& options,
+  std::unique_ptr<WebRecord> open_record(const ProgramCall& program, const ProgramOptions& options,
                                          int& status) override;
 
  private:

@@ -50,8 +50,9 @@ int forget(const std::string& path, const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<WebRecord> open_posix_record(const ProgramCall& program, const HostOptions& options,
-                                             ProgramOutput& output, int& status) {
+std::unique_ptr<WebRecord> open_posix_record(const ProgramCall& program,
+                                             const ProgramOptions& options, ProgramOutput& output,
+                                             int& status) {
   status = kGoOn;
   history::RecordChoice choice;
   std::string error;

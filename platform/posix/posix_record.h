@@ -12,7 +12,8 @@
 namespace tav::posix {
 
 /// The record `options` ask for (see Platform::open_record); messages go to `output`.
-std::unique_ptr<WebRecord> open_posix_record(const ProgramCall& program, const HostOptions& options,
-                                             ProgramOutput& output, int& status);
+std::unique_ptr<WebRecord> open_posix_record(const ProgramCall& program,
+                                             const ProgramOptions& options, ProgramOutput& output,
+                                             int& status);
 
 }  // namespace tav::posix

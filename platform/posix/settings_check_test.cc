@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/posix/posix_file_probe.h"
-#include "tests/fixture_board.h"
-#include "tests/test_host.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/test_host.h"
 
 namespace tav {
 namespace {

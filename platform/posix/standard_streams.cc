@@ -6,7 +6,7 @@
 #include <string>
 
 #include "outside/string_writer.h"
-#include "platform/posix/host_options.h"
+#include "platform/posix/command_line.h"
 
 namespace tav::posix {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "faketool/fake_tool.h"
 #include "faketool/fake_tool_program.h"
-#include "platform/posix/host_options.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/sleeping_pause.h"
 #include "platform/posix/standard_streams.h"
@@ -26,7 +26,7 @@ constexpr tav::ProgramCall kProgram =
 int main(int argc, char** argv) {
   tav::posix::StandardStreams output;
   if (tav::asks_for_help_or_version(kProgram, argc, argv)) {
-    tav::HostOptions options;
+    tav::ProgramOptions options;
     return tav::read_options(kProgram, argc, argv, output, options);
   }
   tav::posix::PosixFileService files;

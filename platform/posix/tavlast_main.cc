@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   const tav::ProgramCall program = tav::history::tavlast_program_call(tav::OptionStyle::posix);
   tav::posix::StandardStreams output;
-  tav::HostOptions options;
+  tav::ProgramOptions options;
   const int status = tav::read_options(program, argc, argv, output, options);
   if (status != tav::kGoOn) {
     return status;

@@ -1,12 +1,12 @@
 // tavset on POSIX: the terminal host plays the BBS host, with the system directory
-// from the host options and the node number from --node or from a DOOR.SYS drop file.
+// from the command line and the node number from --node or from a DOOR.SYS drop file.
 // Options end at the first word that is not one, or at "--", so any activity can be
 // given. The terminal stays as it is: tavset only prints and pauses.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "platform/posix/host_options.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/posix_files.h"
 #include "platform/posix/standard_streams.h"
 #include "platform/posix/terminal_host.h"
@@ -22,7 +22,7 @@ constexpr tav::ProgramCall kProgram =
 
 int main(int argc, char** argv) {
   tav::posix::PosixFileService files;
-  tav::HostOptions options;
+  tav::ProgramOptions options;
   tav::posix::HostSetup setup;
   const int status = tav::posix::read_command_line(kProgram, argc, argv, files, options, setup);
   if (status != tav::kGoOn) {

@@ -21,8 +21,8 @@
 #include "monitor/settings.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/raw_terminal.h"
-#include "tests/fixture_board.h"
-#include "tests/hanging_file_service.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/hanging_file_service.h"
 
 namespace tav::posix {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/inotify_watch.h"
-#include "tests/served_board.h"
+#include "tests/support/served_board.h"
 
 namespace tav::web {
 namespace {

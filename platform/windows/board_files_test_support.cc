@@ -1,6 +1,6 @@
 // The test fixtures' board files on Windows: the file service the programs use.
 #include "platform/windows/windows_files.h"
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::windows {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/program_options.h"
 #include "faketool/fake_tool.h"
 #include "faketool/fake_tool_program.h"
+#include "platform/windows/command_line.h"
 #include "platform/windows/critical_error_mode.h"
-#include "platform/windows/host_options.h"
 #include "platform/windows/process_arguments.h"
 #include "platform/windows/standard_streams.h"
 #include "platform/windows/windows_clock.h"
@@ -27,7 +27,7 @@ int main() {
   tav::windows::ProcessArguments arguments(tav::windows::ProcessArguments::Rule::command_tail);
   tav::windows::StandardStreams output;
   if (tav::asks_for_help_or_version(kProgram, arguments.count(), arguments.values())) {
-    tav::HostOptions options;
+    tav::ProgramOptions options;
     return tav::read_options(kProgram, arguments.count(), arguments.values(), output, options);
   }
   tav::windows::WindowsFileService files;

@@ -2,9 +2,9 @@
 // BBS with the node number and the words of the activity, e.g. tavset /N:3 Reading
 // mail, as TAVSET.COM is. Options end at the first word that is not one, or at "--".
 
+#include "platform/windows/command_line.h"
 #include "platform/windows/console_host.h"
 #include "platform/windows/critical_error_mode.h"
-#include "platform/windows/host_options.h"
 #include "platform/windows/process_arguments.h"
 #include "platform/windows/standard_streams.h"
 #include "platform/windows/windows_files.h"
@@ -26,7 +26,7 @@ int main() {
   // The words as TAVFAKE.COM and TAVSET.COM split them, so that each writes the same.
   tav::windows::ProcessArguments arguments(tav::windows::ProcessArguments::Rule::command_tail);
   tav::windows::WindowsFileService files;
-  tav::HostOptions options;
+  tav::ProgramOptions options;
   tav::HostValues values;
   const int status = tav::windows::read_windows_command_line(
       kProgram, arguments.count(), arguments.values(), files, options, values);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::windows {
 namespace {

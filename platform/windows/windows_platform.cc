@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "platform/windows/change_notification.h"
+#include "platform/windows/command_line.h"
 #include "platform/windows/console_host.h"
 #include "platform/windows/console_session.h"
-#include "platform/windows/host_options.h"
 #include "platform/windows/wide_text.h"
 
 namespace tav::windows {
@@ -38,7 +38,7 @@ class WindowsTerminal : public MonitorTerminal {
 
 }  // namespace
 
-int WindowsPlatform::read_command_line(const ProgramCall& program, HostOptions& options,
+int WindowsPlatform::read_command_line(const ProgramCall& program, ProgramOptions& options,
                                        HostedSetup& setup) {
   program_name_ = program.name;
   setup.snapshot_charset = Charset::cp437;

@@ -21,7 +21,7 @@ class WindowsPlatform : public Platform {
   /// A console is drawn in glyphs, and redirected output gets code page 437 as
   /// from TAVLIX.COM: there is nothing to choose.
   bool chooses_charset() const override { return false; }
-  int read_command_line(const ProgramCall& program, HostOptions& options,
+  int read_command_line(const ProgramCall& program, ProgramOptions& options,
                         HostedSetup& setup) override;
   FileService& files() override { return files_; }
   FileProbe& probe() override { return probe_; }
@@ -46,7 +46,7 @@ class WindowsPlatform : public Platform {
   std::unique_ptr<web::Notifications> notifications() override { return nullptr; }
   /// Debian has no SQLite for mingw-w64: tavweb.exe keeps no record.
   bool keeps_records() const override { return false; }
-  std::unique_ptr<WebRecord> open_record(const ProgramCall&, const HostOptions&, int&) override {
+  std::unique_ptr<WebRecord> open_record(const ProgramCall&, const ProgramOptions&, int&) override {
     return nullptr;
   }
 

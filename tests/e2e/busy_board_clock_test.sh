@@ -9,7 +9,7 @@
 # counted and shown, not failed, and a run with too many of them reports a skip, since
 # it could not check. The waits' bounds only end a run that hangs.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 
 board=$(mktemp -d)/board
 simulator=""

@@ -5,7 +5,7 @@
 # past day, and Esc ends the monitor,
 # the simulator and tavweb, leaving no process behind.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 board=$(mktemp -d)/board
 trap 'rm -rf "$(dirname "$board")"' EXIT
 

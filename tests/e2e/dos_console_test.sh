@@ -9,16 +9,16 @@
 # What runs after it starts under the board.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"
 board=$dir/BOARD
 mkdir "$board"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 online_list "Anna Berger" "Bert Clausen" $'J\x81rgen M\x81ller' "" "Emil Faber" \
   >"$board/ONLINE.PRO"

@@ -7,16 +7,16 @@
 # rendered by tmux, show the same screen apart from the clock.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"
 board=$dir/BOARD
 mkdir "$board"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 # Five nodes; nodes 2 and 4 are free.
 online_list "Anna Berger" "" $'J\x81rgen M\x81ller' "" "Emil Faber" >"$board/ONLINE.PRO"

@@ -6,15 +6,15 @@
 # its first screen shows both. The batch runs from C:\WORK, so that "C:" (the root by
 # that rule) differs from the drive's current directory.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"
 mkdir "$dir/WORK"
 printf '\r' >"$dir/ENTER.TXT"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 # PROBOARD | the board's directory below the mounted drive ("" for its root)
 cases=(

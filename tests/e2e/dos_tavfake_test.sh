@@ -4,7 +4,7 @@
 # vector before and after every run; and the tool's critical-error handler's answer.
 # Messages and file lines end in CR LF, as a DOS text stream writes them.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"

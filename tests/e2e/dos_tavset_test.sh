@@ -6,7 +6,7 @@
 # opens. Each case's ERRORLEVEL and board directory are checked, and the INT 24h
 # vector, which TAVSET replaces while it works, is the same before and after.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"

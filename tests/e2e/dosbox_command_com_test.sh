@@ -3,9 +3,9 @@
 # free node's activity with a fake name in two), under names it makes upper case, in
 # code page 437; the POSIX monitor shows them beside the callers of the on-line list.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 

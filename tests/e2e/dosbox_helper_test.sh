@@ -2,7 +2,7 @@
 # The DOSBox helper runs a batch file headless and writes through to the mounted
 # directory, and a batch that never ends is stopped within its time bound.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 

@@ -5,7 +5,7 @@
 # loop ends when this script says so, so that a busy machine's slow writer still gets
 # its versions read; DOSBox's time bound only ends a run whose writer hangs.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 dir=$(mktemp -d)
 writer=""
 watcher=""

@@ -3,7 +3,7 @@
 # bytes tavset and tavfake wrote (CR LF line ends, code page 437 letters), and a file
 # replaced while DOSBox runs is read with its new content.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 dir=$(mktemp -d)
 dosbox=""
 # When a check fails while DOSBox runs in the background, its batch is let go on and

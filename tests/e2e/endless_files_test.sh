@@ -7,13 +7,13 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 bin=${TAV_BIN:?TAV_BIN names the directory of the built programs}
-source "${TAV_SOURCE:?TAV_SOURCE names the source tree}/tests/e2e/lib/tmux.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "${TAV_SOURCE:?TAV_SOURCE names the source tree}/tests/e2e_lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 now_ms() {

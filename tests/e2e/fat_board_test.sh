@@ -4,7 +4,7 @@
 # fail and names keep the case they were made in. tavfake and tavset write and rewrite
 # activity files there, leave no temporary behind, and the monitor reads the board,
 # its settings file in upper case as DOS writes it. Skipped where FUSE cannot mount.
-source "$TAV_SOURCE/tests/e2e/lib/writer_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/writer_checks.sh"
 export PATH="$PATH:/usr/sbin:/sbin"  # where mkfs.fat is
 
 image="$work/board.img"

@@ -8,11 +8,11 @@
 # does the same for the Windows style.)
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 # Checks the help `text` of `program`: its name, no "{{" or "}}", no line over 80
 # characters (a UTF-8 character, or a code page 437 byte, is one).

@@ -5,7 +5,7 @@
 # pause.
 set -uo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/record.sh"
+source "$TAV_SOURCE/tests/e2e_lib/record.sh"
 
 board=$(mktemp -d)
 disk=$board/disk

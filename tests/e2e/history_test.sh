@@ -9,8 +9,8 @@
 # file kept aside, a new record, and the live board served all the while.
 set -euo pipefail
 export LC_ALL=C.UTF-8 TZ=UTC
-source "$TAV_SOURCE/tests/e2e/lib/record.sh"
-source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
+source "$TAV_SOURCE/tests/e2e_lib/record.sh"
+source "$TAV_SOURCE/tests/e2e_lib/browser.sh"
 
 board=$(mktemp -d)
 record=$board/state/history.db

@@ -5,13 +5,13 @@
 # its own, which the raw output of the pane shows as five draws.
 set -euo pipefail
 bin=${TAV_BIN:?TAV_BIN names the directory of the built programs}
-source "${TAV_SOURCE:?TAV_SOURCE names the source tree}/tests/e2e/lib/tmux.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "${TAV_SOURCE:?TAV_SOURCE names the source tree}/tests/e2e_lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 # Node 1 has a caller; node 2 is free and has a log.

@@ -10,8 +10,8 @@
 # display).
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
@@ -22,7 +22,7 @@ printf '#!/bin/sh\nexec "%s/tavlix" --system-dir "%s" --charset utf8\n' "$TAV_BI
   >"$board/monitor"
 chmod +x "$board/monitor"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 # The text at ROW, COLUMN (both from 1) of the screen, LENGTH characters long.

@@ -8,8 +8,8 @@
 set -uo pipefail
 export LC_ALL=C.UTF-8
 export PATH="$TAV_BIN:$PATH"
-source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to make hard links as nobody and read them as root"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "to make hard links as nobody and read them as root"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 setting=/proc/sys/fs/protected_hardlinks
 protected=$(cat "$setting" 2>/dev/null) || protected=""
@@ -17,7 +17,7 @@ if [ -z "$protected" ] || ! { echo 0 >"$setting"; } 2>/dev/null; then
   echo "SKIP: cannot set fs.protected_hardlinks to 0 here, so nobody cannot link root's file"
   exit 77
 fi
-source "$TAV_SOURCE/tests/e2e/lib/planted_board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/planted_board.sh"
 trap 'echo "$protected" >"$setting"; cleanup' EXIT
 
 new_board 1777

@@ -6,9 +6,9 @@
 set -uo pipefail
 export LC_ALL=C.UTF-8
 export PATH="$TAV_BIN:$PATH"
-source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to read another user's files and plant links as nobody"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/planted_board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "to read another user's files and plant links as nobody"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/planted_board.sh"
 
 new_board 777
 rm "$board/ONLINE.PRO"

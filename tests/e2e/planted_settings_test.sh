@@ -9,9 +9,9 @@
 set -uo pipefail
 export LC_ALL=C.UTF-8
 export PATH="$TAV_BIN:$PATH"
-source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to plant files as nobody and read them as root"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/planted_board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "to plant files as nobody and read them as root"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/planted_board.sh"
 
 # Settings that show, for node 2, the rest of its log line after KEY.
 log_settings() {

@@ -2,7 +2,7 @@
 # tavset and tavfake on a full disk (a 64 KB tmpfs): each gives up with status 2 and
 # leaves the old file whole and no temporary behind, and writes again once there is
 # room. Skipped where a tmpfs cannot be mounted (not root, or in a container).
-source "$TAV_SOURCE/tests/e2e/lib/writer_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/writer_checks.sh"
 
 # --- A full disk -------------------------------------------------------------------
 full_board="$work/full"

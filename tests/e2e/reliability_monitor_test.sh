@@ -9,8 +9,8 @@
 # stays well within them.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 
 work=$(mktemp -d)
 changer=""
@@ -25,7 +25,7 @@ board="$work/board"
 config="$work/config"
 mkdir "$board" "$config"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 write_board() {

@@ -4,7 +4,7 @@
 # both as they were; the monitor, on an on-line list and settings file it may not
 # read, says so at start and shows the board as free. Skipped where setpriv cannot
 # make the user nobody.
-source "$TAV_SOURCE/tests/e2e/lib/writer_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/writer_checks.sh"
 
 # --- A directory the writer may not write, as an ordinary user -------------------
 readonly_board="$work/readonly"

@@ -5,7 +5,7 @@
 # 100 KB words, bytes that are not UTF-8); and several of them racing on one node while a reader keeps reading the
 # file. A failed write ends with the give-up status and leaves the old file whole and
 # no temporary file behind; every read of the raced file holds one writer's content.
-source "$TAV_SOURCE/tests/e2e/lib/writer_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/writer_checks.sh"
 
 # --- A missing directory ------------------------------------------------------------
 # A wrong call, told at once: status 1, the directory named, nothing tried or made.

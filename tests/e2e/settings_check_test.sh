@@ -90,7 +90,7 @@ done
 
 # The starter file on the live demo board: the clock alone on row 1, each display line
 # on its row with the node number at column 2, the name at 5 and the activity at 36.
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 "$TAV_BIN/tavsim" --board "$work/board" --rate 50 &
 simulator=$!
 trap 'kill $simulator 2>/dev/null || true; rm -rf "$work"' EXIT

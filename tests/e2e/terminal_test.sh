@@ -6,8 +6,8 @@
 # signals that were ignored or that end the process, Ctrl-Z without job control, and
 # TERM=dumb.
 set -euo pipefail
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
@@ -35,7 +35,7 @@ printf '#!/bin/sh\necho $$ >"%s/pid"\nexec "%s/tavlix" --system-dir "%s" "$@"\n'
   "$board" "$TAV_BIN" "$board" >"$board/monitor"
 chmod +x "$board/monitor"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 pane_tty() { tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_tty}'; }

@@ -5,13 +5,13 @@
 # written a few milliseconds later, never show the new name beside the old activity.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 # Line 1 at row 2: the name at column 5 (20 wide), the activity at column 30.

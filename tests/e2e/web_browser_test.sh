@@ -7,8 +7,8 @@
 # no longer live, until the stream is back.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/browser.sh"
 browser_available || { echo "chromium is not installed"; exit 77; }
 
 board=$(mktemp -d)

@@ -4,7 +4,7 @@
 # options, its loopback default and its way of ending.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 board=$(mktemp -d)
 web_pid=""

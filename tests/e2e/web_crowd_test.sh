@@ -5,8 +5,8 @@
 # board within 10 s, in the place of the crowd's oldest stream, never met by silence.
 set -uo pipefail
 export LC_ALL=C
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 board=$(mktemp -d)
 web_pid=""
 trap 'tavweb_silent_close; [ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pid"; } 2>/dev/null; rm -rf "$board"' EXIT

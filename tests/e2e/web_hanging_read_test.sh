@@ -6,8 +6,8 @@
 # /dev/fuse, a container without the right to mount).
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/hanging_share.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/hanging_share.sh"
 
 web_pid=""
 cleanup() {

@@ -5,7 +5,7 @@
 # and it still answers, the board too: a newcomer gets a body of its own refresh.
 set -uo pipefail
 export LC_ALL=C
-source "$TAV_SOURCE/tests/e2e/lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 board=$(mktemp -d)
 web_pid=""
 trap 'tavweb_silent_close; [ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pid"; } 2>/dev/null; rm -rf "$board"' EXIT

@@ -10,7 +10,7 @@
 # it hangs. Every webhook address holds a token that no output may show.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 work=$(mktemp -d)
 board=$work/board
@@ -24,7 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() {
   echo "--- tavweb:"; cat "$work"/web*.out 2>/dev/null || true
   echo "--- requests:"; cat "$work/requests/requests" 2>/dev/null || true

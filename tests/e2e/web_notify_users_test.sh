@@ -5,7 +5,7 @@
 # others may read and a link are refused with their reason, before anything is sent.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to run tavweb as another user"
+source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "to run tavweb as another user"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -8,9 +8,9 @@
 # and unprivileged port in a temporary directory.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tavweb.sh"
-source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/browser.sh"
 nginx=$(command -v nginx || echo /usr/sbin/nginx)
 [ -x "$nginx" ] || { echo "SKIP: nginx is not installed"; exit 77; }
 browser_available || { echo "SKIP: chromium is not installed"; exit 77; }
@@ -30,7 +30,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() {
   echo "--- tavweb:"; cat "$work/tavweb.out" 2>/dev/null || true
   echo "--- nginx:"; cat "$work/error.log" 2>/dev/null || true

@@ -5,8 +5,8 @@
 # while its node is free, and tavset removes it.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
@@ -25,7 +25,7 @@ printf 'Im Forum\r\n' >"$board/USERDOES.1"
   done
 } >"$board/tavlix.ini"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 # Waits until display line NODE shows NAME and ACTIVITY.

@@ -11,7 +11,7 @@
 set -uo pipefail
 export LC_ALL=C
 export PATH="$TAV_BIN:$PATH"
-source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "to give files to other users"
+source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "to give files to other users"
 shim=$TAV_TEST_HELPERS/libtav_faulty_fs_shim.so
 [ -r "$shim" ] || { echo "FAIL: no shim at $shim"; exit 1; }
 umask 022

@@ -9,7 +9,7 @@
 #include "core/config_file.h"
 #include "core/number.h"
 #include "tests/fuzz/require.h"
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 
 using tav::fuzz::require;
 

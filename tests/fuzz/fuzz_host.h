@@ -12,7 +12,7 @@
 #include "core/config_file.h"
 #include "host/host.h"
 #include "tests/fuzz/require.h"
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 
 namespace tav::fuzz {
 

@@ -8,7 +8,7 @@
 
 #include "monitor/log_activity.h"
 #include "tests/fuzz/require.h"
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 
 using tav::fuzz::require;
 

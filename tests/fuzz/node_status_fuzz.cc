@@ -8,7 +8,7 @@
 #include "host/host.h"
 #include "monitor/node_status.h"
 #include "tests/fuzz/require.h"
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 
 using tav::fuzz::require;
 

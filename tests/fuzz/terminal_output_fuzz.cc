@@ -9,7 +9,7 @@
 
 #include "core/terminal_output.h"
 #include "tests/fuzz/require.h"
-#include "tests/terminal_safety.h"
+#include "tests/support/terminal_safety.h"
 
 using tav::fuzz::require;
 

@@ -7,7 +7,7 @@
 
 #include "core/text_file.h"
 #include "tests/fuzz/require.h"
-#include "tests/memory_files.h"
+#include "tests/support/memory_files.h"
 
 using tav::fuzz::require;
 

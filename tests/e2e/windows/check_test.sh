@@ -6,13 +6,13 @@
 # about on standard error before --once prints it.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 # A board the monitor shows as meant: no problem.
 online_list "Anna Berger" "" >"$board/ONLINE.PRO"

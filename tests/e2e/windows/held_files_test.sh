@@ -5,8 +5,8 @@
 # has "stale": true for it (and for no other node) and a warning names the node.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 board=$(mktemp -d)
 trap 'wait; rm -rf "$board"' EXIT
@@ -15,7 +15,7 @@ printf 'Liest Nachrichten\r\n' >"$board/USERDOES.1"
 printf 'Wartet\r\nFake Fred\r\n' >"$board/USERDOES.2"
 printf 'LINES=2\r\n' >"$board/TAVLIX.INI"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 hold_file "$board/USERDOES.2" none 8000 || fail "hold_file did not open USERDOES.2"
 json=$(wine_run tavlix.exe "/S:$(windows_path "$board")" --once --json 2>"$board.err" </dev/null)

@@ -6,9 +6,9 @@
 # --check, as it does.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 for program in tavlix tavset tavfake tavweb; do
   [ -x "$TAV_WINDOWS_BIN/$program.exe" ] || fail "no $program.exe"

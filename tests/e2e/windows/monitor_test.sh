@@ -14,16 +14,16 @@
 # the screen shows is compared with what the POSIX tavlix prints with --once.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 
 board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
 scrolling_board "$board"
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 screen_at() {

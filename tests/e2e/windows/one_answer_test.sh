@@ -7,8 +7,8 @@
 # disguised in each, and no local path leaves the machine.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 [ -x "$TAV_BIN/tavweb" ] || { echo "SKIP: no POSIX tavweb" >&2; exit 77; }
 command -v curl >/dev/null || { echo "SKIP: no curl" >&2; exit 77; }
 
@@ -20,7 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 # The nodes of a snapshot or of /nodes.json: number, name and activity of each.
 nodes_of() { grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1" | tr '\n' ' '; }

@@ -6,9 +6,9 @@
 # and Ctrl-C ends it with 0.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 [ -x "$TAV_WINDOWS_BIN/tavweb.exe" ] || { echo "SKIP: no tavweb.exe" >&2; exit 77; }
 command -v curl >/dev/null || { echo "SKIP: no curl" >&2; exit 77; }
 
@@ -19,7 +19,7 @@ printf 'Liest Nachrichten\r\n' >"$board/USERDOES.1"
 printf 'Wartet\r\nFake F\x81nf\r\n' >"$board/USERDOES.2"
 printf 'DELAY=30000\r\n' >"$board/tavlix.ini"  # read from the current directory
 
-source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
 status=0

@@ -11,10 +11,10 @@
 # temporary goes with the next write; a live writer's stays.
 set -euo pipefail
 export LC_ALL=C.UTF-8
-source "$TAV_SOURCE/tests/e2e/lib/wine.sh"
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
-source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
-source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 
 board=$(mktemp -d)
 posix_board=$(mktemp -d)

@@ -2,14 +2,14 @@
 # TAVLIX.COM and the test helpers), which run in DOSBox through lib/dosbox.sh.
 #
 # Use (bash, with TAV_BIN and TAV_SOURCE set as ctest sets them):
-#   source "$TAV_SOURCE/tests/e2e/lib/dos_programs.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
 #   dos_copy_programs DIR          copies the .COM files of the build, programs and
 #                                  test helpers, into DIR
 #   dos_level_lines NAME           batch lines that write the ERRORLEVEL to NAME.LVL
 #   dos_expect_file PATH BYTES WHAT   fails the test unless PATH holds exactly BYTES,
 #                                     given as printf %b escapes (\r\n, \x84, \\)
 
-source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
+source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 
 # The .COM files sit beside the POSIX programs' bin directory, in dos/.
 DOS_PROGRAMS_DIR=$TAV_BIN/../dos

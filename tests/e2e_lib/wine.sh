@@ -1,7 +1,7 @@
 # The Windows programs under wine, for the end-to-end tests of tests/e2e/windows/.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/wine.sh"   skips the script (77) when the .exe
+#   source "$TAV_SOURCE/tests/e2e_lib/wine.sh"   skips the script (77) when the .exe
 #                                               files, the POSIX programs or wine are
 #                                               not there
 #   windows_path UNIX_PATH                      prints the path as wine's Z: drive

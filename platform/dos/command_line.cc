@@ -1,4 +1,4 @@
-#include "platform/dos/host_options.h"
+#include "platform/dos/command_line.h"
 
 #include "platform/dos/environment.h"
 #include "platform/dos/interrupt_call.h"
@@ -33,7 +33,7 @@ constexpr DirectoryRules kDosDirectories{'\\', "", directory_state};
 }  // namespace
 
 int read_dos_command_line(const ProgramCall& program, int count, const char* const* arguments,
-                          FileService& files, HostOptions& options, HostValues& values) {
+                          FileService& files, ProgramOptions& options, HostValues& values) {
   StandardStreams output;
   const int status = read_options(program, count, arguments, output, options);
   if (status != kGoOn) {

@@ -1,5 +1,5 @@
 // tavweb's service on its own thread over a fixture board read through a file
-// service that can hang and keeps what was opened (tests/hanging_file_service.h), with
+// service that can hang and keeps what was opened (tests/support/hanging_file_service.h), with
 // a client that asks for /nodes.json: for the tests of what the refreshes read.
 #pragma once
 
@@ -14,8 +14,8 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
-#include "tests/fixture_board.h"
-#include "tests/hanging_file_service.h"
+#include "tests/support/fixture_board.h"
+#include "tests/support/hanging_file_service.h"
 #include "web/refreshing_server.h"
 
 namespace tav::web {

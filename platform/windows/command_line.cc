@@ -1,4 +1,4 @@
-#include "platform/windows/host_options.h"
+#include "platform/windows/command_line.h"
 
 #include <windows.h>
 
@@ -32,7 +32,7 @@ constexpr DirectoryRules kWindowsDirectories{'\\', "", directory_state};
 }  // namespace
 
 int read_windows_command_line(const ProgramCall& program, int count, const char* const* arguments,
-                              FileService& files, HostOptions& options, HostValues& values) {
+                              FileService& files, ProgramOptions& options, HostValues& values) {
   StandardStreams output;
   const int status = read_options(program, count, arguments, output, options);
   if (status != kGoOn) {

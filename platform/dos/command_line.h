@@ -1,4 +1,4 @@
-// What the DOS programs add to the host options (core/host_values.h): their
+// How the DOS programs read their command line and the host values (core/host_values.h): their
 // directories end in a backslash (or in ":" for a drive's current directory), DOS
 // tells whether a directory exists, the environment gives PROBOARD, and texts go to
 // the standard handles.
@@ -21,6 +21,6 @@ DirectoryState directory_state(const PathText& directory);
 /// help, its version or a message about the wrong call on standard error. Its own
 /// function, so that its buffers are off the stack before the program runs.
 int read_dos_command_line(const ProgramCall& program, int count, const char* const* arguments,
-                          FileService& files, HostOptions& options, HostValues& values);
+                          FileService& files, ProgramOptions& options, HostValues& values);
 
 }  // namespace tav::dos

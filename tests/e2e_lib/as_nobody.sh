@@ -3,7 +3,7 @@
 # where it cannot run: when not root, or where setpriv cannot change the user.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/as_nobody.sh" "why root is needed"
+#   source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "why root is needed"
 #   "${as_nobody[@]}" COMMAND...
 
 if [ "$(id -u)" != 0 ]; then

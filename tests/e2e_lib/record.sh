@@ -3,12 +3,12 @@
 #
 # Use (bash), with $board (the board directory) and $record (the record file) set and
 # a fail function that reports and exits:
-#   source "$TAV_SOURCE/tests/e2e/lib/record.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/record.sh"
 #   on_line NAME...     replaces the on-line list whole ("" for a free node)
 #   doing NODE TEXT     replaces node NODE's activity file whole
 #   start_web           starts tavweb on the board with --history $record; sets web_pid
 #                       and url (the page's address, ending in "/")
-source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 
 on_line() {
   online_list "$@" >"$board/ONLINE.PRO.new" && mv "$board/ONLINE.PRO.new" "$board/ONLINE.PRO"

@@ -1,4 +1,4 @@
-#include "platform/posix/host_options.h"
+#include "platform/posix/command_line.h"
 
 #include <langinfo.h>
 #include <sys/stat.h>
@@ -41,7 +41,7 @@ Charset charset_of_codeset(std::string_view codeset) {
              : Charset::ascii;
 }
 
-bool resolve_host_setup(const OptionRules& rules, const HostOptions& options,
+bool resolve_host_setup(const OptionRules& rules, const ProgramOptions& options,
                         const HostEnvironment& environment, FileService& files, HostSetup& setup,
                         std::string& error) {
   OptionMessage message;
@@ -58,7 +58,7 @@ bool resolve_host_setup(const OptionRules& rules, const HostOptions& options,
 }
 
 int read_command_line(const ProgramCall& program, int count, char** arguments, FileService& files,
-                      HostOptions& options, HostSetup& setup) {
+                      ProgramOptions& options, HostSetup& setup) {
   StandardStreams output;
   const int status = read_options(program, count, arguments, output, options);
   std::string error;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/forwarding_file_service.h"
+#include "tests/support/forwarding_file_service.h"
 
 namespace tav {
 

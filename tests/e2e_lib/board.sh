@@ -1,7 +1,7 @@
 # Board files for the end-to-end tests.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/board.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 #   online_list NAME... >DIR/ONLINE.PRO   the on-line list: one 64-byte record per
 #                                         NAME, its bytes zero-filled ("" for a free
 #                                         node); NAME is taken as bytes (code page

@@ -3,7 +3,7 @@
 # stay out of it.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/run_processes.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/run_processes.sh"
 #   export TAV_TEST_RUN=ID             before starting the run: every process of the
 #                                      run inherits it
 #   run_processes ID                   prints "PID TEST COMMAND LINE" for each process

@@ -1,7 +1,7 @@
 # tavweb in the end-to-end tests.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/tavweb.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 #   port=$(tavweb_port OUT)   waits up to 10 s for the start line that tavweb, started
 #                             with --listen 127.0.0.1:0 and its output to OUT, writes;
 #                             prints its port, or fails when none comes

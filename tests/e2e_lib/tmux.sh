@@ -3,7 +3,7 @@
 # read back.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/tmux.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 #   tmux_start [-x COLUMNS] [-y ROWS] COMMAND   start the server; COMMAND (a shell
 #                                               command line) runs in an 80x25 pane by
 #                                               default. The pane stays after COMMAND

@@ -1,4 +1,4 @@
-#include "tests/simulated_interrupts.h"
+#include "tests/support/simulated_interrupts.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 # A headless Chromium for the end-to-end tests: Debian's chromium with a new empty
 # profile, no network of its own (no updates, sync or background requests) and a
-# DevTools port on loopback through which tests/e2e/helpers/browser_page drives it.
+# DevTools port on loopback through which tests/e2e_helpers/browser_page drives it.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/browser.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/browser.sh"
 #   browser_available || exit 77      chromium is installed
 #   browser_start URL [W H]           opens URL in a W x H window (default 1280 x 900);
 #                                     sets BROWSER_PORT (the DevTools port)

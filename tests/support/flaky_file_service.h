@@ -4,7 +4,7 @@
 // counts the attempts, so a test can tell how often a writer tried.
 #pragma once
 
-#include "tests/forwarding_file_service.h"
+#include "tests/support/forwarding_file_service.h"
 
 namespace tav {
 

@@ -1,7 +1,7 @@
-// What the Windows programs add to the host values (core/host_values.h): they take
-// the DOS forms (/N:3, /S:C:\PB) as the .COM programs do, with the long forms beside
-// them; their directories end in a backslash (or in ":" for a drive's current
-// directory); PROBOARD comes from the environment; messages go to standard error.
+// How the Windows programs read their command line and the host values (core/host_values.h): they
+// take the DOS forms (/N:3, /S:C:\PB) as the .COM programs do, with the long forms beside them;
+// their directories end in a backslash (or in ":" for a drive's current directory); PROBOARD comes
+// from the environment; messages go to standard error.
 #pragma once
 
 #include "core/file_service.h"
@@ -18,6 +18,6 @@ DirectoryState directory_state(const PathText& directory);
 /// kGoOn when the program goes on; otherwise the exit status it ends with, after its
 /// help, its version or a message about the wrong call on standard error.
 int read_windows_command_line(const ProgramCall& program, int count, const char* const* arguments,
-                              FileService& files, HostOptions& options, HostValues& values);
+                              FileService& files, ProgramOptions& options, HostValues& values);
 
 }  // namespace tav::windows

@@ -1,4 +1,4 @@
-#include "tests/terminal_safety.h"
+#include "tests/support/terminal_safety.h"
 
 namespace tav {
 namespace {

@@ -2,7 +2,7 @@
 # of them, and checks that none shows a byte of root's 0600 file.
 #
 # Use (bash, after lib/as_nobody.sh):
-#   source "$TAV_SOURCE/tests/e2e/lib/planted_board.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/planted_board.sh"
 #   $work, $secret, $key      a directory for the test (removed at the end) and two
 #                             0600 files of root's: lines that hold SHADOW, a line of
 #                             KEYMARK and 200 K
@@ -34,7 +34,7 @@ printf 'SHADOWA root:$y$j9T$secret:19000:0:99999:7:::\nSHADOWB daemon:*:19000\n'
 head -c 200 /dev/zero | tr '\0' 'K' | sed 's/^/KEYMARK/' >"$key"
 chmod 600 "$secret" "$key"
 boards=0
-source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 
 new_board() {
   boards=$((boards + 1))

@@ -1,4 +1,4 @@
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 #include <gtest/gtest.h>
 

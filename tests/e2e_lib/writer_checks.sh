@@ -16,7 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 
 # expect_give_up NAME DIR COMMAND...: COMMAND ends with status 2 and DIR holds
 # afterwards exactly what it held before.

@@ -1,4 +1,4 @@
-#include "platform/posix/host_options.h"
+#include "platform/posix/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/posix/posix_files.h"
-#include "tests/fixture_board.h"
+#include "tests/support/fixture_board.h"
 
 namespace tav::posix {
 namespace {
@@ -16,7 +16,7 @@ constexpr OptionRules kMonitorRules{OptionStyle::posix, kMonitorOptions};
 
 /// Parses `words` as tavlix's options in the POSIX form.
 struct Parsed {
-  HostOptions options;
+  ProgramOptions options;
   std::string error;
 };
 
@@ -29,8 +29,8 @@ Parsed parse(std::vector<std::string> words) {
   }
   Parsed parsed;
   OptionMessage error;
-  if (!parse_host_options(kMonitorRules, int(arguments.size()), arguments.data(), parsed.options,
-                          error)) {
+  if (!parse_program_options(kMonitorRules, int(arguments.size()), arguments.data(), parsed.options,
+                             error)) {
     parsed.error = error.view();
   }
   return parsed;

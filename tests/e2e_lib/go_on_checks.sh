@@ -3,7 +3,7 @@
 # the script ends with finish_checks.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/go_on_checks.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 #   fail MESSAGE...      says "FAIL: MESSAGE" on standard error, counts it and returns
 #                        0, so that the script goes on (also under set -e)
 #   finish_checks WHAT   ends the script: 1 after any failure (with their count), else

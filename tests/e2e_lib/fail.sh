@@ -2,7 +2,7 @@
 # failure, and the end of the script.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/fail.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 #   fail MESSAGE...   says "FAIL: MESSAGE" on standard error, then what the script's
 #                     own fail_details function shows there, when it defines one (the
 #                     tmux pane, a server's output), and ends the script with 1

@@ -1,4 +1,4 @@
-// What the POSIX programs add to the host options (core/host_values.h): their
+// How the POSIX programs read their command line and the host values (core/host_values.h): their
 // directories end in "/", the environment gives PROBOARD, NO_COLOR and the locale's
 // character set, and messages go to standard error.
 #pragma once
@@ -41,7 +41,7 @@ struct HostSetup {
 /// The host values and terminal style for `options`, read by `rules`, in
 /// `environment`, the on-line list read through `files`; false with `error` when a
 /// directory is empty, missing or too long.
-bool resolve_host_setup(const OptionRules& rules, const HostOptions& options,
+bool resolve_host_setup(const OptionRules& rules, const ProgramOptions& options,
                         const HostEnvironment& environment, FileService& files, HostSetup& setup,
                         std::string& error);
 
@@ -50,6 +50,6 @@ bool resolve_host_setup(const OptionRules& rules, const HostOptions& options,
 /// `files`): kGoOn when the program goes on; otherwise the exit status it ends with,
 /// after its help, its version or a message about the wrong call on standard error.
 int read_command_line(const ProgramCall& program, int count, char** arguments, FileService& files,
-                      HostOptions& options, HostSetup& setup);
+                      ProgramOptions& options, HostSetup& setup);
 
 }  // namespace tav::posix

@@ -2,7 +2,7 @@
 # end-to-end tests that share a board directory between DOS and POSIX programs.
 #
 # Use (bash):
-#   source "$TAV_SOURCE/tests/e2e/lib/dosbox.sh"
+#   source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 #   dosbox_run DIR BATCH [SECONDS]
 #
 # DIR is mounted as drive C: and made current; BATCH (a file name such as TEST.BAT in
