@@ -13,7 +13,7 @@
 // as a child under strace with two numbers of refreshes, and the difference is divided
 // out, so start-up and the board's making drop away.
 //
-//   refresh_bench [--passes N]
+//   refresh_bench [--passes N] [--case INDEX]
 //   refresh_bench --count CASE --passes N [--floor]   (the child strace runs)
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,8 +51,12 @@ struct Case {
   bool changing = false;
   /// The monitor watches the board (inotify) as tavlix does by default.
   bool watched = false;
-  /// The passes are this many times fewer: each refresh lists a big directory.
-  int slower = 1;
+  /// The floor's passes are this many times fewer: each of its refreshes lists a
+  /// big directory.
+  int floor_slower = 1;
+  /// The monitor's refreshes under strace are this many times more, so that they span
+  /// several of the directory's changes.
+  int traced_times = 1;
   /// The floor lists the directory once a refresh, as a reader must that finds a
   /// missing file's name in any letter case while the directory keeps changing.
   bool floor_lists = false;
@@ -71,7 +75,7 @@ const Case kCases[] = {
     {"every file, 200,000 others, changing, no watch",
      BoardShape{25, 0, false, 4096, 65536, kManyFiles, true}, true},
     {"free, no files, 200,000 others, changing, no watch",
-     BoardShape{25, 0, false, 4096, 65536, kManyFiles}, true, false, 100, true},
+     BoardShape{25, 0, false, 4096, 65536, kManyFiles}, true, false, 100, 20, true},
 };
 
 /// Renames a new file into `dir` twice a second while it lives.
@@ -230,6 +234,7 @@ double floor_seconds(const BenchBoard& board, long passes, bool lists) {
 struct Traced {
   long calls = -1;
   long listings = -1;
+  double seconds = 0;  ///< the run's wall time under strace
 };
 
 /// What strace sees of `passes` refreshes of case `index` (by the floor with `floor`),
@@ -245,12 +250,15 @@ Traced strace_run(const char* self, int index, long passes, bool floor) {
                               " -o " + output + " '" + self + "' --count " + std::to_string(index) +
                               " --passes " + std::to_string(passes) + (floor ? " --floor" : "") +
                               " >/dev/null 2>&1";
+  const auto start = Clock::now();
   const int status = std::system(command.c_str());
   Traced traced;
+  traced.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::ifstream trace(output);
   std::string line;
   if (status == 0) {
-    traced = {0, 0};
+    traced.calls = 0;
+    traced.listings = 0;
   }
   while (status == 0 && std::getline(trace, line)) {
     // A call another thread broke into is told twice: once unfinished, once resumed.
@@ -266,21 +274,29 @@ Traced strace_run(const char* self, int index, long passes, bool floor) {
   return traced;
 }
 
-/// File calls per display line and listings per refresh, from two strace runs; -1
-/// each without strace.
-std::pair<double, double> traced_per_refresh(const char* self, int index, long passes, bool floor) {
+/// What the refreshes of two strace runs cost, the start-up taken out.
+struct PerRefresh {
+  double calls_per_line = -1;
+  double listings = -1;             ///< per refresh
+  double listings_per_second = -1;  ///< of the wall time under strace
+};
+
+/// The file calls and listings of `passes` refreshes, from two strace runs; -1 each
+/// without strace.
+PerRefresh traced_per_refresh(const char* self, int index, long passes, bool floor) {
   const Traced fewer = strace_run(self, index, passes, floor);
   const Traced more = strace_run(self, index, 2 * passes, floor);
   if (fewer.calls < 0 || more.calls < 0) {
-    return {-1, -1};
+    return {};
   }
+  const double listings = double(more.listings - fewer.listings);
   return {double(more.calls - fewer.calls) / double(passes) / kCases[index].shape.nodes,
-          double(more.listings - fewer.listings) / double(passes)};
+          listings / double(passes), listings / std::max(1e-3, more.seconds - fewer.seconds)};
 }
 
 void run_case(const char* self, int index, long passes) {
   const Case& c = kCases[index];
-  passes = std::max(1L, passes / c.slower);
+  const long floor_passes = std::max(1L, passes / c.floor_slower);
   const BenchBoard board(c.shape);
   const Renamer renamer(board.dir(), c.changing);
   // Both in turn, twice, so that a change of load falls on both alike.
@@ -288,15 +304,20 @@ void run_case(const char* self, int index, long passes) {
   double floor = 0;
   for (int round = 0; round < 2; ++round) {
     monitor += monitor_seconds(board, passes / 10 + 1, passes, c.watched);
-    floor += floor_seconds(board, passes, c.floor_lists);
+    floor += floor_seconds(board, floor_passes, c.floor_lists);
   }
-  const double per_line = 2.0 * double(passes) * c.shape.nodes;
-  const long counted_passes = passes < 200 ? passes : 200;
-  const auto [calls, listings] = traced_per_refresh(self, index, counted_passes, false);
-  const auto [floor_calls, floor_listings] = traced_per_refresh(self, index, counted_passes, true);
-  std::printf("| %-28s | %5d | %8.2f | %8.2f | %5.2f | %6.2f | %6.2f | %5.2f | %5.2f |\n", c.what,
-              c.shape.nodes, monitor / per_line * 1e6, floor / per_line * 1e6, monitor / floor,
-              calls, floor_calls, listings, floor_listings);
+  const double lines = 2.0 * c.shape.nodes;
+  const long counted = std::min(passes, 200L);
+  const PerRefresh traced = traced_per_refresh(self, index, counted * c.traced_times, false);
+  const PerRefresh floor_traced =
+      traced_per_refresh(self, index, std::max(1L, counted / c.floor_slower), true);
+  std::printf(
+      "| %-28s | %5d | %8.2f | %8.2f | %5.2f | %6.2f | %6.2f | %5.3f (%.1f a second) | %5.2f |\n",
+      c.what, c.shape.nodes, monitor / (lines * double(passes)) * 1e6,
+      floor / (lines * double(floor_passes)) * 1e6,
+      (monitor / double(passes)) / (floor / double(floor_passes)), traced.calls_per_line,
+      floor_traced.calls_per_line, traced.listings, traced.listings_per_second,
+      floor_traced.listings);
   std::fflush(stdout);
 }
 
@@ -321,16 +342,21 @@ int count_case(int index, long passes, bool floor) {
 int main(int argc, char** argv) {
   long passes = 2000;
   int count = -1;
+  int only = -1;
   bool floor = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) {
       passes = std::atol(argv[++i]);
     } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
       count = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
+      only = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--floor") == 0) {
       floor = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--passes N]   (refreshes timed per case, default 2000)\n",
+      std::fprintf(stderr,
+                   "usage: %s [--passes N] [--case INDEX]   (refreshes timed per case, "
+                   "default 2000; one case alone, from 0)\n",
                    argv[0]);
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
@@ -344,10 +370,12 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "| board | lines | us/line | floor us/line | x floor | file calls/line | floor "
-      "calls/line | listings/refresh | floor listings/refresh |\n");
+      "calls/line | listings/refresh (per second traced) | floor listings/refresh |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (int index = 0; index < tav::bench::kCaseCount; ++index) {
-    tav::bench::run_case(argv[0], index, passes);
+    if (only < 0 || only == index) {
+      tav::bench::run_case(argv[0], index, passes);
+    }
   }
   return 0;
 }
