@@ -5,14 +5,17 @@
 #                sheet built in
 #   tav_hosted   hosted/, the hosted programs' runs against hosted/platform.h
 # The including build sets TAV_HEADER_LIBRARIES (the targets that give nlohmann/json
-# and Boost), TAV_SYSTEM_KIND (posix or windows: the few pieces of web/ written for
-# each kind of system, such as the wait on the change watch's handle, are
-# web/*_<kind>.cc), TAV_SOCKET_LIBRARIES, TAV_HISTORY_SOURCES (what of history/ it
-# builds: all of it where there is SQLite) and TAV_HISTORY_LIBRARIES (SQLite then).
+# and Boost), TAV_SYSTEM_KIND (posix or windows: the few pieces of outside/ and web/
+# written for each kind of system, such as the local time's offset and the wait on
+# the change watch's handle, are outside/*_<kind>.cc and web/*_<kind>.cc),
+# TAV_SOCKET_LIBRARIES, TAV_HISTORY_SOURCES (what of history/ it builds: all of it
+# where there is SQLite) and TAV_HISTORY_LIBRARIES (SQLite then).
 
 file(GLOB TAV_OUTSIDE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/outside/*.cc)
-list(FILTER TAV_OUTSIDE_SOURCES EXCLUDE REGEX "_test\\.cc$")
-add_library(tav_outside STATIC ${TAV_OUTSIDE_SOURCES})
+list(FILTER TAV_OUTSIDE_SOURCES EXCLUDE REGEX "(_test|_posix|_windows)\\.cc$")
+file(GLOB TAV_OUTSIDE_SYSTEM_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/outside/*_${TAV_SYSTEM_KIND}.cc)
+add_library(tav_outside STATIC ${TAV_OUTSIDE_SOURCES} ${TAV_OUTSIDE_SYSTEM_SOURCES})
 target_link_libraries(tav_outside PUBLIC tav_core ${TAV_HEADER_LIBRARIES})
 
 add_library(tav_history STATIC ${TAV_HISTORY_SOURCES})

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "tests/support/memory_files.h"
+#include "tests/support/time_zone.h"
 
 namespace tav {
 namespace {
@@ -57,21 +57,6 @@ TEST_F(BoardSnapshot, TextLinesInEachCharset) {
   const std::string ascii = snapshot_text(views(), Charset::ascii);
   EXPECT_NE(ascii.find("\n4\t?elo?<b>?[2J\"\tChat ??#\n5\t"), std::string::npos) << ascii;
   EXPECT_EQ(files_.open_handles(), 0);
-}
-
-/// Sets the process's time zone as the TZ variable `zone` says; null for the system's.
-void set_time_zone(const char* zone) {
-#ifdef _WIN32
-  ::_putenv_s("TZ", zone != nullptr ? zone : "");
-  ::_tzset();
-#else
-  if (zone != nullptr) {
-    ::setenv("TZ", zone, 1);
-  } else {
-    ::unsetenv("TZ");
-  }
-  ::tzset();
-#endif
 }
 
 TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {

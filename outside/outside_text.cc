@@ -3,23 +3,9 @@
 #include <cstdio>
 
 #include "core/cp437.h"
+#include "outside/local_time.h"
 
 namespace tav {
-namespace {
-
-/// Fills `local` with `time` as local time; the local time's offset from UTC in seconds.
-long local_time_of(std::time_t time, std::tm& local) {
-#ifdef _WIN32
-  // The Windows C run time has neither localtime_r nor tm_gmtoff.
-  localtime_s(&local, &time);
-  return long(_mkgmtime(&local) - time);
-#else
-  localtime_r(&time, &local);
-  return local.tm_gmtoff;
-#endif
-}
-
-}  // namespace
 
 std::string utf8_of_cp437(std::string_view text) {
   std::string utf8;

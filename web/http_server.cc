@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
@@ -57,6 +58,9 @@ struct HttpServer::State {
   SharedBody keep_alive_comment = std::make_shared<const std::string>(kKeepAliveComment);
   /// The names refused so far that were logged, each once.
   std::set<std::string> logged_names;
+  /// Replies closed to make room for another whose bodies are not freed yet: that
+  /// comes when their writes come back aborted, a turn of the loop later.
+  std::size_t bodies_to_free = 0;
   bool stopped = false;
 };
 
@@ -363,11 +367,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         slot_(std::move(slot)),
         stream_(std::move(socket)),
         buffer_(state_->bounds.request_bytes) {}
+  ~HttpSession() {
+    if (freeing_body_) {
+      --state_->bodies_to_free;  // its write's handler, the last to hold it, is done
+    }
+  }
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
 
   /// Reads its first request; room may be made from it from now on.
   void start() {
     slot_->on_evict([session = weak_from_this()] {
       if (const auto self = session.lock()) {
+        if (self->sending_ && !self->freeing_body_) {
+          self->freeing_body_ = true;
+          ++self->state_->bodies_to_free;
+        }
         self->close();
       }
     });
@@ -396,8 +411,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     } else if (error) {
       close();  // gone, or too slow: nobody to answer
     } else {
-      answer(parser_->get());
+      answer_when_room(shared_from_this());
     }
+  }
+
+  /// Answers the request read once the bodies of the replies closed to make room are
+  /// freed: on a loop slowed by a busy machine, the requests taken meanwhile would
+  /// otherwise each make a body of megabytes while those are still held.
+  static void answer_when_room(const std::shared_ptr<HttpSession>& self) {
+    if (!self->stream_.socket().is_open()) {
+      return;  // closed for a newcomer while it waited
+    }
+    if (self->state_->bodies_to_free > 0) {
+      asio::post(self->stream_.get_executor(), [self] { answer_when_room(self); });
+      return;
+    }
+    self->answer(self->parser_->get());
   }
 
   void answer(const http::request<http::empty_body>& request) {
@@ -536,6 +565,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<HeldBody> sending_;
   /// The request being answered is a HEAD.
   bool head_ = false;
+  /// It was closed for a newcomer while it sent a body, which counts in
+  /// `State::bodies_to_free` until this goes.
+  bool freeing_body_ = false;
 };
 
 void accept_next(const std::shared_ptr<State>& state);

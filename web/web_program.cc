@@ -1,7 +1,6 @@
 #include "web/web_program.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "web/listen_address.h"
 #include "web/refreshing_server.h"
 #include "web/served_hosts.h"
+#include "web/stop_signals.h"
 
 namespace tav::web {
 namespace {
@@ -133,11 +133,8 @@ int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBoun
     RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
                              std::string(system_dir), std::move(font), watch,
                              BoardListeners(std::move(listeners)), ReadPace(), more);
-#ifdef SIGHUP
-    boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM, SIGHUP);
-#else
-    boost::asio::signal_set stop_signals(io, SIGINT, SIGTERM);  // Windows has no SIGHUP
-#endif
+    boost::asio::signal_set stop_signals(io);
+    add_stop_signals(stop_signals);
     stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     const std::vector<std::string> urls =
         page_urls(service.server().endpoint(), machine_addresses());

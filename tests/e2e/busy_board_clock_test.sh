@@ -10,6 +10,8 @@
 # it could not check. The waits' bounds only end a run that hangs.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { tmux_capture; }
 
 board=$(mktemp -d)/board
 simulator=""
@@ -56,11 +58,7 @@ for _ in $(seq 60); do  # 15 seconds
   # The flash's first two colours, blue and light blue, are no field's own here.
   grep -qE $'\e\\[(34|94)m' <<<"$screen" && flashing=$((flashing + 1))
   shown=$(grep -oE "$clock" <<<"$screen" | head -1) || true
-  if [ -z "$shown" ]; then
-    echo "FAIL: no clock on the screen" >&2
-    tmux_capture >&2
-    exit 1
-  fi
+  [ -n "$shown" ] || fail "no clock on the screen"
   now=$(seconds_of "$shown")
   if [ -n "$previous" ] && [ "$now" != "$previous" ]; then
     # A day boundary may pass between two captures.
@@ -71,9 +69,7 @@ for _ in $(seq 60); do  # 15 seconds
       tmux_waited=$((server_waited - previous_server_waited))
       if [ "$between" -lt $(((step - 1) * 1000000)) ] && [ "$monitor_waited" -lt 300000 ] &&
         [ "$tmux_waited" -lt 300000 ]; then
-        echo "FAIL: the clock jumped by $step seconds to $shown" >&2
-        tmux_capture >&2
-        exit 1
+        fail "the clock jumped by $step seconds to $shown"
       fi
       echo "a jump of $step seconds to $shown on a busy machine: the captures $((between / 1000)) ms apart, the monitor waited $((monitor_waited / 1000)) ms to run, tmux $((tmux_waited / 1000)) ms"
       excused=$((excused + 1))
@@ -90,9 +86,9 @@ if [ "$excused" -gt 3 ]; then
   echo "SKIP: the machine held the monitor or the captures back $excused times"
   exit 77
 fi
-[ "$changes" -ge 10 ] || { echo "FAIL: the clock moved only $changes times"; exit 1; }
+[ "$changes" -ge 10 ] || fail "the clock moved only $changes times"
 # The board was busy: a flash was on the screen in several of the captures.
-[ "$flashing" -ge 5 ] || { echo "FAIL: only $flashing captures caught a flash"; exit 1; }
+[ "$flashing" -ge 5 ] || fail "only $flashing captures caught a flash"
 tmux_send Enter
 [ "$(tmux_wait_exit 30)" = 0 ]
 echo "busy board clock: passed ($changes steps of one second, a flash in $flashing of 60 captures)"

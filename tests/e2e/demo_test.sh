@@ -6,6 +6,7 @@
 # the simulator and tavweb, leaving no process behind.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 board=$(mktemp -d)/board
 trap 'rm -rf "$(dirname "$board")"' EXIT
 
@@ -17,12 +18,12 @@ tmux_wait_for "Web page: http://127\.0\.0\.1:[0-9]+/"
 port=$(tmux_capture | sed -n 's|.*Web page: http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p')
 exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /nodes.json HTTP/1.0\r\n\r\n' >&3
-grep -q '"name":"The Sysop'"'"'s Cat"' <&3 || { echo "the page does not serve the board"; exit 1; }
+grep -q '"name":"The Sysop'"'"'s Cat"' <&3 || fail "the page does not serve the board"
 exec 3<&-
 # The record has the made-up past day, and the frame says that it is made up.
 tmux_wait_for "the record's first day of calls is made up"
 calls=$(curl -s "http://127.0.0.1:$port/history/last.json" | grep -o '"node":' | wc -l)
-[ "$calls" = 20 ] || { echo "the record serves $calls last callers, not 20"; exit 1; }
+[ "$calls" = 20 ] || fail "the record serves $calls last callers, not 20"
 tmux_wait_for "Answering: CONNECT|Logging on" 30
 # The simulator's and tavweb's process ids, read from /proc (a fresh Debian has no
 # pgrep).
@@ -33,22 +34,20 @@ for process in /proc/[0-9]*; do
   [ "$command" = "$TAV_BIN/tavsim --board $board " ] && simulator=${process#/proc/}
   [[ "$command" = "$TAV_BIN/tavweb --system-dir $board "* ]] && web=${process#/proc/}
 done
-[ -n "$simulator" ] || { echo "no simulator runs"; exit 1; }
-[ -n "$web" ] || { echo "no tavweb runs"; exit 1; }
+[ -n "$simulator" ] || fail "no simulator runs"
+[ -n "$web" ] || fail "no tavweb runs"
 
 tmux_send Down Down Down Down
 tmux_wait_for "^ 12  "
 tmux_send Escape
 [ "$(tmux_wait_exit 30)" = 0 ]
 if kill -0 "$simulator" 2>/dev/null; then
-  echo "the simulator still runs after the monitor ended"
   kill "$simulator"
-  exit 1
+  fail "the simulator still runs after the monitor ended"
 fi
 if kill -0 "$web" 2>/dev/null; then
-  echo "tavweb still runs after the monitor ended"
   kill "$web"
-  exit 1
+  fail "tavweb still runs after the monitor ended"
 fi
 
 # In a window too small for its frame the demo says what it needs, before it builds or

@@ -5,6 +5,7 @@
 # Messages and file lines end in CR LF, as a DOS text stream writes them.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"
@@ -80,23 +81,21 @@ done
 printf 'FAIL24 > FAIL24.OUT\r\n' >>"$batch"
 dosbox_run "$dir" TEST.BAT 90
 
-failed=0
-dos_expect_file "$dir/FAIL24.OUT" 'answer 3\r\nrestored\r\n' "the critical-error handler" || failed=1
+dos_expect_file "$dir/FAIL24.OUT" 'answer 3\r\nrestored\r\n' "the critical-error handler"
 for i in "${!cases[@]}"; do
   IFS='|' read -r name proboard tail file bytes console level <<<"${cases[$i]}"
   n=$((i + 1))
-  dos_expect_file "$dir/C$n.OUT" "$console" "$name (console)" || failed=1
-  dos_expect_file "$dir/C$n.LVL" "$level\r\n" "$name (ERRORLEVEL)" || failed=1
+  dos_expect_file "$dir/C$n.OUT" "$console" "$name (console)"
+  dos_expect_file "$dir/C$n.LVL" "$level\r\n" "$name (ERRORLEVEL)"
   if ! cmp -s "$dir/C$n.V0" "$dir/C$n.V1"; then
-    echo "FAIL $name: INT 24h vector $(cat "$dir/C$n.V0") became $(cat "$dir/C$n.V1")"
-    failed=1
+    fail "$name: INT 24h vector $(cat "$dir/C$n.V0") became $(cat "$dir/C$n.V1")"
   fi
   board=$dir/B$n
   if [ "$file" = - ]; then
     actual=$(listing "$board")
-    [ "$actual" = "${before[n]}" ] || { echo "FAIL $name: the board holds '$actual'"; failed=1; }
+    [ "$actual" = "${before[n]}" ] || fail "$name: the board holds '$actual'"
   else
-    dos_expect_file "$board/$file" "$bytes" "$name (file)" || failed=1
+    dos_expect_file "$board/$file" "$bytes" "$name (file)"
   fi
 done
-exit $failed
+finish_checks "TAVFAKE.COM"

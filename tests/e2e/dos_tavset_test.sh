@@ -7,6 +7,7 @@
 # vector, which TAVSET replaces while it works, is the same before and after.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 dos_copy_programs "$dir"
@@ -63,22 +64,20 @@ done
 # The bound only ends a DOSBox that hangs; emulated DOS runs slower on a loaded machine.
 dosbox_run "$dir" TEST.BAT 240
 
-failed=0
 for i in "${!cases[@]}"; do
   IFS='|' read -r name tail file bytes output level <<<"${cases[$i]}"
   n=$((i + 1))
-  dos_expect_file "$dir/C$n.OUT" "$output" "$name (output)" || failed=1
-  dos_expect_file "$dir/C$n.LVL" "$level\r\n" "$name (ERRORLEVEL)" || failed=1
+  dos_expect_file "$dir/C$n.OUT" "$output" "$name (output)"
+  dos_expect_file "$dir/C$n.LVL" "$level\r\n" "$name (ERRORLEVEL)"
   if ! cmp -s "$dir/C$n.V0" "$dir/C$n.V1"; then
-    echo "FAIL $name: INT 24h vector $(cat "$dir/C$n.V0") became $(cat "$dir/C$n.V1")"
-    failed=1
+    fail "$name: INT 24h vector $(cat "$dir/C$n.V0") became $(cat "$dir/C$n.V1")"
   fi
   board=$dir/B$n
   if [ "$file" = - ]; then
     actual=$(cd "$board" && find . -type f ! -name DOOR.SYS | sort | tr '\n' ' ')
-    [ -z "$actual" ] || { echo "FAIL $name: the board holds $actual"; failed=1; }
+    [ -z "$actual" ] || fail "$name: the board holds $actual"
   else
-    dos_expect_file "$board/${file//\\//}" "$bytes" "$name (file)" || failed=1
+    dos_expect_file "$board/${file//\\//}" "$bytes" "$name (file)"
   fi
 done
-exit $failed
+finish_checks "TAVSET.COM"

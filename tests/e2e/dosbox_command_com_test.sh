@@ -6,6 +6,7 @@ set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
@@ -19,7 +20,7 @@ printf '%s\r\n' \
   'ECHO MAX MUSTERMANN>> userdoes.5' \
   $'ECHO L\x84dt DOOM2.ZIP herunter> USERDOES.6' >"$dir/TEST.BAT"
 LC_ALL=C dosbox_run "$dir" TEST.BAT 60
-[ -e "$dir/USERDOES.5" ] || { echo "DOS did not make USERDOES.5:"; ls "$dir"; exit 1; }
+[ -e "$dir/USERDOES.5" ] || fail "DOS did not make USERDOES.5: $(ls "$dir")"
 
 LANG=C.UTF-8 tmux_start "$TAV_BIN/tavlix --system-dir $dir"
 tmux_wait_for '^ 3  Jürgen Müller +Reading the news$'

@@ -4,6 +4,7 @@
 # replaced while DOSBox runs is read with its new content.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 dir=$(mktemp -d)
 dosbox=""
 # When a check fails while DOSBox runs in the background, its batch is let go on and
@@ -42,7 +43,7 @@ for _ in $(seq 200); do
   [ -s "$dir/BEFORE.TXT" ] && break
   sleep 0.1
 done
-[ -s "$dir/BEFORE.TXT" ] || { echo "DOSBox read no file within 20 s"; exit 1; }
+[ -s "$dir/BEFORE.TXT" ] || fail "DOSBox read no file within 20 s"
 cp "$dir/USERDOES.7" "$dir/old7"
 PROBOARD=$dir "$TAV_BIN/tavfake" 7 "New Name" A newer and longer activity
 printf 'SET GO=1\r\n' >"$dir/flag.new"
@@ -51,7 +52,8 @@ wait "$dosbox"
 dosbox=""
 
 same() {
-  cmp "$1" "$2" || { echo "DOS read $(basename "$1") as:"; od -c "$1"; exit 1; }
+  cmp "$1" "$2" || fail "DOS read $(basename "$1") as:
+$(od -c "$1")"
 }
 same "$dir/OUT3.TXT" "$dir/USERDOES.3"
 same "$dir/OUT5.TXT" "$dir/USERDOES.5"

@@ -17,7 +17,8 @@ cleanup() {
   rm -rf "$board"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$board/tavweb.out"; exit 1; }
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { cat "$board/tavweb.out"; }
 if ! mount -t tmpfs -o size=512k tmpfs "$disk" 2>"$board/mount.err"; then
   echo "SKIP: cannot mount a tmpfs here ($(cat "$board/mount.err")): the full disk is not tried"
   exit 77

@@ -22,7 +22,8 @@ cleanup() {
   rm -rf "$board"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$board/tavweb.out" ] && cat "$board/tavweb.out"; exit 1; }
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { [ ! -f "$board/tavweb.out" ] || cat "$board/tavweb.out"; }
 
 printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nHIDEUSER=Heinz Kr\x84mer\r\nHIDENAME=Guest\r\nHIDEACTI=Browsing\r\n' \
   >"$board/tavlix.ini"
@@ -116,7 +117,7 @@ wait_for_last "^ +3  Bert Cole +[0-9-]+ [0-9:]+ +~[0-9:]+ " --node 3
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --history "$record" \
   >"$board/second.out" 2>&1 &
 second=$!
-for tries in $(seq 100); do grep -q "serving the board" "$board/second.out" && break; sleep 0.05; done
+tavweb_port "$board/second.out" >/dev/null || fail "the second tavweb did not start: $(cat "$board/second.out")"
 kill "$second"; wait "$second" 2>/dev/null || true
 grep -q "another program records into $record; this one only reads it" "$board/second.out" ||
   fail "the second tavweb: $(cat "$board/second.out")"

@@ -12,6 +12,7 @@ export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/hanging_share.sh"
 source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 cleanup() {
   hanging_share_unmount
@@ -24,7 +25,7 @@ tmux_start "echo \$\$ >'$work/pid'; exec '$TAV_BIN/tavlix' --system-dir '$board'
 tmux_wait_for "Online with a caller"
 pid=$(cat "$work/pid")
 pane_tty=$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_tty}')
-stty -F "$pane_tty" -a | grep -q -- '-icanon' || { echo "FAIL: tavlix is not in raw mode"; exit 1; }
+stty -F "$pane_tty" -a | grep -q -- '-icanon' || fail "tavlix is not in raw mode"
 
 # The share stops answering: the next DELAY refresh hangs in its read of the log.
 touch "$flag"
@@ -34,7 +35,7 @@ for tries in $(seq 100); do
   hung && break
   sleep 0.05
 done
-hung || { echo "FAIL: the refresh never hung in the read"; exit 1; }
+hung || fail "the refresh never hung in the read"
 
 tmux_send Enter
 given_back=""
@@ -47,13 +48,11 @@ for tries in $(seq 100); do
   fi
   sleep 0.05
 done
-[ -n "$given_back" ] || {
-  echo "FAIL: Enter did not end tavlix while a read hangs: $(stty -F "$pane_tty" -a | head -4); $(grep -E '^(State|Threads)' "/proc/$pid/status")"
-  exit 1
-}
-hung || { echo "FAIL: the read no longer hung, so nothing was shown"; exit 1; }
+[ -n "$given_back" ] ||
+  fail "Enter did not end tavlix while a read hangs: $(stty -F "$pane_tty" -a | head -4); $(grep -E '^(State|Threads)' "/proc/$pid/status")"
+hung || fail "the read no longer hung, so nothing was shown"
 
 rm -f "$flag"
 status=$(tmux_wait_exit 10)
-[ "$status" -eq 0 ] || { echo "FAIL: tavlix ended with status $status"; exit 1; }
+[ "$status" -eq 0 ] || fail "tavlix ended with status $status"
 echo "monitor hanging read test passed"

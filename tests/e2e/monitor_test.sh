@@ -25,20 +25,7 @@ chmod +x "$board/monitor"
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
-# The text at ROW, COLUMN (both from 1) of the screen, LENGTH characters long.
-screen_at() {
-  local line
-  line=$(tmux_capture | sed -n "$1p")
-  printf '%s' "${line:$(($2 - 1)):$3}"
-}
-
 clock='[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'
-expect_at() {
-  local row=$1 column=$2 want=$3
-  local got
-  got=$(screen_at "$row" "$column" "${#want}")
-  [ "$got" = "$want" ] || fail "row $row column $column shows '$got', not '$want'"
-}
 
 # Waits until display line 1 (row 4) shows node NUMBER with NAME.
 wait_top_node() {
@@ -53,11 +40,11 @@ tmux_wait_for '^\$' 5
 tmux_type "stty -a >before; clear; echo 'before the monitor'; ./monitor; echo \"status \$?\""
 tmux_send Enter
 tmux_wait_for 'Liest Nachrichten' 5
-expect_at 1 1 "before the monitor"
+tmux_expect_at 1 1 "before the monitor"
 tmux_wait_line 1 '^before the monitor {41}[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' 3 || fail "no clock at column 60"
-expect_at 4 3 " 1   Anna Berger           Aktivität im Forum"
-expect_at 5 3 " 2   Fake Fünf             Wartet"
-expect_at 6 3 " 3   Carl Dorn             Liest Nachrichten"
+tmux_expect_at 4 3 " 1   Anna Berger           Aktivität im Forum"
+tmux_expect_at 5 3 " 2   Fake Fünf             Wartet"
+tmux_expect_at 6 3 " 3   Carl Dorn             Liest Nachrichten"
 [ -z "$(tmux_capture | sed -n 7p)" ] || fail "more than VISIBLE display lines"
 [[ "$(tmux_capture -e | sed -n 4p)" == *$'\e[33m'* ]] || fail "the activity is not yellow"
 
@@ -71,7 +58,7 @@ tmux_send Down
 wait_top_node 2 "Fake Fünf"
 tmux_send 2
 wait_top_node 3 "Carl Dorn"
-expect_at 6 3 " 5   Emil Faber            Spielt"
+tmux_expect_at 6 3 " 5   Emil Faber            Spielt"
 tmux_send Down 8  # the first is beyond the last node and changes nothing
 wait_top_node 2 "Fake Fünf"
 tmux_send Up
@@ -87,7 +74,7 @@ tmux_type "stty -a >stopped; clear; fg; echo \"status \$?\""
 tmux_send Enter
 tmux_wait_line 1 '[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$' 5 || fail "the monitor did not go on"
 tmux_wait_line 6 '^   4   Dora Eck +Lädt Datei' 5 || fail "fg did not bring every field back"
-expect_at 4 3 " 2   Fake Fünf             Wartet"
+tmux_expect_at 4 3 " 2   Fake Fünf             Wartet"
 tmux_send 8
 wait_top_node 1 "Anna Berger"
 
@@ -96,7 +83,7 @@ tmux_send Escape
 tmux_wait_for 'status 0$' 5 || fail "Esc did not end the monitor with status 0"
 # The shell goes on at the start of the row under the lowest field, the board intact.
 tmux_wait_line 7 '^status 0$' 1 || fail "the shell did not go on under the board"
-expect_at 6 3 " 3   Carl Dorn             Neu: Grüße"
+tmux_expect_at 6 3 " 3   Carl Dorn             Neu: Grüße"
 tmux_type "stty -a >after; clear; echo 'second run'; ./monitor"
 tmux_send Enter
 tmux_wait_line 1 '^second run' 5
@@ -104,7 +91,7 @@ tmux_wait_line 4 'Anna Berger' 5
 tmux_send C-c
 # Under the board too; bash adds a line end after a job that Ctrl-C ended.
 tmux_wait_line 8 '^\$' 5 || fail "Ctrl-C did not end the monitor, or not under the board"
-expect_at 6 3 " 3   Carl Dorn             Neu: Grüße"
+tmux_expect_at 6 3 " 3   Carl Dorn             Neu: Grüße"
 tmux_type "s=\$?; stty -a >after-interrupt; echo \"status \$s\""
 tmux_send Enter
 tmux_wait_for 'status 130$' 5 || fail "Ctrl-C did not end the monitor by its signal"
@@ -126,8 +113,8 @@ tmux_wait_line 4 '^tavlix: warning: no ONLINE\.PRO in no\?list/: every node show
 tmux_wait_line 5 '^tavlix: the settings or the board have [0-9]+ problems: tavlix --check names them$' 1 ||
   fail "the run does not end with the pointer to --check"
 tmux_wait_line 6 '^\$' 1 || fail "the prompt does not stand under the warning"
-expect_at 1 1 " 1"
-expect_at 1 5 "No User OnLine"
+tmux_expect_at 1 1 " 1"
+tmux_expect_at 1 5 "No User OnLine"
 
 # A wall display from a script: input that is no terminal ends at once, and the board
 # stays until a signal ends the monitor.

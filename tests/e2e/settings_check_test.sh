@@ -4,6 +4,8 @@
 # and every field at its place; a file that holds the usual mistakes gets each of its
 # lines named, with exit status 1.
 set -euo pipefail
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { [ ! -f "$work/out" ] || cat "$work/out"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tavlix=$TAV_BIN/tavlix
@@ -17,7 +19,7 @@ check() {
   tr -s ' \n' '  ' <"$work/out" >"$work/flat"
 }
 said() {
-  grep -qF -- "$1" "$work/flat" || { cat "$work/out"; echo "not said: $1"; exit 1; }
+  grep -qF -- "$1" "$work/flat" || fail "not said: $1"
 }
 
 "$TAV_BIN/tavsim" --board "$work/board" --events 0
@@ -25,17 +27,17 @@ mkdir "$work/starter" "$work/utf8" "$work/mistakes"
 
 # The demo board's own settings and the starter file pass.
 check --system-dir "$work/board"
-[ "$status" = 0 ] || { cat "$work/out"; echo "the demo board's own settings do not pass"; exit 1; }
+[ "$status" = 0 ] || fail "the demo board's own settings do not pass"
 cp "$starter" "$work/starter/TAVLIX.INI"
 check --system-dir "$work/board" --config-dir "$work/starter"
-[ "$status" = 0 ] || { cat "$work/out"; echo "the starter file does not pass on the demo board"; exit 1; }
+[ "$status" = 0 ] || fail "the starter file does not pass on the demo board"
 said "read as code page 437"
 said "No problem found."
 
 # The starter file as an editor on Linux saves it: read as UTF-8, still clean.
 iconv -f CP437 -t UTF-8 "$starter" | sed 's/^;HIDEUSER=/HIDEUSER=/' >"$work/utf8/tavlix.ini"
 check --system-dir "$work/board" --config-dir "$work/utf8"
-[ "$status" = 0 ] || { cat "$work/out"; echo "the starter file in UTF-8 does not pass"; exit 1; }
+[ "$status" = 0 ] || fail "the starter file in UTF-8 does not pass"
 said "read as UTF-8"
 said "iconv -f UTF-8 -t CP437"
 # ... and its HIDEUSER disguises the demo's Heinz Krämer, whose name is CP437 on the board.
@@ -45,7 +47,7 @@ printf '\0' | dd of="$work/board/ONLINE.PRO" bs=1 seek=140 conv=notrunc status=n
 printf 'HIDENAME=Guest\r\n' >>"$work/utf8/tavlix.ini"
 snapshot=$("$tavlix" --once --system-dir "$work/board" --config-dir "$work/utf8")
 grep -q $'^3\tGuest\t' <<<"$snapshot" ||
-  { echo "the UTF-8 settings file does not disguise its user"; exit 1; }
+  fail "the UTF-8 settings file does not disguise its user"
 
 # Each mistake on its own line; each line is named with its key.
 printf '%s\r\n' \
@@ -65,7 +67,7 @@ printf '%s\r\n' \
   "HIDEUSER=Heinz Kr$(printf '\xc3\xa4')mer-Schmidt-Huber-Meyer-Mueller-Lang" \
   "LINES 12" >"$work/mistakes/tavlix.ini"
 check --system-dir "$work/board" --config-dir "$work/mistakes"
-[ "$status" = 1 ] || { cat "$work/out"; echo "status $status, not 1"; exit 1; }
+[ "$status" = 1 ] || fail "status $status, not 1"
 ini=$work/mistakes/tavlix.ini
 for expected in "1: VISIBLE: the value is not a number" "2: TIMECOLOR: the colour is not a number" \
   "3: DELAY: the value \"60000\"" "4: NAMELENGHT1: no such key" "5: DELAY: the key is given again" \
@@ -80,7 +82,7 @@ said "it wraps to -5536"
 # Colours and places of display lines, with the lines there to be read.
 printf '%s\r\n' "VISIBLE=2" "NODECOLOR1=17" "NAMEX2=45" "NAMELENGTH2=20" >"$ini"
 check --system-dir "$work/board" --config-dir "$work/mistakes"
-[ "$status" = 1 ] || { cat "$work/out"; echo "status $status, not 1"; exit 1; }
+[ "$status" = 1 ] || fail "status $status, not 1"
 for expected in "$ini:2: NODECOLOR1: colour 17 is blue on blue" \
   "$ini:3: NAMEX2: the activity of line 2 (row 2, columns 40-118) overlaps the name of line 2" \
   "ACTILENGTH1 (not in the file): ACTILENGTH is not set for lines 1-2" \
@@ -105,10 +107,12 @@ for row in 3 4 5 6 7 8 9 10; do
   line=$(sed -n "${row}p" <<<"$screen")
   node=$((row - 2))
   [[ "$line" =~ ^\ [\ 1-9][0-9]\ .{30}\ .{0,44}$ ]] && [ "${line:1:2}" = "$(printf '%2d' "$node")" ] ||
-    { echo "$screen"; echo "row $row is not one display line: '$line'"; exit 1; }
+    fail "row $row is not one display line: '$line'
+$screen"
 done
 [ -z "$(sed -n '2p;11,24p' <<<"$screen" | tr -d ' ')" ] ||
-  { echo "$screen"; echo "a field stands outside its rows"; exit 1; }
+  fail "a field stands outside its rows:
+$screen"
 tmux_send Escape
 tmux_wait_exit >/dev/null
 
@@ -121,5 +125,5 @@ tmux_wait_for "100x30"
 tmux_wait_for "^No problem found\.$"
 [ "$(tmux_wait_exit 10)" = 0 ]
 check --system-dir "$work/board" --config-dir "$work/mistakes"
-[ "$status" = 1 ] || { cat "$work/out"; echo "status $status, not 1"; exit 1; }
+[ "$status" = 1 ] || fail "status $status, not 1"
 said "TIMEX: column 90 is beyond the screen's 80 columns"

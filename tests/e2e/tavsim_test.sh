@@ -2,6 +2,7 @@
 # tavsim as a process: its command line, a clean end on SIGTERM, SIGINT and SIGHUP
 # with no half-made file left, and its end when the process that started it dies.
 set -euo pipefail
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 work=$(mktemp -d)
 pid=""
 parent=""
@@ -19,12 +20,12 @@ tavsim=$TAV_BIN/tavsim
 
 # Read whole first: a grep -q that stops early would end tavsim by SIGPIPE.
 help=$("$tavsim" --help)
-grep -q -- "--rate" <<<"$help" || { echo "--help does not describe --rate"; exit 1; }
+grep -q -- "--rate" <<<"$help" || fail "--help does not describe --rate"
 while read -r expected arguments; do
   status=0
   # shellcheck disable=SC2086
   "$tavsim" $arguments 2>/dev/null || status=$?
-  [ "$status" = "$expected" ] || { echo "tavsim $arguments: status $status, not $expected"; exit 1; }
+  [ "$status" = "$expected" ] || fail "tavsim $arguments: status $status, not $expected"
 done <<CASES
 2
 2 --board
@@ -54,9 +55,9 @@ for signal in TERM INT HUP; do
   status=0
   wait "$pid" || status=$?
   pid=""
-  [ "$status" = 0 ] || { echo "SIG$signal ended tavsim with status $status"; exit 1; }
+  [ "$status" = 0 ] || fail "SIG$signal ended tavsim with status $status"
   leftovers=$(find "$board" -name '.*' -type f)
-  [ -z "$leftovers" ] || { echo "left behind after SIG$signal: $leftovers"; exit 1; }
+  [ -z "$leftovers" ] || fail "left behind after SIG$signal: $leftovers"
 done
 
 # The parent is killed without a chance to stop its child.

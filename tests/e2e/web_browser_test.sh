@@ -9,6 +9,8 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/browser.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 browser_available || { echo "chromium is not installed"; exit 77; }
 
 board=$(mktemp -d)
@@ -30,26 +32,18 @@ printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nNAMELENGTH2=12\r\n' >"$board/tavlix
 
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/tavweb.out" 2>&1 &
 web_pid=$!
-for tries in $(seq 100); do
-  url=$(sed -n 's/^tavweb: serving the board at //p' "$board/tavweb.out")
-  [ -n "$url" ] && break
-  sleep 0.05
-done
-[ -n "$url" ] || { cat "$board/tavweb.out" >&2; exit 1; }
+url=$(tavweb_url "$board/tavweb.out") || fail "tavweb did not start: $(cat "$board/tavweb.out")"
 
-field() { # the text of grid field $1 (l<line>-name, l<line>-activity)
-  printf "document.getElementById('%s').textContent" "$1"
-}
 no_markup="document.querySelectorAll('img').length === 0 && document.title === 'Who is on line'"
 
 browser_start "$url"
 # The page is complete and its event stream has sent the board.
 browser_page "wait=document.readyState === 'complete'" \
   "wait=document.getElementById('status').textContent === ''"
-browser_page "wait=$(field l1-name) === 'Anna Berg' && $(field l1-activity) === 'Reading mail'" \
-  "wait=$(field l2-name) === 'Fake Fred   '" \
-  "wait=$(field l3-name) === '☺élß <img src=x onerror=\"document.title=1\">'" \
-  "wait=$(field l3-activity) === 'Chat ♥'" \
+browser_page "wait=$(page_field l1-name) === 'Anna Berg' && $(page_field l1-activity) === 'Reading mail'" \
+  "wait=$(page_field l2-name) === 'Fake Fred   '" \
+  "wait=$(page_field l3-name) === '☺élß <img src=x onerror=\"document.title=1\">'" \
+  "wait=$(page_field l3-activity) === 'Chat ♥'" \
   "wait=$no_markup" \
   "wait=[...document.fonts].some((font) => font.family.includes('Board CP437') && font.status === 'loaded')"
 # The script fits a changed field as the line view fits it: the cases of the one table
@@ -64,17 +58,17 @@ browser_page "wait=(() => { const name = document.getElementById('l1-name').offs
   return Math.round(activity / name * 4) === 39; })()"
 # The clock runs, on the server's time.
 browser_page "eval=window.firstClock = document.getElementById('clock').textContent" >/dev/null
-browser_page "wait=/^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$/.test($(field clock)) && $(field clock) !== window.firstClock"
+browser_page "wait=/^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$/.test($(page_field clock)) && $(page_field clock) !== window.firstClock"
 # The table for screen readers holds every node too.
 browser_page "wait=document.querySelector('#node-2 td:nth-child(2)').textContent === 'Fake Fred'"
 
 # Writes while the page is open show at the next refresh, and the field flashes.
 "$TAV_BIN/tavset" --system-dir "$board" --node 1 Chatting with the sysop
-browser_page "wait=$(field l1-activity) === 'Chatting with the sysop'" \
+browser_page "wait=$(page_field l1-activity) === 'Chatting with the sysop'" \
   "wait=document.getElementById('l1-activity').classList.contains('flash')" \
   "wait=document.querySelector('#node-1 td:nth-child(3)').textContent === 'Chatting with the sysop'"
 PROBOARD="$board" "$TAV_BIN/tavfake" 2 '<script>document.title=2</script>' Idle >/dev/null
-browser_page "wait=$(field l2-name) === '<script>docu'" \
+browser_page "wait=$(page_field l2-name) === '<script>docu'" \
   "wait=document.querySelector('#node-2 td:nth-child(2)').textContent === '<script>document.title=2</script>'" \
   "wait=$no_markup && document.querySelectorAll('script').length === 1"
 
@@ -92,7 +86,7 @@ if ! browser_page "$script_runs" 2>/dev/null; then
   browser_page "$script_runs"
 fi
 browser_page "wait=document.readyState === 'complete'" \
-  "wait=$(field l1-activity) === 'Chatting with the sysop'" \
+  "wait=$(page_field l1-activity) === 'Chatting with the sysop'" \
   "wait=document.getElementById('status').textContent === ''"
 # tavweb gone: the page says at once that it is no longer live (dimmed, the clock
 # stopped, since when, retrying), and comes back with the stream.
@@ -104,7 +98,7 @@ browser_page "wait=/^Not live since [0-2][0-9]:[0-5][0-9]:[0-5][0-9]: .*trying a
   "wait=getComputedStyle(document.querySelector('.screen')).opacity < 0.5 && getComputedStyle(document.querySelector('table')).opacity < 0.5"
 browser_page "eval=window.stoppedClock = document.getElementById('clock').textContent" >/dev/null
 sleep 1.5
-browser_page "wait=$(field clock) === window.stoppedClock"
+browser_page "wait=$(page_field clock) === window.stoppedClock"
 port=${url##*:}
 port=${port%%/*}
 printf 'Back again\r\n' >"$board/USERDOES.1"
@@ -112,6 +106,6 @@ printf 'Back again\r\n' >"$board/USERDOES.1"
 web_pid=$!
 browser_page "wait=!document.body.classList.contains('offline')" \
   "wait=document.getElementById('status').textContent === ''" \
-  "wait=$(field l1-activity) === 'Back again'" \
-  "wait=$(field clock) !== window.stoppedClock"
+  "wait=$(page_field l1-activity) === 'Back again'" \
+  "wait=$(page_field clock) !== window.stoppedClock"
 echo "web browser test passed"

@@ -5,6 +5,7 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 
 board=$(mktemp -d)
 web_pid=""
@@ -56,11 +57,7 @@ grep -q 'the port 99999 is out of range (0 to 65535)' <<<"$message"
 # On every address, the start names addresses a viewer can use, loopback first.
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 0.0.0.0:0 >"$board/web.out" 2>&1 &
 web_pid=$!
-for tries in $(seq 100); do
-  grep -q '^tavweb: serving' "$board/web.out" && break
-  sleep 0.05
-done
-grep -qE '^tavweb: serving the board at http://127\.0\.0\.1:[0-9]+/$' "$board/web.out"
+tavweb_port "$board/web.out" >/dev/null
 ! grep -q '0\.0\.0\.0' "$board/web.out"
 kill -TERM "$web_pid"
 wait "$web_pid" || true

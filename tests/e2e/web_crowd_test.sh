@@ -10,11 +10,8 @@ source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 board=$(mktemp -d)
 web_pid=""
 trap 'tavweb_silent_close; [ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pid"; } 2>/dev/null; rm -rf "$board"' EXIT
-fail() {
-  echo "FAIL: $*"
-  cat "$board/out"
-  exit 1
-}
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { cat "$board/out"; }
 online_list "Anna" "" >"$board/ONLINE.PRO"
 printf 'Reading mail\r\n' >"$board/USERDOES.1"
 printf 'DELAY=500\r\n' >"$board/tavlix.ini"

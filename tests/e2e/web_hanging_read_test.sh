@@ -8,6 +8,8 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/hanging_share.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
 web_pid=""
 cleanup() {
@@ -21,13 +23,7 @@ hanging_share_board
 
 "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$work/web.out" 2>&1 &
 web_pid=$!
-port=""
-for tries in $(seq 200); do
-  port=$(sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$work/web.out")
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { echo "FAIL: tavweb did not start: $(cat "$work/web.out")"; exit 1; }
+port=$(tavweb_port "$work/web.out") || fail "tavweb did not start: $(cat "$work/web.out")"
 board_json() { curl -s --max-time 5 "http://127.0.0.1:$port/nodes.json"; }
 # Asks for the board until it matches the pattern, for up to 20 seconds.
 board_turns() {
@@ -35,8 +31,7 @@ board_turns() {
     [[ "$(board_json)" =~ $1 ]] && return 0
     sleep 0.1
   done
-  echo "FAIL: the board never matched $1: $(board_json)"
-  return 1
+  fail "the board never matched $1: $(board_json)"
 }
 node2_fresh='"node":2,"name":"No User OnLine","activity":"Online with a caller","since":"[^"]*","stale":false'
 node2_stale='"node":2,"name":"No User OnLine","activity":"Online with a caller","since":"[^"]*","stale":true'
@@ -45,10 +40,10 @@ board_turns "$node2_fresh"
 # The share stops answering: the reads of every DELAY refresh hang from now on.
 touch "$flag"
 sleep 1
-json=$(board_json) || { echo "FAIL: /nodes.json did not answer while a read hangs"; exit 1; }
+json=$(board_json) || fail "/nodes.json did not answer while a read hangs"
 [[ "$json" =~ \"node\":1,\"name\":\"Anna\",\"activity\":\"Reading\ mail\" ]]
 curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$port/page.css" ||
-  { echo "FAIL: the page's style did not come while a read hangs"; exit 1; }
+  fail "the page's style did not come while a read hangs"
 board_turns "$node2_stale"
 
 rm -f "$flag"
@@ -65,11 +60,9 @@ for tries in $(seq 100); do
   sleep 0.1
 done
 grep -q 'a read of the board still hangs' "$work/web.out" ||
-  { echo "FAIL: tavweb did not stop on SIGTERM while a read hangs: $(cat "$work/web.out")"; exit 1; }
-if curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$port/nodes.json"; then
-  echo "FAIL: tavweb still serves after SIGTERM"
-  exit 1
-fi
+  fail "tavweb did not stop on SIGTERM while a read hangs: $(cat "$work/web.out")"
+! curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$port/nodes.json" ||
+  fail "tavweb still serves after SIGTERM"
 rm -f "$flag"
 status=0
 wait "$web_pid" || status=$?

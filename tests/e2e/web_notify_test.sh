@@ -25,6 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 fail_details() {
   echo "--- tavweb:"; cat "$work"/web*.out 2>/dev/null || true
   echo "--- requests:"; cat "$work/requests/requests" 2>/dev/null || true
@@ -132,8 +133,7 @@ start_web() {
   "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --notify "$work/targets" \
     >"$work/$1" 2>&1 &
   web_pid=$!
-  wait_for grep -q '^tavweb: serving the board at' "$work/$1" || fail "tavweb did not start"
-  port=$(sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$work/$1")
+  port=$(tavweb_port "$work/$1") || fail "tavweb did not start"
 }
 # The page and the stream answer within a few seconds, whatever the targets do.
 page_answers() {

@@ -6,6 +6,8 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "to run tavweb as another user"
+source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+fail_details() { [ ! -f "$work/out" ] || cat "$work/out"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,29 +42,30 @@ targets() {
 }
 
 targets "discord @$work/root.hook"
-[ "$(try_targets "$work/own/targets")" -eq 2 ] || { cat "$work/out"; exit 1; }
-grep -q "cannot read $work/root.hook: Permission denied" "$work/out" || { cat "$work/out"; exit 1; }
+[ "$(try_targets "$work/own/targets")" -eq 2 ] || fail "another user's file was not refused"
+grep -q "cannot read $work/root.hook: Permission denied" "$work/out" ||
+  fail "another user's file was refused for another reason"
 
 targets "discord @$work/shared.hook"
-[ "$(try_targets "$work/own/targets")" -eq 2 ] || { cat "$work/out"; exit 1; }
-grep -q "others may read $work/shared.hook" "$work/out" || { cat "$work/out"; exit 1; }
+[ "$(try_targets "$work/own/targets")" -eq 2 ] || fail "a file others may read was not refused"
+grep -q "others may read $work/shared.hook" "$work/out" ||
+  fail "a file others may read was refused for another reason"
 
 targets "discord @link.hook"
-[ "$(try_targets "$work/own/targets")" -eq 2 ] || { cat "$work/out"; exit 1; }
-grep -q "$work/own/link.hook is a symbolic link" "$work/out" || { cat "$work/out"; exit 1; }
+[ "$(try_targets "$work/own/targets")" -eq 2 ] || fail "a link was not refused"
+grep -q "$work/own/link.hook is a symbolic link" "$work/out" ||
+  fail "a link was refused for another reason"
 
-[ "$(try_targets "$work/own/plain")" -eq 2 ] || { cat "$work/out"; exit 1; }
+[ "$(try_targets "$work/own/plain")" -eq 2 ] ||
+  fail "an address in a targets file others may read was not refused"
 grep -q "plain:1: a webhook address written here, where others may read it" "$work/out" ||
-  { cat "$work/out"; exit 1; }
+  fail "an address in a targets file others may read was refused for another reason"
 
 # Its own private files are taken: the test message is tried, and nothing answers.
 targets "discord @nobody.hook" "slack @$work/own/nobody.hook"
-[ "$(try_targets "$work/own/targets")" -eq 1 ] || { cat "$work/out"; exit 1; }
+[ "$(try_targets "$work/own/targets")" -eq 1 ] || fail "the own private files were not tried"
 [ "$(grep -c 'https://127.0.0.1:1/…: no answer: ' "$work/out")" -eq 2 ] ||
-  { cat "$work/out"; exit 1; }
-[ "$(try_targets "$work/own/private")" -eq 1 ] || { cat "$work/out"; exit 1; }
-if grep -q TOKEN "$work/out"; then
-  echo "FAIL: the token was shown"
-  exit 1
-fi
+  fail "not both targets were tried"
+[ "$(try_targets "$work/own/private")" -eq 1 ] || fail "the own private targets file was not tried"
+! grep -q TOKEN "$work/out" || fail "the token was shown"
 echo "web notification users test passed"

@@ -125,18 +125,15 @@ stream_pid=""
 
 # The page in a browser through the proxy: its sheets, script and font load from
 # under /board/, and its stream goes live.
-field() { # the text of grid field $1 (l<line>-name, l<line>-activity)
-  printf "document.getElementById('%s').textContent" "$1"
-}
 browser_start "$site/board/"
 browser_page "wait=document.readyState === 'complete'" \
   "wait=document.getElementById('status').textContent === ''" \
-  "wait=$(field l2-activity) === 'Through the proxy'" \
+  "wait=$(page_field l2-activity) === 'Through the proxy'" \
   "wait=getComputedStyle(document.getElementById('l1-name')).position === 'absolute'" \
   "wait=getComputedStyle(document.getElementById('l2-name')).top !== getComputedStyle(document.getElementById('l1-name')).top" \
   "wait=[...document.fonts].some((font) => font.family.includes('Board CP437') && font.status === 'loaded')" ||
   fail "the page through the proxy did not load whole or go live"
 "$TAV_BIN/tavset" --system-dir "$board" --node 1 Live through nginx
-browser_page "wait=$(field l1-activity) === 'Live through nginx'" ||
+browser_page "wait=$(page_field l1-activity) === 'Live through nginx'" ||
   fail "a change did not reach the page through the proxy"
 echo "web proxy test passed"

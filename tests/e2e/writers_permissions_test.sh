@@ -12,13 +12,13 @@ set -uo pipefail
 export LC_ALL=C
 export PATH="$TAV_BIN:$PATH"
 source "$TAV_SOURCE/tests/e2e_lib/as_nobody.sh" "to give files to other users"
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 shim=$TAV_TEST_HELPERS/libtav_faulty_fs_shim.so
-[ -r "$shim" ] || { echo "FAIL: no shim at $shim"; exit 1; }
+[ -r "$shim" ] || { fail "no shim at $shim"; finish_checks "the writers on real file systems"; }
 umask 022
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
-failures=0
 old=$'Alt, und l\x84nger als das Neue\r\nAlter Name\r\n'
 
 # Each setup runs as root in the board directory D, for the writer ME (user:group).
@@ -146,10 +146,7 @@ run_case() {
   [ "$names" = "$want_names " ] || why+=" the directory holds [$names];"
 
   printf '%-44s %-6s %-7s %s\n' "$name" "$user" "$program" "$taken"
-  if [ -n "$why" ]; then
-    echo "FAIL $name, as $user, $program:$why"
-    failures=$((failures + 1))
-  fi
+  [ -z "$why" ] || fail "$name, as $user, $program:$why"
 }
 
 for entry in "${cases[@]}"; do
@@ -160,5 +157,4 @@ for entry in "${cases[@]}"; do
   done
 done
 
-[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
-echo "the writers on real file systems: all cases passed"
+finish_checks "the writers on real file systems"

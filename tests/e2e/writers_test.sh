@@ -7,7 +7,7 @@ set -uo pipefail
 export PATH="$TAV_BIN:$PATH"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
 
 usage='Aufruf: tavfake <Node#> "<Fake-User-Name>" <Aktivit\x84t>\n'
 usage_utf8='Aufruf: tavfake <Node#> "<Fake-User-Name>" <Aktivit\xc3\xa4t>\n'
@@ -49,10 +49,7 @@ check() {
     added=$(comm -13 <(echo "$before" | cut -d' ' -f1) <(snapshot "$board" | cut -d' ' -f1))
     [ -z "$added" ] || [ "$added" = "$file" ] || why+=" added [$added];"
   fi
-  if [ -n "$why" ]; then
-    echo "FAIL $name:$why $(cat "$work/err")"
-    failures=$((failures + 1))
-  fi
+  [ -z "$why" ] || fail "$name:$why $(cat "$work/err")"
 }
 
 export LC_ALL=C
@@ -174,10 +171,8 @@ check "UTF-8 locale: a refused node" : 'PROBOARD=$B tavfake "x$UE" a b' 1 '' - '
 # Messages other than the three fixed ones go to standard error, in the locale.
 refused=$(PROBOARD=$work tavfake "x$UE" a b 2>&1 >/dev/null)
 [ "$refused" = "tavfake: the node must be a number from 1 to 65535, not \"x$UE\"
-Try 'tavfake --help' for more information." ] || {
-  echo "FAIL tavfake's message about a refused node: [$refused]"
-  failures=$((failures + 1))
-}
+Try 'tavfake --help' for more information." ] ||
+  fail "tavfake's message about a refused node: [$refused]"
 
 # Drop files that are no plain files, or whose node line holds an escape sequence:
 # refused at once with status 1, and no control byte reaches the terminal.
@@ -187,9 +182,8 @@ for dropfile in "$work/FIFO.SYS" /dev/zero "$work/ESC.SYS"; do
   timeout 5 tavset --system-dir "$work" --dropfile "$dropfile" Here 2>"$work/err"
   status=$?
   if [ "$status" != 1 ] || LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f]' "$work/err"; then
-    echo "FAIL drop file $dropfile: status $status, said [$(od -An -c "$work/err" | tr -s ' ')]"
-    failures=$((failures + 1))
+    fail "drop file $dropfile: status $status, said [$(od -An -c "$work/err" | tr -s ' ')]"
   fi
 done
 
-[ "$failures" -eq 0 ] || exit 1
+finish_checks "the writers"

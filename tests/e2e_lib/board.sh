@@ -13,6 +13,13 @@
 #                                         VISIBLE 3, DELAY 200) from row 4 on: number at
 #                                         column 3, name at 8, activity in yellow at 30,
 #                                         the clock at column 60 of row 1
+#   board_nodes JSON                      the nodes of a board's JSON (tavlix --once
+#                                         --json, /nodes.json): number, name and
+#                                         activity of each, one a line
+
+board_nodes() {
+  grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1"
+}
 
 online_list() {
   local LC_ALL=C name

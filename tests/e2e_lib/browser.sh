@@ -8,6 +8,8 @@
 #   browser_start URL [W H]           opens URL in a W x H window (default 1280 x 900);
 #                                     sets BROWSER_PORT (the DevTools port)
 #   browser_page COMMAND...           runs browser_page against it (see its header)
+#   page_field ID                     the script that gives the text of the page's
+#                                     grid field ID (l<line>-name, l<line>-activity)
 #   browser_stop                      ends it and its helpers; call it from the
 #                                     script's EXIT trap
 #
@@ -58,6 +60,10 @@ browser_start() {
 
 browser_page() {
   "$TAV_TEST_HELPERS/browser_page" "$BROWSER_PORT" "$@"
+}
+
+page_field() {
+  printf "document.getElementById('%s').textContent" "$1"
 }
 
 browser_stop() {

@@ -1,13 +1,15 @@
 # Shared pieces of the end-to-end tests of the DOS programs (TAVFAKE.COM, TAVSET.COM,
-# TAVLIX.COM and the test helpers), which run in DOSBox through lib/dosbox.sh.
+# TAVLIX.COM and the test helpers), which run in DOSBox through dosbox.sh.
 #
 # Use (bash, with TAV_BIN and TAV_SOURCE set as ctest sets them):
 #   source "$TAV_SOURCE/tests/e2e_lib/dos_programs.sh"
 #   dos_copy_programs DIR          copies the .COM files of the build, programs and
 #                                  test helpers, into DIR
 #   dos_level_lines NAME           batch lines that write the ERRORLEVEL to NAME.LVL
-#   dos_expect_file PATH BYTES WHAT   fails the test unless PATH holds exactly BYTES,
-#                                     given as printf %b escapes (\r\n, \x84, \\)
+#   dos_expect_file PATH BYTES WHAT   fails unless PATH holds exactly BYTES, given as
+#                                     printf %b escapes (\r\n, \x84, \\), by the
+#                                     script's fail (fail.sh ends the script,
+#                                     go_on_checks.sh counts and goes on)
 
 source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 
@@ -36,13 +38,10 @@ dos_level_lines() {
 dos_expect_file() {
   local path=$1 bytes=$2 what=$3
   if [ ! -e "$path" ]; then
-    echo "FAIL $what: $(basename "$path") is missing"
-    return 1
-  fi
-  if ! cmp -s "$path" <(printf '%b' "$bytes"); then
-    echo "FAIL $what: $(basename "$path") differs"
-    echo "  expected: $(printf '%b' "$bytes" | od -An -c | tr -s ' ')"
-    echo "  actual:   $(od -An -c "$path" | tr -s ' ')"
-    return 1
+    fail "$what: $(basename "$path") is missing"
+  elif ! cmp -s "$path" <(printf '%b' "$bytes"); then
+    fail "$what: $(basename "$path") differs
+  expected: $(printf '%b' "$bytes" | od -An -c | tr -s ' ')
+  actual:   $(od -An -c "$path" | tr -s ' ')"
   fi
 }

@@ -1,7 +1,7 @@
 # A share whose reads hang, for the end-to-end tests of a reader that must not stall
 # on a dead network share: the FUSE file system of tests/e2e_helpers/hanging_reads_fs.c.
 #
-# Use (bash), after lib/board.sh:
+# Use (bash), after board.sh:
 #   source "$TAV_SOURCE/tests/e2e_lib/hanging_share.sh"   skips the script (77) where
 #                                                    no FUSE file system can be mounted
 #                                                    (not root, no /dev/fuse, no

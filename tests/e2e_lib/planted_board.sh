@@ -1,7 +1,7 @@
 # Boards where the user nobody planted names, read by root: what every reader shows
 # of them, and checks that none shows a byte of root's 0600 file.
 #
-# Use (bash, after lib/as_nobody.sh):
+# Use (bash, after as_nobody.sh):
 #   source "$TAV_SOURCE/tests/e2e_lib/planted_board.sh"
 #   $work, $secret, $key      a directory for the test (removed at the end) and two
 #                             0600 files of root's: lines that hold SHADOW, a line of
@@ -18,7 +18,7 @@
 #   expect_checked TEXT...    the --check report holds each TEXT and ends with 1
 #   expect_shown TEXT         tavlix --once, the page and /nodes.json show TEXT
 # A failed check says so and the test goes on (fail and finish_checks NAME of
-# lib/go_on_checks.sh).
+# go_on_checks.sh).
 
 work=$(mktemp -d)
 web_pid=""
@@ -35,6 +35,7 @@ head -c 200 /dev/zero | tr '\0' 'K' | sed 's/^/KEYMARK/' >"$key"
 chmod 600 "$secret" "$key"
 boards=0
 source "$TAV_SOURCE/tests/e2e_lib/go_on_checks.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 
 new_board() {
   boards=$((boards + 1))
@@ -57,11 +58,7 @@ read_board() {
   : >"$work/web.out"
   tavweb --system-dir "$board" --listen 127.0.0.1:0 >"$work/web.out" 2>&1 &
   web_pid=$!
-  for tries in $(seq 100); do
-    url=$(sed -n 's/^tavweb: serving the board at //p' "$work/web.out")
-    [ -n "$url" ] && break
-    sleep 0.05
-  done
+  url=$(tavweb_url "$work/web.out") || url=""
   page="" nodes_json="" event=""
   if [ -z "$url" ]; then
     fail "tavweb did not start on $board: $(cat "$work/web.out")"

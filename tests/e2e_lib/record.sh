@@ -9,6 +9,7 @@
 #   start_web           starts tavweb on the board with --history $record; sets web_pid
 #                       and url (the page's address, ending in "/")
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 
 on_line() {
   online_list "$@" >"$board/ONLINE.PRO.new" && mv "$board/ONLINE.PRO.new" "$board/ONLINE.PRO"
@@ -23,12 +24,5 @@ start_web() {
   "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 --history "$record" \
     >"$board/tavweb.out" 2>&1 &
   web_pid=$!
-  url=""
-  local tries
-  for tries in $(seq 200); do
-    url=$(sed -n 's/^tavweb: serving the board at //p' "$board/tavweb.out")
-    [ -n "$url" ] && return 0
-    sleep 0.05
-  done
-  fail "tavweb did not start"
+  url=$(tavweb_url "$board/tavweb.out") || fail "tavweb did not start"
 }

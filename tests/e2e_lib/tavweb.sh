@@ -2,13 +2,14 @@
 #
 # Use (bash):
 #   source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
-#   port=$(tavweb_port OUT)   waits up to 10 s for the start line that tavweb, started
+#   port=$(tavweb_port OUT)   waits up to 30 s for the start line that tavweb, started
 #                             with --listen 127.0.0.1:0 and its output to OUT, writes;
 #                             prints its port, or fails when none comes
+#   url=$(tavweb_url OUT)     the same, but prints the page's address (ending in "/")
 
 tavweb_port() {
   local port="" tries
-  for tries in $(seq 200); do
+  for tries in $(seq 600); do
     port=$(sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$1")
     if [ -n "$port" ]; then
       echo "$port"
@@ -17,6 +18,11 @@ tavweb_port() {
     sleep 0.05
   done
   return 1
+}
+
+tavweb_url() {
+  local port
+  port=$(tavweb_port "$1") && echo "http://127.0.0.1:$port/"
 }
 
 # tavweb_silent PORT PATH...   opens one connection to 127.0.0.1:PORT for each PATH,

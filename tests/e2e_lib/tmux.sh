@@ -18,6 +18,9 @@
 #   tmux_wait_line ROW REGEX [SECONDS]          waits until line ROW (from 1) matches
 #   tmux_wait_exit [SECONDS]                    waits until COMMAND has ended; prints its
 #                                               exit status (128 + N after signal N)
+#   tmux_expect_at ROW COLUMN TEXT              the screen shows TEXT at ROW, COLUMN (both
+#                                               from 1); else the script's fail
+#                                               (fail.sh) says what is there
 #   tmux_stop                                   kills the server (also done at exit)
 #
 # One server at a time: tmux_start fails while the previous one runs (tmux_stop it
@@ -162,6 +165,13 @@ tmux_wait_exit() {
     sleep 0.05
   done
   cat "$TMUX_DIR/status"
+}
+
+tmux_expect_at() {
+  local row=$1 column=$2 want=$3 line got
+  line=$(tmux_capture | sed -n "${row}p")
+  got=${line:$((column - 1)):${#want}}
+  [ "$got" = "$want" ] || fail "row $row column $column shows '$got', not '$want'"
 }
 
 tmux_stop() {

@@ -1,5 +1,5 @@
 # The writers' reliability checks share these: a scratch directory, the checks that go
-# on after a failure (lib/go_on_checks.sh: fail, finish_checks) and the give-up check.
+# on after a failure (go_on_checks.sh: fail, finish_checks) and the give-up check.
 # A script sources this file and ends with finish_checks.
 #
 #   expect_give_up NAME DIR COMMAND   COMMAND ends with status 2, shows the give-up

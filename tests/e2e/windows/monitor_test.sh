@@ -26,18 +26,6 @@ scrolling_board "$board"
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 fail_details() { tmux_capture; }
 
-screen_at() {
-  local line
-  line=$(tmux_capture | sed -n "$1p")
-  printf '%s' "${line:$(($2 - 1)):$3}"
-}
-
-expect_at() {
-  local row=$1 column=$2 want=$3 got
-  got=$(screen_at "$row" "$column" "${#want}")
-  [ "$got" = "$want" ] || fail "row $row column $column shows '$got', not '$want'"
-}
-
 cursor_shown() {
   [ "$(tmux_cmd display -p -t "$TMUX_PANE_TARGET" '#{cursor_flag}')" = 1 ]
 }
@@ -51,12 +39,12 @@ tmux_start "cd '$board' && clear && echo 'before the monitor' && $monitor; echo 
 
 # First screen; the monitor starts in a few seconds once wine runs.
 tmux_wait_for 'Liest Nachrichten' 60 || fail "no board"
-expect_at 1 1 "before the monitor"
+tmux_expect_at 1 1 "before the monitor"
 tmux_wait_line 1 '^before the monitor {41}[0-2][0-9]:[0-5][0-9]:[0-5][0-9]' 5 ||
   fail "no clock at column 60"
-expect_at 4 3 " 1   Anna Berger           Aktivität im Forum"
-expect_at 5 3 " 2   Fake Fünf             Wartet"
-expect_at 6 3 " 3   Carl Dorn             Liest Nachrichten"
+tmux_expect_at 4 3 " 1   Anna Berger           Aktivität im Forum"
+tmux_expect_at 5 3 " 2   Fake Fünf             Wartet"
+tmux_expect_at 6 3 " 3   Carl Dorn             Liest Nachrichten"
 [ -z "$(tmux_capture | sed -n 7p | tr -d ' ')" ] || fail "more than VISIBLE display lines"
 [[ "$(tmux_capture -e | sed -n 4p)" == *$'\e[93m'* ]] || fail "the activity is not bright yellow"
 ! cursor_shown || fail "the cursor shows while the monitor runs"
@@ -75,7 +63,7 @@ tmux_send Down
 wait_top_node 2 "Fake Fünf"
 tmux_send 2
 wait_top_node 3 "Carl Dorn"
-expect_at 6 3 " 5   Emil Faber            Spielt"
+tmux_expect_at 6 3 " 5   Emil Faber            Spielt"
 tmux_send Down
 sleep 1
 wait_top_node 3 "Carl Dorn"

@@ -9,6 +9,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
+source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 [ -x "$TAV_BIN/tavweb" ] || { echo "SKIP: no POSIX tavweb" >&2; exit 77; }
 command -v curl >/dev/null || { echo "SKIP: no curl" >&2; exit 77; }
 
@@ -22,8 +23,6 @@ trap cleanup EXIT
 
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 
-# The nodes of a snapshot or of /nodes.json: number, name and activity of each.
-nodes_of() { grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1" | tr '\n' ' '; }
 
 # The nodes of /nodes.json from the POSIX tavweb on the board as it is now.
 web_nodes() {
@@ -32,13 +31,8 @@ web_nodes() {
   : >"$board/web.out"
   "$TAV_BIN/tavweb" --system-dir "$board" --listen 127.0.0.1:0 >"$board/web.out" 2>&1 &
   web_pid=$!
-  local tries url
-  for tries in $(seq 200); do
-    grep -q '^tavweb: serving' "$board/web.out" && break
-    sleep 0.05
-  done
-  url=$(sed -n 's/^tavweb: serving the board at \(http:[^ ]*\)$/\1/p' "$board/web.out" | head -n 1)
-  [ -n "$url" ] || fail "tavweb does not serve: $(cat "$board/web.out")"
+  local url
+  url=$(tavweb_url "$board/web.out") || fail "tavweb does not serve: $(cat "$board/web.out")"
   curl -fsS "${url}nodes.json"
   kill -TERM "$web_pid"
   wait "$web_pid" || true
@@ -60,11 +54,12 @@ declare -A settings=(
 expected='"node":1,"name":"Anna Berger","activity":"Liest Nachrichten" "node":2,"name":"Gast","activity":"Liest" "node":3,"name":"No User OnLine","activity":"zur Zeit keine Info" '
 for kind in cp437 utf8 mark_cp437 mixed; do
   printf '%s%s' "${settings[$kind]}" "$layout" >"$board/TAVLIX.INI"
-  posix=$(nodes_of "$("$TAV_BIN/tavlix" --system-dir "$board" --once --json)")
+  posix=$(board_nodes "$("$TAV_BIN/tavlix" --system-dir "$board" --once --json)" | tr '\n' ' ')
   [ "$posix" = "$expected" ] || fail "$kind: tavlix --once --json gives $posix"
-  windows=$(nodes_of "$(wine_run tavlix.exe --once --json "/S:$(windows_path "$board")" | tr -d '\r')")
+  windows=$(board_nodes "$(wine_run tavlix.exe --once --json "/S:$(windows_path "$board")" | tr -d '\r')" |
+    tr '\n' ' ')
   [ "$windows" = "$posix" ] || fail "$kind: tavlix.exe gives $windows, tavlix $posix"
-  web=$(nodes_of "$(web_nodes)")
+  web=$(board_nodes "$(web_nodes)" | tr '\n' ' ')
   [ "$web" = "$posix" ] || fail "$kind: /nodes.json gives $web, tavlix $posix"
 done
 

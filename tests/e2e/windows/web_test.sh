@@ -34,8 +34,7 @@ tmux_capture | grep -q '^tavweb: serving' || { echo "SKIP: port $port is taken" 
 
 nodes=$(curl -fsS "http://127.0.0.1:$port/nodes.json")
 expected=$("$TAV_BIN/tavlix" --system-dir "$board" --once --json)
-nodes_of() { grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1"; }
-[ -n "$(nodes_of "$expected")" ] && [ "$(nodes_of "$nodes")" = "$(nodes_of "$expected")" ] ||
+[ -n "$(board_nodes "$expected")" ] && [ "$(board_nodes "$nodes")" = "$(board_nodes "$expected")" ] ||
   fail "tavweb.exe serves $nodes; the POSIX tavlix reads $expected"
 curl -fsS "http://127.0.0.1:$port/" | grep -q '<html' || fail "no page"
 [ "$(curl -fsS "http://127.0.0.1:$port/cp437.ttf" | wc -c)" -gt 10000 ] || fail "no font"
