@@ -73,7 +73,7 @@ bool make_writer_temporary(TemporaryFiles& files, std::string_view file,
        ++tries) {
     taken = -1;
     made = prefix;
-    made.append(owner.machine);
+    made.append(owner.machine.substr(0, kMachinePartRoom));
     append_formatted(made.sink(), "-%lu-%lu", static_cast<unsigned long>(owner.process),
                      static_cast<unsigned long>(owner.first_count + tries));
     result = files.make_new(made.c_str());
