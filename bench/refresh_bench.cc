@@ -141,9 +141,8 @@ class NullScreenHost : public Host {
   }
   std::uint16_t host_get_key() override { return '\r'; }
   void host_pause(std::uint32_t) override {}
-  bool host_config_value(const char* file, const char* key, TextSink value,
-                         std::size_t max_length) override {
-    return find_config_value(files_, file, key, value, max_length);
+  void host_config_entries(const char* file, ConfigEntries& entries) override {
+    read_config_entries(files_, file, entries);
   }
   void host_announce(int, const char*) override {}
 

@@ -78,11 +78,30 @@ inline constexpr const SettingKey* kSettingKeys[] = {
     &kActiColorKey, &kActiLengthKey, &kWatchKey,
 };
 
+/// The place of `key` in kSettingKeys; -1 for a key that is not there.
+int setting_key_index(const SettingKey& key);
+
 /// Room of a key's name: the longest word and a five-digit number.
 using KeyName = Text<24>;
 
 /// Replaces `out` by the name of `key` for number `n` ("NODEX3"); `n` is not used
 /// for a key without a number.
 void format_key_name(TextSink out, const SettingKey& key, int n = 0);
+
+/// A key's name as the file gives it, cut into its word and the digits after it.
+struct KeyNameParts {
+  std::string_view word;
+  std::string_view digits;
+  /// The digits' number when they are written as format_key_name writes one (1 to
+  /// 99999, no leading zero); 0 otherwise.
+  int n = 0;
+};
+
+KeyNameParts split_key_name(std::string_view name);
+
+/// The place in kSettingKeys of the key that `name` is the name of, letter case
+/// ignored, with its number in `n` (0 for a key without one); -1 when `name` is none
+/// of them.
+int find_setting_key(std::string_view name, int& n);
 
 }  // namespace tav

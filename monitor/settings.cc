@@ -1,6 +1,8 @@
-// Reading tavlix.ini into MonitorSettings: every key of the key table is looked up
-// through the host or a lookup of its own, in a fixed order and with the most characters the table
-// gives it, and a missing key leaves its default.
+// Reading tavlix.ini into MonitorSettings in one pass over the file: each entry's key
+// is looked up once in the key table and its value, with the most characters the
+// table gives the key, goes to that key's field. The first entry of a key counts; a
+// missing key leaves its default. What values mean together (the display lines and
+// log files read, the keyword pairs up to a gap) is settled once the file is read.
 #include "monitor/settings.h"
 
 #include "core/config_lookup.h"
@@ -10,72 +12,177 @@
 namespace tav {
 namespace {
 
-/// Looks the keys of the table up in one configuration file.
-class SettingsLookup {
- public:
-  SettingsLookup(ConfigLookup& config, const HostValues& values) : config_(config) {
-    usable_ = settings_file_path(path_, values.config_dir.view());
+/// How many numbers of a key the settings hold: one for a key without a number.
+constexpr int numbers_held(KeyNumbering numbering) {
+  switch (numbering) {
+    case KeyNumbering::display_line:
+      return kMaxDisplayLines;
+    case KeyNumbering::log_node:
+      return kMaxLogNodes;
+    case KeyNumbering::log_pair:
+      return kMaxLogKeys;
+    case KeyNumbering::none:
+      break;
   }
+  return 1;
+}
 
-  /// The value of `key` (for number `n`) into `value`, as many characters as the key
-  /// reads and `value` holds; false when the key or the file is missing, leaving
-  /// `value` as it was. A text comes in code page 437; a path as it is written.
-  bool text(const SettingKey& key, int n, TextSink value) {
-    if (!usable_) {
-      return false;
-    }
-    KeyName name;
-    format_key_name(name.sink(), key, n);
-    Text<256> found;
-    const bool found_key =
-        key.kind == SettingKind::text
-            ? config_.host_config_text(path_.c_str(), name.c_str(), found.sink(), key.chars_read)
-            : config_.host_config_value(path_.c_str(), name.c_str(), found.sink(), key.chars_read);
-    if (!found_key) {
-      return false;
-    }
-    value.assign(found.view());
-    return true;
-  }
+/// Stores a value into the field of its key, as the field's type and the key's kind
+/// want it: a number in 16 bits (widened where the field is wider), a colour's low
+/// byte, a text in code page 437, a path as written.
+struct ValueStore {
+  std::string_view value;
+  const SettingKey& key;
 
+  void operator()(std::int16_t& field) const { field = read_int16(value); }
+  void operator()(std::int32_t& field) const { field = read_int16(value); }
+  void operator()(std::uint8_t& field) const { field = std::uint8_t(read_int16(value) & 0xFF); }
   template <std::size_t Room>
-  bool text(const SettingKey& key, Text<Room>& value, int n = 0) {
-    return text(key, n, value.sink());
+  void operator()(Text<Room>& field) const {
+    take(field.sink());
   }
+  void take(TextSink field) const {
+    if (key.kind == SettingKind::text) {
+      take_config_text(field, value, key.chars_read);
+    } else {
+      field.assign(value);
+    }
+  }
+};
 
-  /// The 16-bit signed number under `key` into `value`; false leaves it.
-  bool number(const SettingKey& key, std::int16_t& value, int n = 0) {
-    Text<16> found;
-    if (!text(key, n, found.sink())) {
+/// A field of `Owner` and the key that sets it.
+template <typename Owner, typename Field>
+struct KeyField {
+  const SettingKey* key;
+  Field Owner::*field;
+};
+
+using Settings = MonitorSettings;
+using Line = LineLayout;
+
+constexpr KeyField<Settings, std::int32_t> kWideNumbers[] = {
+    {&kLinesKey, &Settings::LINES},
+    {&kVisibleKey, &Settings::VISIBLE},
+    {&kDelayKey, &Settings::DELAY},
+    {&kLogSizeKey, &Settings::LOGSIZE},
+};
+constexpr KeyField<Settings, std::int16_t> kNumbers[] = {
+    {&kTimeXKey, &Settings::TIMEX},
+    {&kTimeYKey, &Settings::TIMEY},
+    {&kStaleKey, &Settings::STALE},
+#if __STDC_HOSTED__  // DOS has no watch: TAVLIX.COM keeps WATCH's default
+    {&kWatchKey, &Settings::WATCH},
+#endif
+};
+constexpr KeyField<Settings, std::uint8_t> kColours[] = {{&kTimeColorKey, &Settings::TIMECOLOR}};
+constexpr KeyField<Settings, Text<40>> kNames[] = {
+    {&kHideUserKey, &Settings::HIDEUSER},
+    {&kHideNameKey, &Settings::HIDENAME},
+};
+constexpr KeyField<Settings, NodeActivity> kTexts[] = {
+    {&kHideActiKey, &Settings::HIDEACTI},
+    {&kLogNameKey, &Settings::LOGNAME},
+    {&kLogDefaultKey, &Settings::LOGDEFAULT},
+};
+constexpr KeyField<Settings, std::array<NodeActivity, kMaxLogKeys>> kPairs[] = {
+    {&kLogKeyKey, &Settings::LOGKEY},
+    {&kLogMsgKey, &Settings::LOGMSG},
+};
+constexpr KeyField<Line, std::int16_t> kLineNumbers[] = {
+    {&kNodeXKey, &Line::NODEX}, {&kNodeYKey, &Line::NODEY},           {&kNameXKey, &Line::NAMEX},
+    {&kNameYKey, &Line::NAMEY}, {&kNameLengthKey, &Line::NAMELENGTH}, {&kActiXKey, &Line::ACTIX},
+    {&kActiYKey, &Line::ACTIY}, {&kActiLengthKey, &Line::ACTILENGTH},
+};
+constexpr KeyField<Line, std::uint8_t> kLineColours[] = {
+    {&kNodeColorKey, &Line::NODECOLOR},
+    {&kNameColorKey, &Line::NAMECOLOR},
+    {&kActiColorKey, &Line::ACTICOLOR},
+};
+
+/// Stores the value into the field of `owner` that its key sets, if `fields` holds
+/// that key; false when they do not.
+template <typename Owner, typename Field, std::size_t Count>
+bool store_in(const KeyField<Owner, Field> (&fields)[Count], Owner& owner, const ValueStore& set) {
+  for (const KeyField<Owner, Field>& field : fields) {
+    if (field.key == &set.key) {
+      set(owner.*field.field);
+      return true;
+    }
+  }
+  return false;
+}
+
+/// As store_in, into the row `i` of a table.
+template <typename Owner, typename Table, std::size_t Count>
+bool store_in_row(const KeyField<Owner, Table> (&fields)[Count], Owner& owner, std::size_t i,
+                  const ValueStore& set) {
+  for (const KeyField<Owner, Table>& field : fields) {
+    if (field.key == &set.key) {
+      set((owner.*field.field)[i]);
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Stores the value into the field of `settings` that its key with number `n`
+/// (within the tables) sets.
+void store(Settings& settings, int n, const ValueStore& set) {
+  const std::size_t i = std::size_t(n > 0 ? n - 1 : 0);
+  if (set.key.numbering == KeyNumbering::display_line) {
+    Line& line = settings.layout[i];
+    if (!store_in(kLineNumbers, line, set)) {
+      store_in(kLineColours, line, set);
+    }
+  } else if (&set.key == &kLogFileKey) {
+    set(settings.LOGFILE[i]);
+  } else if (!store_in_row(kPairs, settings, i, set) && !store_in(kWideNumbers, settings, set) &&
+             !store_in(kNumbers, settings, set) && !store_in(kColours, settings, set) &&
+             !store_in(kNames, settings, set)) {
+    store_in(kTexts, settings, set);
+  }
+}
+
+/// Takes the file's entries into the settings, each key's first one.
+class SettingsEntries final : public ConfigEntries {
+ public:
+  explicit SettingsEntries(MonitorSettings& settings) : settings_(settings) {}
+
+  bool wants(std::string_view name, std::size_t& max_length) override {
+    int n = 0;
+    const int index = find_setting_key(name, n);
+    if (index < 0) {
       return false;
     }
-    value = read_int16(found.view());
+    const SettingKey& key = *kSettingKeys[index];
+    if (n > numbers_held(key.numbering) || given(index, n)) {
+      return false;
+    }
+    marks_[index] |= mark(n);
+    index_ = index;
+    n_ = n;
+    max_length = key.kind == SettingKind::text ? config_text_bytes(key.chars_read)
+                                               : std::size_t(key.chars_read);
     return true;
   }
 
-  bool wide_number(const SettingKey& key, std::int32_t& value) {
-    std::int16_t narrow = 0;
-    if (!number(key, narrow)) {
-      return false;
-    }
-    value = narrow;
+  bool take(std::string_view value) override {
+    store(settings_, n_, ValueStore{value, *kSettingKeys[index_]});
     return true;
   }
 
-  /// A colour: only the low byte of the number counts.
-  bool colour(const SettingKey& key, std::uint8_t& value, int n) {
-    std::int16_t number_read = 0;
-    if (!number(key, number_read, n)) {
-      return false;
-    }
-    value = std::uint8_t(number_read & 0xFF);
-    return true;
-  }
+  /// Whether the file gave the key at `index` of kSettingKeys with number `n`.
+  bool given(int index, int n = 0) const { return (marks_[index] & mark(n)) != 0; }
 
  private:
-  ConfigLookup& config_;
-  PathText path_;
-  bool usable_ = false;
+  /// A key's mark for number `n`: one bit for each number the settings hold.
+  static std::uint32_t mark(int n) { return std::uint32_t(1) << (n > 0 ? n - 1 : 0); }
+  static_assert(kMaxDisplayLines <= 32 && kMaxLogNodes <= 32 && kMaxLogKeys <= 32);
+
+  MonitorSettings& settings_;
+  int index_ = 0;
+  int n_ = 0;
+  std::uint32_t marks_[std::size(kSettingKeys)] = {};
 };
 
 /// A field length the field text has room for: above the room acts as the room, a
@@ -87,36 +194,16 @@ std::int16_t usable_field_length(std::int16_t length) {
   return length < 0 ? std::int16_t(-1) : length;
 }
 
-void read_line_layout(SettingsLookup& lookup, int n, LineLayout& line) {
-  line.NODEY = std::int16_t(n);
-  line.NAMEY = std::int16_t(n);
-  line.ACTIY = std::int16_t(n);
-  lookup.number(kNodeXKey, line.NODEX, n);
-  lookup.number(kNodeYKey, line.NODEY, n);
-  lookup.colour(kNodeColorKey, line.NODECOLOR, n);
-  lookup.number(kNameXKey, line.NAMEX, n);
-  lookup.number(kNameYKey, line.NAMEY, n);
-  lookup.colour(kNameColorKey, line.NAMECOLOR, n);
-  lookup.number(kNameLengthKey, line.NAMELENGTH, n);
-  lookup.number(kActiXKey, line.ACTIX, n);
-  lookup.number(kActiYKey, line.ACTIY, n);
-  lookup.colour(kActiColorKey, line.ACTICOLOR, n);
-  lookup.number(kActiLengthKey, line.ACTILENGTH, n);
-  line.NAMELENGTH = usable_field_length(line.NAMELENGTH);
-  line.ACTILENGTH = usable_field_length(line.ACTILENGTH);
-}
-
 /// Keyword pairs up to the first gap: a keyword without its message is not counted.
-int read_log_keys(SettingsLookup& lookup, MonitorSettings& settings) {
-  for (int n = 1; n <= kMaxLogKeys; ++n) {
-    if (!lookup.text(kLogKeyKey, settings.LOGKEY[n - 1], n)) {
-      return n - 1;
-    }
-    if (!lookup.text(kLogMsgKey, settings.LOGMSG[n - 1], n)) {
-      return n - 1;
-    }
+int log_key_pairs(const SettingsEntries& entries) {
+  int pairs = 0;
+  const int keys = setting_key_index(kLogKeyKey);
+  const int messages = setting_key_index(kLogMsgKey);
+  while (pairs < kMaxLogKeys && entries.given(keys, pairs + 1) &&
+         entries.given(messages, pairs + 1)) {
+    ++pairs;
   }
-  return kMaxLogKeys;
+  return pairs;
 }
 
 }  // namespace
@@ -127,50 +214,45 @@ MonitorSettings read_settings(Host& host) {
 
 MonitorSettings read_settings(ConfigLookup& config, const HostValues& values, LayoutsRead layouts) {
   MonitorSettings settings;
-  SettingsLookup lookup(config, values);
-  const std::int32_t node_count = values.node_count;
+  settings.LINES = values.node_count;
+  settings.VISIBLE = values.node_count;
+  settings.LOGDEFAULT.assign(kNoActivityInfo);
+  for (int n = 1; n <= kMaxDisplayLines; ++n) {
+    LineLayout& line = settings.layout[n - 1];
+    line.NODEY = line.NAMEY = line.ACTIY = std::int16_t(n);
+  }
 
-  settings.LINES = node_count;
-  settings.VISIBLE = node_count;
-  lookup.wide_number(kLinesKey, settings.LINES);
-  lookup.wide_number(kVisibleKey, settings.VISIBLE);
+  SettingsEntries entries(settings);
+  PathText path;
+  if (settings_file_path(path, values.config_dir.view())) {
+    config.host_config_entries(path.c_str(), entries);
+  }
+
   if (settings.VISIBLE > kMaxDisplayLines) {
     settings.VISIBLE = kMaxDisplayLines;
   }
-  lookup.wide_number(kDelayKey, settings.DELAY);
-
+  // Only the display lines the monitor shows take their keys (every line for the
+  // check), and only the nodes it scrolls through, as far as the table goes, their
+  // log files.
   const int layout_lines = layouts == LayoutsRead::every_line ? kMaxDisplayLines : settings.VISIBLE;
-  for (int n = 1; n <= layout_lines; ++n) {
-    read_line_layout(lookup, n, settings.layout[n - 1]);
+  for (int n = 1; n <= kMaxDisplayLines; ++n) {
+    LineLayout& line = settings.layout[n - 1];
+    if (n > layout_lines) {
+      line = LineLayout{};
+    }
+    line.NAMELENGTH = usable_field_length(line.NAMELENGTH);
+    line.ACTILENGTH = usable_field_length(line.ACTILENGTH);
   }
-  const int log_nodes = settings.LINES < kMaxLogNodes ? settings.LINES : kMaxLogNodes;
-  for (int n = 1; n <= log_nodes; ++n) {
-    lookup.text(kLogFileKey, settings.LOGFILE[n - 1], n);
+  for (int n = settings.LINES < 0 ? 0 : settings.LINES; n < kMaxLogNodes; ++n) {
+    settings.LOGFILE[std::size_t(n)].clear();
   }
-
-  lookup.text(kLogNameKey, settings.LOGNAME);
-  lookup.wide_number(kLogSizeKey, settings.LOGSIZE);
   if (settings.LOGSIZE == 0) {
     settings.LOGSIZE = 1000;
   }
-  settings.LOGDEFAULT.assign(kNoActivityInfo);
-  lookup.text(kLogDefaultKey, settings.LOGDEFAULT);
-
-  lookup.number(kTimeXKey, settings.TIMEX);
-  lookup.number(kTimeYKey, settings.TIMEY);
-  lookup.colour(kTimeColorKey, settings.TIMECOLOR, 0);
-  lookup.text(kHideUserKey, settings.HIDEUSER);
-  lookup.text(kHideNameKey, settings.HIDENAME);
-  lookup.text(kHideActiKey, settings.HIDEACTI);
-  lookup.number(kStaleKey, settings.STALE);
   if (settings.STALE < 0) {
     settings.STALE = 0;
   }
-#if __STDC_HOSTED__  // DOS has no watch: TAVLIX.COM does not look WATCH up
-  lookup.number(kWatchKey, settings.WATCH);
-#endif
-
-  settings.log_key_count = read_log_keys(lookup, settings);
+  settings.log_key_count = log_key_pairs(entries);
   return settings;
 }
 

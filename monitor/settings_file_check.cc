@@ -79,17 +79,12 @@ int farthest_suggestion(std::string_view word) {
 }
 
 KeyMatch match_key(std::string_view name) {
-  std::size_t word_end = name.size();
-  while (word_end > 0 && name[word_end - 1] >= '0' && name[word_end - 1] <= '9') {
-    --word_end;
-  }
-  const std::string_view word = name.substr(0, word_end);
-  const std::string_view digits = name.substr(word_end);
-  const LeadingDecimal number = read_leading_decimal(digits);
-  // "%d" writes no leading zero, so NODEX01 is never looked up.
-  const bool plain_number = !digits.empty() && digits.size() <= 5 && digits[0] != '0';
+  const KeyNameParts parts = split_key_name(name);
+  const std::string_view word = parts.word;
+  const std::string_view digits = parts.digits;
+  const bool plain_number = parts.n != 0;
   KeyMatch match;
-  match.n = plain_number ? int(number.magnitude) : 0;
+  match.n = parts.n;
   for (const SysopWord& sysop_word : kSysopWords) {
     if (equals_ignoring_case(word, sysop_word.word)) {
       match.meaning = sysop_word.meaning;

@@ -15,6 +15,15 @@ MonitorSettings settings_for(TestHost& host, int node_count) {
   return read_settings(host);
 }
 
+/// The settings `host` reads from `text`, written as the tavlix.ini of `board`.
+MonitorSettings settings_from_file(TestHost& host, FixtureBoard& board, const std::string& text,
+                                   int node_count) {
+  board.write_file("tavlix.ini", text);
+  host.mutable_values().config_dir.assign(board.dir());
+  host.read_config_files(board.files());
+  return settings_for(host, node_count);
+}
+
 TEST(Settings, WithoutAFileEveryDefaultStands) {
   TestHost host;
   const MonitorSettings s = settings_for(host, 4);
@@ -48,14 +57,13 @@ TEST(Settings, WithoutAFileEveryDefaultStands) {
 
 TEST(Settings, ReadsTavlixIniInConfigDir) {
   FixtureBoard board;
-  board.write_file("tavlix.ini",
-                   "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
-                   "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
-                   "LOGKEY1=CONNECT\r\nSTALE=45\r\n");
   TestHost host;
-  host.mutable_values().config_dir.assign(board.dir());
-  host.read_config_files(board.files());
-  const MonitorSettings s = settings_for(host, 2);
+  const MonitorSettings s =
+      settings_from_file(host, board,
+                         "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
+                         "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
+                         "LOGKEY1=CONNECT\r\nSTALE=45\r\n",
+                         2);
   EXPECT_EQ(host.config_files_asked(), std::vector<std::string>{board.path("tavlix.ini")});
   EXPECT_EQ(s.LINES, 12);
   EXPECT_EQ(s.VISIBLE, 3);
@@ -68,6 +76,39 @@ TEST(Settings, ReadsTavlixIniInConfigDir) {
   EXPECT_EQ(s.LOGKEY[0].view(), "CONNECT");
   EXPECT_EQ(s.LOGMSG[0].view(), "a;b");
   EXPECT_EQ(s.STALE, 45);
+}
+
+// The file is read in one pass: each entry goes to the key whose name it is, letter
+// case ignored, and the first entry of a key counts, however it is spelt.
+TEST(Settings, EachEntryGoesToTheKeyItNamesAndTheFirstCounts) {
+  FixtureBoard board;
+  TestHost host;
+  const MonitorSettings s =
+      settings_from_file(host, board,
+                         "VISIBLE=12\r\nnodex1=3\r\nNODEX1=9\r\nNODEX10=4\r\nNODEX02=7\r\n"
+                         "NAMEX 3=8\r\n  ActiX3\t= 20\r\nHIDEUSER=Sysop  \r\nHIDENAME=\r\n"
+                         "HIDENAME=Gast\r\nDELAY=100\r\nDelay=200\r\nLINES7=1\r\nLINES=5\r\n"
+                         "NODEX26=2\r\nLOGFILE33=x\r\nNODEX0=6\r\nNODEX=6\r\nLINES=6\r\n",
+                         2);
+  const struct {
+    const char* what;
+    int value;
+    int expected;
+  } numbers[] = {
+      {"VISIBLE", s.VISIBLE, 12},
+      {"NODEX1, first of two spellings", s.layout[0].NODEX, 3},
+      {"NODEX10, not NODEX1", s.layout[9].NODEX, 4},
+      {"NODEX02 names no key", s.layout[1].NODEX, 1},
+      {"NAMEX 3 names no key", s.layout[2].NAMEX, 5},
+      {"ACTIX3 among blanks", s.layout[2].ACTIX, 20},
+      {"DELAY, the first", s.DELAY, 100},
+      {"LINES, not LINES7, the first", s.LINES, 5},
+  };
+  for (const auto& n : numbers) {
+    EXPECT_EQ(n.value, n.expected) << n.what;
+  }
+  EXPECT_EQ(s.HIDEUSER.view(), "Sysop  ");
+  EXPECT_TRUE(s.HIDENAME.empty());
 }
 
 // Each key is read with its own most characters: a longer value is cut there.
