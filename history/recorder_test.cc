@@ -2,8 +2,9 @@
 // calls with their activities and durations (a clock step inside a call too), the
 // names kept or not, a restart that goes on with the calls left open, a corrupt file
 // set aside, a second recorder that only reads, old rows forgotten, one name forgotten,
-// the totals per activity kept beside the rows equal to the rows' own sums in any zone,
-// and an older file moved forward.
+// a call of weeks on the timeline of a day long after it began, the totals per
+// activity kept beside the rows equal to the rows' own sums in any zone, and an older
+// file moved forward.
 #include "history/recorder.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,25 @@ TEST_F(RecorderTest, ARestartGoesOnWithTheCallersStillOnLineAndMarksTheGap) {
   const CallRow& bert = calls[1];
   EXPECT_FALSE(bert.end_known);
   EXPECT_EQ(bert.activities.size(), 1u);
+}
+
+TEST_F(RecorderTest, ACallOfMoreThanAWeekIsOnTheTimelineOfEachDayItWasOnLine) {
+  const long week = 7 * 86400;
+  {
+    auto writer = recorder();
+    refresh(*writer, 10000, 0, {{1, kFree, "Waiting"}, {2, kFree, "Waiting"}});
+    refresh(*writer, 10010, 10, {{1, "Anna", "Mail"}, {2, "Bert", "Files"}});
+    refresh(*writer, 10010 + 2 * week, 2 * week, {{1, kFree, "Waiting"}, {2, "Bert", "Chat"}});
+  }
+  // Ended two weeks on, and still on line, both begun long before the day.
+  const std::vector<CallRow> calls =
+      RecordReader(path_).calls_between(10000 + 2 * week - 3600, 10000 + 2 * week + 3600, {});
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "Anna");
+  EXPECT_EQ(calls[0].end, 10010 + 2 * week);
+  EXPECT_EQ(calls[1].name, "Bert");
+  EXPECT_FALSE(calls[1].end.has_value());
+  EXPECT_EQ(calls[1].most, "Files");
 }
 
 TEST_F(RecorderTest, ACorruptFileIsSetAsideAndANewOneStarted) {
