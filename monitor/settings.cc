@@ -27,6 +27,17 @@ constexpr int numbers_held(KeyNumbering numbering) {
   return 1;
 }
 
+/// Whether the room of a value holds every text key's characters in UTF-8.
+constexpr bool every_text_fits() {
+  for (const SettingKey* key : kSettingKeys) {
+    if (key->kind == SettingKind::text && config_text_bytes(key->chars_read) >= kConfigValueRoom) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(every_text_fits(), "a text key's value in UTF-8 must fit the room of a value");
+
 /// Stores a value into the field of its key, as the field's type and the key's kind
 /// want it: a number in 16 bits (widened where the field is wider), a colour's low
 /// byte, a text in code page 437, a path as written.
