@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "history/activity_totals.h"
 #include "history/record_schema.h"
 #include "outside/board_snapshot.h"
 
@@ -438,6 +439,7 @@ void Recorder::apply(const Write& write) {
         sql("UPDATE calls SET end = start + duration, end_known = 0 WHERE id = ?")
             .bind(*stale)
             .run();
+        sql(add_ended_call_sql()).bind(*stale).run();
       }
       sql("INSERT INTO calls(node, name, start, start_known) VALUES(?, ?, ?, ?)")
           .bind(write.node, write.name, write.start, int(write.start_known))
@@ -471,6 +473,7 @@ void Recorder::apply(const Write& write) {
         sql("UPDATE calls SET end = ?, duration = ? WHERE id = ?")
             .bind(write.at, write.offset, *call)
             .run();
+        sql(add_ended_call_sql()).bind(*call).run();
       }
       return;
     case Write::Kind::free:
@@ -485,6 +488,7 @@ void Recorder::apply(const Write& write) {
         sql("UPDATE calls SET duration = ?, end = start + ?, end_known = 0 WHERE id = ?")
             .bind(write.offset, write.offset, *call)
             .run();
+        sql(add_ended_call_sql()).bind(*call).run();
       }
       return;
     case Write::Kind::close_free_left:
@@ -505,10 +509,11 @@ void Recorder::apply(const Write& write) {
     case Write::Kind::seen_at:
       return;  // the batch's time is written with every batch
     case Write::Kind::cleanup:
-      sql("DELETE FROM activities WHERE call IN (SELECT id FROM calls WHERE end < ?)")
+      start_leaving(*db_);
+      Statement(db_->handle(), "INSERT INTO leaving SELECT id FROM calls WHERE end < ?")
           .bind(write.at)
           .run();
-      sql("DELETE FROM calls WHERE end < ?").bind(write.at).run();
+      delete_leaving(*db_);
       sql("DELETE FROM free_activities WHERE start < ? AND duration IS NOT NULL")
           .bind(write.at)
           .run();
@@ -518,18 +523,16 @@ void Recorder::apply(const Write& write) {
 
 long forget_name(const std::string& path, const std::string& name) {
   Database db(path, true, 5000);
-  check_record_version(db);
+  prepare_record(db);
   db.exec("PRAGMA secure_delete = ON");
   Transaction transaction(db);
-  db.exec("CREATE TEMP TABLE IF NOT EXISTS forgotten(id INTEGER PRIMARY KEY)");
+  start_leaving(db);
   Statement(db.handle(),
-            "INSERT OR IGNORE INTO forgotten SELECT id FROM calls WHERE name = ?1 COLLATE NOCASE "
+            "INSERT OR IGNORE INTO leaving SELECT id FROM calls WHERE name = ?1 COLLATE NOCASE "
             "UNION SELECT call FROM activities WHERE name = ?1 COLLATE NOCASE")
       .bind(name)
       .run();
-  db.exec(
-      "DELETE FROM activities WHERE call IN forgotten; DELETE FROM calls WHERE id IN forgotten;");
-  const long forgotten = long(sqlite3_changes(db.handle()));
+  const long forgotten = delete_leaving(db);
   transaction.commit();
   // The old pages the write-ahead log still holds go into the file, overwritten.
   sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

@@ -244,15 +244,6 @@ class SettingsEntries final : public ConfigEntries {
   std::uint32_t marks_[std::size_t(SettingId::count)] = {};
 };
 
-/// A field length the field text has room for: above the room acts as the room, a
-/// negative value as "leave the text as it is".
-std::int16_t usable_field_length(std::int16_t length) {
-  if (length > kMaxFieldLength) {
-    return kMaxFieldLength;
-  }
-  return length < 0 ? std::int16_t(-1) : length;
-}
-
 /// Keyword pairs up to the first gap: a keyword without its message is not counted.
 int log_key_pairs(const SettingsEntries& entries) {
   int pairs = 0;

@@ -292,8 +292,8 @@ class LineCheck {
     if (&key != &kNameLengthKey && &key != &kActiLengthKey) {
       return;
     }
-    const int length = read_int16(value.substr(0, key.chars_read));
-    if (length >= -1 && length <= kMaxFieldLength) {
+    const std::int16_t length = read_int16(value.substr(0, key.chars_read));
+    if (usable_field_length(length) == length) {
       return;
     }
     Finding finding = at_line(Severity::problem, name);
@@ -458,12 +458,7 @@ bool report_settings_file(CheckContext& context) {
   }
   const ConfigEncoding encoding = read_config_encoding(context.input.files, path);
   if (state == FileProbe::State::unreadable || !encoding.opened) {
-    Finding finding = context.about_file(Severity::problem, context.settings_path.view());
-    finding.what.assign("the settings file cannot be read");
-    append_reason(finding.what.sink(), reason.view());
-    finding.instead.assign("the defaults apply");
-    finding.mend.assign("let the monitor's user read it, or put a readable file in its place");
-    context.sink.add(finding);
+    report_unreadable_settings_file(context.settings_path.view(), reason.view(), context.sink);
     return false;
   }
   constexpr const char* kForDos =
@@ -505,6 +500,17 @@ void take_given_number(const CheckContext& context, const ConfigLine& line, cons
 }
 
 }  // namespace
+
+void report_unreadable_settings_file(std::string_view path, std::string_view reason,
+                                     FindingSink& sink) {
+  Finding finding;
+  finding.file = path;
+  finding.what.assign("the settings file cannot be read");
+  append_reason(finding.what.sink(), reason);
+  finding.instead.assign("the defaults apply");
+  finding.mend.assign("let the monitor's user read it, or put a readable file in its place");
+  sink.add(finding);
+}
 
 void check_settings_file(CheckContext& context) {
   context.settings_readable = report_settings_file(context);
