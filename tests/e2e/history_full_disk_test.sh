@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The record on a full file system (a small tmpfs this script mounts; skipped where it
 # may not): tavweb warns once that the record pauses, the live board goes on, and once
-# there is room again the record says it writes again and holds the calls of the
-# pause.
+# there is room again the record tries again by itself, on a board that stays quiet,
+# says it writes again and holds the calls of the pause.
 set -uo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/record.sh"
@@ -40,7 +40,7 @@ while ! grep -q "cannot be written" "$board/tavweb.out" && [ "$call" -lt 300 ]; 
   on_line "" "" "" ""
   sleep 0.4
 done
-grep -q "the record $record cannot be written (the disk is full): it pauses, keeps what it would write and tries again as the board changes, at most every 5 s; the live board goes on" \
+grep -q "the record $record cannot be written (the disk is full): it pauses, keeps what it would write and tries again by itself, every few seconds; the live board goes on" \
   "$board/tavweb.out" || fail "no warning of the full disk after $call calls"
 [ "$(grep -c "cannot be written" "$board/tavweb.out")" = 1 ] || fail "the warning came more than once"
 # The live board goes on.
@@ -53,14 +53,11 @@ curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' || fail "the live bo
 on_line "" "" "" ""
 sleep 0.3
 
-# Room again: the record writes what waited, at the board's next changes.
+# Room again, and the board stays quiet: the record's own retries write what waited.
 rm -f "$disk/filler"
-for tries in $(seq 100); do
+for tries in $(seq 600); do
   grep -q "is written again" "$board/tavweb.out" && break
-  on_line "" "" "Room Rita" ""  # the record tries again as the board changes
-  sleep 0.4
-  on_line "" "" "" ""
-  sleep 0.4
+  sleep 0.1
 done
 grep -q "the record $record is written again" "$board/tavweb.out" || fail "the record did not resume"
 "$TAV_BIN/tavlast" --history "$record" --name "Paused Pete" | grep -q "Paused Pete" ||
