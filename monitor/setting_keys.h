@@ -138,7 +138,6 @@ inline constexpr const SettingKey* kSettingKeys[] = {
 };
 static_assert(std::size(kSettingKeys) == std::size_t(SettingId::count), "a key for each id");
 
-
 /// Room of a key's name: the longest word and a five-digit number.
 using KeyName = Text<24>;
 
