@@ -1,8 +1,10 @@
 #include "history/tavlast_program.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "history/record_json.h"
 #include "history/record_queries.h"
@@ -52,29 +54,65 @@ std::string duration_text(std::int64_t seconds) {
   return text;
 }
 
+/// The bytes of the UTF-8 character that begins with `lead`.
+std::size_t character_length(unsigned char lead) {
+  return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+}
+
 /// `text` (UTF-8) cut or padded to `width` characters.
 std::string column(const std::string& text, std::size_t width) {
   std::string out;
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t length = 1;
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0xf0) {
-      length = 4;
-    } else if (lead >= 0xe0) {
-      length = 3;
-    } else if (lead >= 0xc0) {
-      length = 2;
-    }
-    if (characters + 1 > width) {
-      break;
-    }
+  for (std::size_t i = 0; i < text.size() && characters < width; ++characters) {
+    const std::size_t length = character_length(static_cast<unsigned char>(text[i]));
     out.append(text, i, length);
-    ++characters;
     i += length;
   }
   out.append(width - characters, ' ');
   return out;
+}
+
+/// Each line of `text` (UTF-8) cut to `width` characters, so that a terminal
+/// narrower than the report wraps none of its rows; 0 cuts nothing.
+std::string cut_lines(const std::string& text, std::size_t width) {
+  if (width == 0) {
+    return text;
+  }
+  std::string out;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = character_length(static_cast<unsigned char>(text[i]));
+    if (text[i] == '\n') {
+      characters = 0;
+      out += '\n';
+    } else if (characters < width) {
+      out.append(text, i, length);
+      ++characters;
+    }
+    i += length;
+  }
+  return out;
+}
+
+/// Why the record at `path` cannot be opened, in the file system's words where
+/// they say more than SQLite's (a missing file, a directory, a file this user may
+/// not read, an empty file); empty where they say nothing more.
+std::string unopened_reason(const std::string& path) {
+  std::error_code failure;
+  const auto status = std::filesystem::status(path, failure);
+  if (!std::filesystem::exists(status)) {
+    return "no such file (tavweb makes it; see --history)";
+  }
+  if (std::filesystem::is_directory(status)) {
+    return "it is a directory";
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return std::strerror(errno);
+  }
+  const bool empty = std::fgetc(file) == EOF;
+  std::fclose(file);
+  return empty ? "an empty file, no record of calls" : "";
 }
 
 bool parse_whole(std::string_view text, long most, long& value) {
@@ -193,7 +231,8 @@ std::optional<std::int64_t> parse_report_time(std::string_view text, std::time_t
   return std::int64_t(std::mktime(&at));
 }
 
-LastReport run_tavlast(const ProgramOptions& options, const std::string& path, std::time_t now) {
+LastReport run_tavlast(const ProgramOptions& options, const std::string& path, std::time_t now,
+                       std::size_t width) {
   LastReport report;
   const auto wrong = [&](const std::string& message) {
     report.error = "tavlast: " + message + "\nTry 'tavlast --help' for more information.\n";
@@ -271,10 +310,13 @@ LastReport run_tavlast(const ProgramOptions& options, const std::string& path, s
     if (options.json) {
       report.output = json.dump(2) + "\n";
     }
+    if (!options.json) {
+      report.output = cut_lines(report.output, width);
+    }
   } catch (const DatabaseError& error) {
-    report.error = "tavlast: cannot read the record " + path + ": " + error.what() +
-                   (error.code() == SQLITE_CANTOPEN ? " (tavweb makes it; see --history)" : "") +
-                   "\n";
+    const std::string reason = unopened_reason(path);
+    report.error = "tavlast: cannot read the record " + path + ": " +
+                   (reason.empty() ? error.what() : reason) + "\n";
     report.status = kLastNoRecord;
   }
   return report;

@@ -34,7 +34,9 @@ struct LastReport {
 };
 
 /// tavlast's run once its options are read: the record at `path` (empty: no place
-/// known) reported as `options` say, at `now`.
-LastReport run_tavlast(const ProgramOptions& options, const std::string& path, std::time_t now);
+/// known) reported as `options` say, at `now`; each line of a text report cut to
+/// `width` characters (a terminal's columns; 0, for a pipe, cuts nothing).
+LastReport run_tavlast(const ProgramOptions& options, const std::string& path, std::time_t now,
+                       std::size_t width = 0);
 
 }  // namespace tav::history
