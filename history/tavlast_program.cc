@@ -269,7 +269,7 @@ LastReport run_tavlast(const ProgramOptions& options, const std::string& path, s
                                   !activity);
     }
     if (options.json) {
-      report.output = json.dump(2) + "\n";
+      report.output = record_json_text(json, 2) + "\n";
     }
   } catch (const DatabaseError& error) {
     report.error = "tavlast: cannot read the record " + path + ": " + error.what() +
