@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "history/activity_totals.h"
 #include "history/record_schema.h"
 #include "outside/board_snapshot.h"
@@ -206,11 +202,6 @@ void Recorder::run_own_thread() {
   while (!stopping_) {
     if (handed_) {
       record_held(*handed_->events, handed_->moment);
-#ifdef __GLIBC__
-      // What those writes took, now free, goes back to the system rather than stay
-      // with this thread for good.
-      malloc_trim(0);
-#endif
       handed_.reset();
       written_.notify_all();
       continue;

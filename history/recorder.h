@@ -15,7 +15,7 @@
 //   own thread (a few seconds, then less often), not with the board's refreshes.
 // - A refresh of many events (a big board's first) is written on that thread while
 //   the refresh waits, so that the memory its writes take comes from the thread's
-//   own and goes back after, leaving no holes in the server's.
+//   own and leaves no holes in the server's.
 // - A corrupt file is kept aside under a name of its own, with a message, and a new
 //   one is started.
 // - A second recorder on one file says so and only reads it (the first holds a lock
