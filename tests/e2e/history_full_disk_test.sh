@@ -18,6 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { cat "$board/tavweb.out"; }
 if ! mount -t tmpfs -o size=512k tmpfs "$disk" 2>"$board/mount.err"; then
   echo "SKIP: cannot mount a tmpfs here ($(cat "$board/mount.err")): the full disk is not tried"
@@ -45,20 +46,14 @@ grep -q "the record $record cannot be written (the disk is full): it pauses, kee
 [ "$(grep -c "cannot be written" "$board/tavweb.out")" = 1 ] || fail "the warning came more than once"
 # The live board goes on.
 on_line "" "Paused Pete" "" ""
-for tries in $(seq 100); do
-  curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' && break
-  sleep 0.1
-done
-curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' || fail "the live board stopped"
+serves_pete() { grep -q '"name":"Paused Pete"' <<<"$(curl -s "${url}nodes.json")"; }
+wait_until serves_pete || fail "the live board stopped"
 on_line "" "" "" ""
 sleep 0.3
 
 # Room again, and the board stays quiet: the record's own retries write what waited.
 rm -f "$disk/filler"
-for tries in $(seq 600); do
-  grep -q "is written again" "$board/tavweb.out" && break
-  sleep 0.1
-done
+wait_until grep -q "is written again" "$board/tavweb.out" || true
 grep -q "the record $record is written again" "$board/tavweb.out" || fail "the record did not resume"
 "$TAV_BIN/tavlast" --history "$record" --name "Paused Pete" | grep -q "Paused Pete" ||
   fail "the call of the pause is not in the record"
