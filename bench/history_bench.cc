@@ -3,13 +3,18 @@
 // 1. tavweb's CPU per refresh with the record on, on the busy demo board (tavsim's
 //    simulation, 50 events between two refreshes as at 50 events a second and the
 //    demo's DELAY 1000), against the same refreshes with it off: two boards played
-//    from one seed, refreshed in turn, only the refreshes timed.
+//    from one seed, refreshed in turn, only the refreshes timed (the process's CPU,
+//    every thread's; the recorder writes on the refresh's own, its retry thread only
+//    wakes while paused, and a record that paused is reported as not measured).
 // 2. A generated year of a busy board (16 nodes, 200 calls a day, 10 activities a
 //    call) written as the recorder writes it: the file's size against the rows' raw
 //    bytes (each integer as 8 bytes, each text as its UTF-8 bytes).
 // 3. On that year: the last 20 callers, one day's timeline, a year's totals per
 //    activity through the record's reader, against SQLite's own time for the same
-//    statements stepped bare; the median of several runs.
+//    statements with the same values stepped bare (the timeline's and the totals'
+//    checked to give the reader's rows); the median of several runs. Beside them the
+//    year's totals per activity read from the rows alone, as a file of the earlier
+//    version gives them, and the totals per day and per user.
 // 4. A call's end to its row on disk: the refresh that sees the end writes it
 //    before it returns; the time it takes, and the row read back at once.
 //
@@ -23,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,8 +37,10 @@
 #include "core/config_file.h"
 #include "core/config_lookup.h"
 #include "demo/board_simulator.h"
+#include "history/activity_totals.h"
 #include "history/record_queries.h"
 #include "history/record_schema.h"
+#include "history/record_statements.h"
 #include "history/recorder.h"
 #include "monitor/settings.h"
 #include "platform/posix/posix_clock.h"
@@ -119,6 +128,12 @@ struct RecordListener : web::BoardListener {
   history::Recorder& recorder;
 };
 
+std::string format_figure(const char* format, double a, double b) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
 void refresh_cpu(int refreshes) {
   const fs::path dir = temporary_dir();
   fs::create_directories(dir / "off");
@@ -147,10 +162,14 @@ void refresh_cpu(int refreshes) {
     }
     events += long(on.replies->changed().size());
   }
+  // A record that paused wrote nothing: its figure would flatter it.
+  const std::string measured =
+      recorder.paused() ? std::string("not measured: the record paused")
+                        : format_figure("%.1f µs (%.3f times)", on_us / refreshes, on_us / off_us);
   std::printf(
       "| tavweb CPU per refresh with the record on, busy demo board (%d refreshes, "
-      "%.1f lines changed each) | %.1f µs off | ≤ 1.05 times | %.1f µs (%.3f times) |\n",
-      refreshes, double(events) / refreshes, off_us / refreshes, on_us / refreshes, on_us / off_us);
+      "%.1f lines changed each) | %.1f µs off | ≤ 1.05 times | %s |\n",
+      refreshes, double(events) / refreshes, off_us / refreshes, measured.c_str());
   fs::remove_all(dir);
 }
 
@@ -192,6 +211,7 @@ Year generate_year(const std::string& path) {
   history::Statement activity(db.handle(),
                               "INSERT INTO activities(call, seq, offset, duration, text, name) "
                               "VALUES(?, ?, ?, ?, ?, NULL)");
+  history::Statement add_ended(db.handle(), history::add_ended_call_sql());
   for (int day = 0; day < 365; ++day) {
     history::Transaction transaction(db);
     const std::int64_t midnight = first + std::int64_t(day) * 86400;
@@ -208,6 +228,7 @@ Year generate_year(const std::string& path) {
         activity.bind(id, seq, duration * seq / 10, duration / 10, text).run();
         year.raw_bytes += 8 * 4 + std::int64_t(text.size());
       }
+      add_ended.bind(id).run();
     }
     transaction.commit();
     year.last_day = midnight;
@@ -228,24 +249,38 @@ double median_ms(Run run, int times = 9) {
   return runs[runs.size() / 2];
 }
 
-/// Prepares and steps `sql` with its parameters bound, reading nothing: SQLite's own
-/// time for the statement.
-void bare(sqlite3* db, const char* sql, std::int64_t a, std::int64_t b) {
+/// Prepares `sql`, binds ?1 node 0 (every node), ?2 NULL (every name) and `values`
+/// from ?3 on (none: NULL), and steps it to its end reading nothing: SQLite's own time
+/// for the statement. The rows it gave.
+long bare(sqlite3* db, const char* sql, std::initializer_list<std::optional<std::int64_t>> values) {
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  sqlite3_bind_int64(statement, 1, 0);  // every node
+  sqlite3_bind_int64(statement, 1, 0);
   sqlite3_bind_null(statement, 2);
-  if (a != 0) {
-    sqlite3_bind_int64(statement, 3, a);
-    sqlite3_bind_int64(statement, 4, b);
-  } else {
-    sqlite3_bind_null(statement, 3);
-    sqlite3_bind_null(statement, 4);
+  int index = 3;
+  for (const std::optional<std::int64_t>& value : values) {
+    if (value) {
+      sqlite3_bind_int64(statement, index++, *value);
+    } else {
+      sqlite3_bind_null(statement, index++);
+    }
   }
-  sqlite3_bind_int64(statement, 5, 20);
+  long rows = 0;
   while (sqlite3_step(statement) == SQLITE_ROW) {
+    ++rows;
   }
   sqlite3_finalize(statement);
+  return rows;
+}
+
+/// The rows the timeline statement gives for `calls`: one per activity, one for a call
+/// with none.
+long timeline_rows(const std::vector<history::CallRow>& calls) {
+  long rows = 0;
+  for (const history::CallRow& call : calls) {
+    rows += long(std::max<std::size_t>(call.activities.size(), 1));
+  }
+  return rows;
 }
 
 void year_of_calls() {
@@ -262,7 +297,10 @@ void year_of_calls() {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   const history::CallFilter all;
-  const std::int64_t day_from = year.last_day, day_to = year.last_day + 86400;
+  history::CallFilter last_day;
+  last_day.since = year.last_day;
+  last_day.until = year.last_day + 86400;
+  const history::SpanBounds day(last_day, false), year_rows(all, false), year_days(all, true);
   const double last_ours = median_ms([&] { reader.last_calls(all, 20); });
   const double last_bare = median_ms([&] {
     bare(db,
@@ -272,36 +310,51 @@ void year_of_calls() {
          "WHERE (?1 = 0 OR calls.node = ?1) AND (?2 IS NULL OR calls.name = ?2 COLLATE NOCASE) "
          "AND (?3 IS NULL OR coalesce(calls.end, calls.start + calls.duration) >= ?3) AND (?4 IS "
          "NULL OR calls.start < ?4) ORDER BY start DESC, id DESC LIMIT ?5",
-         0, 0);
+         {std::nullopt, std::nullopt, 20});
   });
-  const double day_ours = median_ms([&] { reader.calls_between(day_from, day_to, all); });
+  // The floors are the reader's own statements with its values: the same rows and
+  // columns, stepped with nothing read.
+  long day_rows = 0, day_bare_rows = 0, totals_rows = 0, totals_bare_rows = 0;
+  const double day_ours = median_ms([&] {
+    day_rows = timeline_rows(reader.calls_between(*last_day.since, *last_day.until, all));
+  });
   const double day_bare = median_ms([&] {
-    bare(db,
-         "SELECT calls.id, a.text, a.offset, coalesce(a.duration, calls.duration - a.offset), "
-         "a.name FROM calls JOIN activities a ON a.call = calls.id WHERE (?1 = 0 OR calls.node "
-         "= ?1) AND (?2 IS NULL OR calls.name = ?2) AND coalesce(calls.end, calls.start + "
-         "calls.duration) >= ?3 AND calls.start < ?4 AND start >= ?3 - 604800 ORDER BY "
-         "calls.node, calls.start, calls.id, a.seq",
-         day_from, day_to);
+    day_bare_rows = bare(db, history::timeline_statement(),
+                         {day.since, day.until, day.lower_end, day.upper_start});
   });
-  const double totals_ours = median_ms([&] { reader.totals_per_activity(all); }, 5);
+  const double totals_ours =
+      median_ms([&] { totals_rows = long(reader.totals_per_activity(all).size()); }, 5);
   const double totals_bare = median_ms(
       [&] {
-        bare(db,
-             "SELECT activities.text, count(DISTINCT call), sum(max(coalesce(activities.duration, "
-             "calls.duration - offset), 0)) AS seconds FROM calls JOIN activities ON call = "
-             "calls.id WHERE (?1 = 0 OR calls.node = ?1) AND (?2 IS NULL OR calls.name = ?2) "
-             "AND (?3 IS NULL OR ?3) AND (?4 IS NULL OR ?4) GROUP BY activities.text ORDER BY "
-             "seconds DESC, 1",
-             0, 0);
+        totals_bare_rows = bare(db, history::activity_totals_statement(true),
+                                {year_days.since, year_days.until, year_days.lower_end,
+                                 year_days.upper_start, year_days.first_day, year_days.end_day});
       },
       5);
+  const double totals_from_rows = median_ms(
+      [&] {
+        bare(db, history::activity_totals_statement(false),
+             {year_rows.since, year_rows.until, year_rows.lower_end, year_rows.upper_start});
+      },
+      3);
+  if (day_rows != day_bare_rows || totals_rows != totals_bare_rows) {
+    std::fprintf(stderr, "history_bench: the floors gave other rows (%ld/%ld, %ld/%ld)\n", day_rows,
+                 day_bare_rows, totals_rows, totals_bare_rows);
+    std::exit(1);
+  }
   std::printf(
       "| last 20 callers; one day's timeline; a year's totals per activity | SQLite's own "
       "time for the bare query: %.2f / %.2f / %.1f ms | each ≤ 1.5 times, and ≤ 5 / 20 / "
       "200 ms | %.2f / %.2f / %.1f ms (%.2f / %.2f / %.2f times) |\n",
       last_bare, day_bare, totals_bare, last_ours, day_ours, totals_ours, last_ours / last_bare,
       day_ours / day_bare, totals_ours / totals_bare);
+  const double per_day = median_ms([&] { reader.totals_per_day(all); }, 5);
+  const double per_user = median_ms([&] { reader.totals_per_user(all); }, 5);
+  std::printf(
+      "| a year's totals per activity from the rows alone (a file of the earlier version); per "
+      "day; per user | — | "
+      "≤ 200 ms | %.1f / %.1f / %.1f ms |\n",
+      totals_from_rows, per_day, per_user);
   sqlite3_close(db);
   fs::remove_all(dir);
 }

@@ -79,22 +79,44 @@ void ConfigReader::append_rest_of_value(TextSink value, std::size_t max_length) 
   }
 }
 
-bool find_config_value(FileService& files, const char* path, std::string_view key, TextSink value,
-                       std::size_t max_length) {
+void read_config_entries(FileService& files, const char* path, ConfigEntries& entries) {
   ConfigReader reader(files, path);
   ConfigLine line;
+  Text<kConfigValueRoom> value;
   while (reader.next(line)) {
-    if (line.kind != ConfigLine::Kind::entry || line.key.empty() ||
-        !equals_ignoring_case(line.key, key)) {
+    if (line.kind != ConfigLine::Kind::entry || line.key.empty()) {
       continue;
     }
-    value.clear();
-    value.append(line.value);
-    reader.append_rest_of_value(value, max_length);
-    value.cut_to(max_length);
-    return true;
+    std::size_t wanted = 0;
+    if (!entries.wants(line.key, wanted)) {
+      continue;
+    }
+    value.assign(line.value);
+    reader.append_rest_of_value(value.sink(), wanted);
+    value.cut_to(wanted);
+    if (!entries.take(value.view())) {
+      return;
+    }
   }
+}
+
+bool FirstValueOf::wants(std::string_view key, std::size_t& max_length) {
+  const std::size_t room = kConfigValueRoom - 1;
+  max_length = max_length_ < room ? max_length_ : room;
+  return equals_ignoring_case(key, key_);
+}
+
+bool FirstValueOf::take(std::string_view value) {
+  value_.assign(value);
+  found_ = true;
   return false;
+}
+
+bool find_config_value(FileService& files, const char* path, std::string_view key, TextSink value,
+                       std::size_t max_length) {
+  FirstValueOf first(key, value, max_length);
+  read_config_entries(files, path, first);
+  return first.found();
 }
 
 namespace {

@@ -8,17 +8,19 @@
 // A key given twice: the first one counts. A line longer than the reader's buffer is
 // read in pieces, and only the start of a line can ever be taken for a key. A zero
 // byte ends the text of its line. A UTF-8 byte-order mark at the start of the file is
-// skipped. Each line's texts are read as the line is written (ConfigLookup::
-// host_config_text): UTF-8 or code page 437. Only the first kConfigReadLimit bytes of the file are
-// read: a key after them is not found, and a file that never ends (a device) cannot hold the
-// monitor up.
+// skipped. Each line's texts are read as the line is written (take_config_text,
+// core/config_lookup.h): UTF-8 or code page 437. Only the first kConfigReadLimit bytes
+// of the file are read: a key after them is not found, and a file that never ends (a
+// device) cannot hold the monitor up.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include "core/cp437.h"
 #include "core/file_service.h"
 #include "core/input_text.h"
+#include "core/path_text.h"
 #include "core/text.h"
 #include "core/text_file.h"
 
@@ -65,6 +67,48 @@ class ConfigReader {
   Text<128> piece_;
   bool at_line_start_ = true;  ///< the next piece read starts a line
   int line_number_ = 0;
+};
+
+/// The room of a value as the entries are handed on: a whole path, and three bytes in
+/// UTF-8 for each character of code page 437 of a text as long as a path (on DOS,
+/// whose stack has less room to spare, of the settings' texts, which are shorter).
+inline constexpr std::size_t kConfigValueRoom = kOtherCharsets ? kPathRoom * 3 : kPathRoom;
+
+/// What the entries of a configuration file are handed to, one at a time in the
+/// file's order, so that a reader of many keys reads the file once.
+class ConfigEntries {
+ public:
+  /// Whether the entry of `key` is wanted, with in `max_length` the most characters
+  /// of its value that are (at most kConfigValueRoom - 1); false skips the entry.
+  virtual bool wants(std::string_view key, std::size_t& max_length) = 0;
+  /// Takes the value of the entry just wanted, at most that many characters of it;
+  /// false ends the reading.
+  virtual bool take(std::string_view value) = 0;
+
+ protected:
+  ~ConfigEntries() = default;
+};
+
+/// Hands each entry of the configuration file `path` (those with a key) to `entries`.
+void read_config_entries(FileService& files, const char* path, ConfigEntries& entries);
+
+/// The value of one key: its first entry, as the file's rule has it.
+class FirstValueOf final : public ConfigEntries {
+ public:
+  /// At most `max_length` characters of the value (and never more than its room) go
+  /// to `value`, which is left as it was when the key is not found.
+  FirstValueOf(std::string_view key, TextSink value, std::size_t max_length)
+      : key_(key), value_(value), max_length_(max_length) {}
+
+  bool wants(std::string_view key, std::size_t& max_length) override;
+  bool take(std::string_view value) override;
+  bool found() const { return found_; }
+
+ private:
+  std::string_view key_;
+  TextSink value_;
+  std::size_t max_length_;
+  bool found_ = false;
 };
 
 /// Looks `key` up in the configuration file `path`: true when found, with at most

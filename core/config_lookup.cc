@@ -1,25 +1,35 @@
 #include "core/config_lookup.h"
 
-#include "core/config_file.h"
+#include "core/cp437.h"
+#include "core/input_text.h"
 #include "core/text_encoding.h"
 
 namespace tav {
 
-bool FileConfigLookup::host_config_value(const char* file, const char* key, TextSink value,
-                                         std::size_t max_length) {
-  return find_config_value(files_, file, key, value, max_length);
+bool ConfigLookup::host_config_value(const char* file, const char* key, TextSink value,
+                                     std::size_t max_length) {
+  FirstValueOf first(key, value, max_length);
+  host_config_entries(file, first);
+  return first.found();
 }
 
-bool ConfigLookup::text_as_written(const char* file, const char* key, TextSink value,
-                                   std::size_t max_length) {
-  // A character of code page 437 takes at most three bytes in UTF-8.
-  Text<kPathRoom * 3> bytes;
-  const std::size_t wanted = max_length * 3;
-  if (!host_config_value(file, key, bytes.sink(), wanted)) {
+bool ConfigLookup::host_config_text(const char* file, const char* key, TextSink value,
+                                    std::size_t max_length) {
+  Text<kConfigValueRoom> bytes;
+  if (!host_config_value(file, key, bytes.sink(), config_text_bytes(max_length))) {
     return false;
   }
-  std::string_view line = bytes.view();
-  if (line.size() >= wanted || line.size() >= bytes.capacity) {
+  take_config_text(value, bytes.view(), max_length);
+  return true;
+}
+
+void FileConfigLookup::host_config_entries(const char* file, ConfigEntries& entries) {
+  read_config_entries(files_, file, entries);
+}
+
+void take_config_text(TextSink text, std::string_view bytes, std::size_t max_length) {
+  std::string_view line = bytes;
+  if (line.size() >= config_text_bytes(max_length) || line.size() >= kConfigValueRoom - 1) {
     // The value was cut, maybe within a character: its line is judged without the
     // bytes of a character it may have cut (a UTF-8 character has at most three
     // after its first).
@@ -30,10 +40,13 @@ bool ConfigLookup::text_as_written(const char* file, const char* key, TextSink v
     }
     line.remove_suffix(cut);
   }
-  value.clear();
-  append_as_cp437(value, bytes.view(), encoding_of_text(line));
-  value.cut_to(max_length);
-  return true;
+  text.clear();
+  if (encoding_of_text(line) == InputEncoding::utf8) {
+    append_utf8_as_cp437(text, bytes);
+  } else {
+    text.append(bytes);
+  }
+  text.cut_to(max_length);
 }
 
 }  // namespace tav

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "history/record_schema.h"
+#include "history/record_statements.h"
 
 namespace tav::history {
 namespace {
@@ -25,40 +26,51 @@ Statement& bind_filter(Statement& statement, const CallFilter& filter) {
   return statement.bind(filter.node, filter.name, filter.since, filter.until);
 }
 
+/// The call of the row `query` stands on, from its first columns (those of
+/// TAV_CALL_COLUMNS but the last).
+CallRow call_of(const Statement& query) {
+  CallRow row;
+  row.id = query.integer(0);
+  row.node = int(query.integer(1));
+  if (!query.is_null(2)) {
+    row.name = query.text(2);
+  }
+  row.start = query.integer(3);
+  row.start_known = query.integer(4) != 0;
+  if (!query.is_null(5)) {
+    row.end = query.integer(5);
+  }
+  row.end_known = query.integer(6) != 0;
+  row.duration = query.integer(7);
+  row.gap = query.integer(8);
+  return row;
+}
+
+/// The totals `query` gives: key, calls, seconds.
+std::vector<Total> totals_of(Statement& query) {
+  std::vector<Total> rows;
+  while (query.step()) {
+    rows.push_back({query.text(0), query.integer(1), query.integer(2)});
+  }
+  return rows;
+}
+
 }  // namespace
 
 RecordReader::RecordReader(const std::string& path) : db_(path, false) {
-  check_record_version(db_);
-}
-
-std::vector<CallRow> RecordReader::calls(Statement& query) {
-  std::vector<CallRow> rows;
-  while (query.step()) {
-    CallRow row;
-    row.id = query.integer(0);
-    row.node = int(query.integer(1));
-    if (!query.is_null(2)) {
-      row.name = query.text(2);
-    }
-    row.start = query.integer(3);
-    row.start_known = query.integer(4) != 0;
-    if (!query.is_null(5)) {
-      row.end = query.integer(5);
-    }
-    row.end_known = query.integer(6) != 0;
-    row.duration = query.integer(7);
-    row.gap = query.integer(8);
-    row.most = query.text(9);
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  has_totals_ = check_record_version(db_) >= 2;
 }
 
 std::vector<CallRow> RecordReader::last_calls(const CallFilter& filter, int limit) {
   Statement query(db_.handle(), TAV_CALL_COLUMNS "WHERE " TAV_CALL_FILTER
                                                  " ORDER BY start DESC, id DESC LIMIT ?5");
   query.bind(filter.node, filter.name, filter.since, filter.until, limit);
-  return calls(query);
+  std::vector<CallRow> rows;
+  while (query.step()) {
+    rows.push_back(call_of(query));
+    rows.back().most = query.text(9);
+  }
+  return rows;
 }
 
 std::vector<CallRow> RecordReader::calls_between(std::int64_t from, std::int64_t to,
@@ -66,36 +78,34 @@ std::vector<CallRow> RecordReader::calls_between(std::int64_t from, std::int64_t
   CallFilter span = filter;
   span.since = span.since ? std::max(*span.since, from) : from;
   span.until = span.until ? std::min(*span.until, to) : to;
-  // Calls begun up to a week before may still be on line in the span; the index on the
-  // start keeps the search to those.
-  Statement query(db_.handle(), TAV_CALL_COLUMNS "WHERE " TAV_CALL_FILTER
-                                                 " AND start >= ?3 - 86400 * 7"
-                                                 " ORDER BY node, start, id");
-  bind_filter(query, span);
-  std::vector<CallRow> rows = calls(query);
-  // The activities of all of them in one pass, in the same order.
-  Statement activities(db_.handle(),
-                       "SELECT calls.id, a.text, a.offset, coalesce(a.duration, calls.duration - "
-                       "a.offset), a.name FROM calls JOIN activities a ON a.call = calls.id "
-                       "WHERE " TAV_CALL_FILTER
-                       " AND start >= ?3 - 86400 * 7 ORDER BY calls.node, calls.start, calls.id, "
-                       "a.seq");
-  bind_filter(activities, span);
-  std::size_t row = 0;
-  while (activities.step()) {
-    const std::int64_t id = activities.integer(0);
-    while (row < rows.size() && rows[row].id != id) {
-      ++row;  // a call that began while the first query ran is not in `rows`
+  const SpanBounds bounds(span, false);
+  // The calls and their activities in one pass: a call's columns on each of its
+  // activities' rows, which come in order.
+  Statement query(db_.handle(), timeline_statement());
+  query.bind(filter.node, filter.name, bounds.since, bounds.until, bounds.lower_end,
+             bounds.upper_start);
+  std::vector<CallRow> rows;
+  std::int64_t most_spent = 0;
+  while (query.step()) {
+    if (rows.empty() || rows.back().id != query.integer(0)) {
+      rows.push_back(call_of(query));
     }
-    if (row == rows.size()) {
-      break;
+    CallRow& call = rows.back();
+    if (query.is_null(9)) {
+      continue;
     }
-    ActivitySpan span_of{activities.text(1), activities.integer(2),
-                         std::max<std::int64_t>(activities.integer(3), 0), std::nullopt};
-    if (!activities.is_null(4)) {
-      span_of.name = activities.text(4);
+    const std::int64_t spent = query.integer(11);
+    ActivitySpan activity{query.text(9), query.integer(10), std::max<std::int64_t>(spent, 0),
+                          std::nullopt};
+    if (!query.is_null(12)) {
+      activity.name = query.text(12);
     }
-    rows[row].activities.push_back(std::move(span_of));
+    // The first of the longest, as TAV_CALL_COLUMNS picks it.
+    if (call.activities.empty() || spent > most_spent) {
+      call.most = activity.text;
+      most_spent = spent;
+    }
+    call.activities.push_back(std::move(activity));
   }
   return rows;
 }
@@ -103,11 +113,7 @@ std::vector<CallRow> RecordReader::calls_between(std::int64_t from, std::int64_t
 std::vector<Total> RecordReader::totals(const char* sql, const CallFilter& filter) {
   Statement query(db_.handle(), sql);
   bind_filter(query, filter);
-  std::vector<Total> rows;
-  while (query.step()) {
-    rows.push_back({query.text(0), query.integer(1), query.integer(2)});
-  }
-  return rows;
+  return totals_of(query);
 }
 
 std::vector<Total> RecordReader::totals_per_day(const CallFilter& filter) {
@@ -118,11 +124,21 @@ std::vector<Total> RecordReader::totals_per_day(const CallFilter& filter) {
 }
 
 std::vector<Total> RecordReader::totals_per_activity(const CallFilter& filter) {
-  return totals(
-      "SELECT activities.text, count(DISTINCT call), sum(max(coalesce(activities.duration, "
-      "calls.duration - offset), 0)) AS seconds FROM calls JOIN activities ON call = calls.id "
-      "WHERE " TAV_CALL_FILTER " GROUP BY activities.text ORDER BY seconds DESC, 1",
-      filter);
+  // The ended calls of the days the span holds whole come from the totals; the rest,
+  // and every call of a node's or a name's totals, from the rows.
+  const bool whole_days = has_totals_ && filter.node == 0 && !filter.name;
+  const SpanBounds bounds(filter, whole_days);
+  Statement query(db_.handle(), activity_totals_statement(has_totals_));
+  const auto bind = [&](auto... days) {
+    query.bind(filter.node, filter.name, bounds.since, bounds.until, bounds.lower_end,
+               bounds.upper_start, days...);
+  };
+  if (has_totals_) {
+    bind(bounds.first_day, bounds.end_day);
+  } else {
+    bind();  // an older file, read as it is
+  }
+  return totals_of(query);
 }
 
 std::vector<Total> RecordReader::totals_per_user(const CallFilter& filter) {

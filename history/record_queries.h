@@ -49,6 +49,7 @@ struct Total {
   std::string key;
   std::int64_t calls = 0;
   std::int64_t seconds = 0;
+  bool operator==(const Total&) const = default;
 };
 
 struct Peaks {
@@ -78,10 +79,10 @@ class RecordReader {
   Peaks peaks(const CallFilter& filter);
 
  private:
-  std::vector<CallRow> calls(Statement& query);
   std::vector<Total> totals(const char* sql, const CallFilter& filter);
 
   Database db_;
+  bool has_totals_ = false;  ///< the file keeps the totals per hour and activity
 };
 
 }  // namespace tav::history

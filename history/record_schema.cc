@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "history/activity_totals.h"
+
 namespace tav::history {
 namespace {
 
@@ -37,9 +39,16 @@ CREATE INDEX free_open ON free_activities(node) WHERE duration IS NULL;
 CREATE TABLE state(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID;
 )";
 
-/// The steps from each version to the next: kSteps[v] moves version v to v + 1.
-constexpr const char* kSteps[] = {kVersion1};
-static_assert(std::size(kSteps) == kRecordVersion);
+/// The step from version `version` to the next. Version 2 adds the totals per day and
+/// activity, built once from the rows already there, and the index on the end that
+/// finds the calls begun before a span and still on line in it.
+std::string step_from(int version) {
+  if (version == 0) {
+    return kVersion1;
+  }
+  return "CREATE INDEX calls_by_end ON calls(end, start) WHERE end IS NOT NULL; " +
+         activity_totals_table();
+}
 
 int version_of(Database& db) {
   Statement version(db.handle(), "PRAGMA user_version");
@@ -49,7 +58,7 @@ int version_of(Database& db) {
 
 }  // namespace
 
-void check_record_version(Database& db) {
+int check_record_version(Database& db) {
   const int version = version_of(db);
   if (version > kRecordVersion) {
     throw DatabaseError(SQLITE_CANTOPEN, "a record of version " + std::to_string(version) +
@@ -63,17 +72,17 @@ void check_record_version(Database& db) {
       throw DatabaseError(SQLITE_NOTADB, "an SQLite file that holds no record");
     }
   }
+  return version;
 }
 
 void prepare_record(Database& db) {
-  check_record_version(db);
-  int version = version_of(db);
+  int version = check_record_version(db);
   if (version == kRecordVersion) {
     return;
   }
   Transaction moving(db);
   for (; version < kRecordVersion; ++version) {
-    db.exec(kSteps[version]);
+    db.exec(step_from(version).c_str());
   }
   db.exec(("PRAGMA user_version = " + std::to_string(kRecordVersion)).c_str());
   moving.commit();

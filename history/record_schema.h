@@ -7,6 +7,8 @@
 //   activities       the activities inside a call, by the second into it they began
 //   free_activities  what a free node showed (a modem answering), from when, how long
 //   state            the last refresh written (a restart measures its gap from it)
+//   activity_days    the ended calls' callers and time per UTC day and activity
+//                    (history/activity_totals.h)
 #pragma once
 
 #include "history/database.h"
@@ -14,13 +16,14 @@
 namespace tav::history {
 
 /// The version this build writes.
-inline constexpr int kRecordVersion = 1;
+inline constexpr int kRecordVersion = 2;
 
 /// Makes the tables of an empty file, or moves an older one forward; throws a
 /// DatabaseError for a file of a newer version, or one that is no record.
 void prepare_record(Database& db);
 
-/// Throws a DatabaseError unless `db` holds a record of a version this build reads.
-void check_record_version(Database& db);
+/// Throws a DatabaseError unless `db` holds a record of a version this build reads:
+/// the version it holds (0: an empty file).
+int check_record_version(Database& db);
 
 }  // namespace tav::history

@@ -1,17 +1,31 @@
 // The record as tavweb writes it and tavlast reads it, on a file of the test's own:
 // calls with their activities and durations (a clock step inside a call too), the
 // names kept or not, a restart that goes on with the calls left open, a corrupt file
-// set aside, a second recorder that only reads, old rows forgotten, one name forgotten.
+// set aside, a paused record that tries again by itself, a second recorder that only
+// reads, old rows forgotten, one name forgotten, a call of weeks on the timeline of a
+// day long after it began, the totals per activity kept beside the rows equal to the
+// rows' own sums in any zone, and an older file moved forward.
 #include "history/recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
+#include "history/record_json.h"
 #include "history/record_queries.h"
+#include "history/record_schema.h"
 
 namespace tav::history {
+
+void PrintTo(const Total& total, std::ostream* out) {
+  *out << total.key << ": " << total.calls << " calls, " << total.seconds << " s";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,6 +61,56 @@ class RecorderTest : public ::testing::Test {
 
   std::vector<CallRow> all_calls() {
     return RecordReader(path_).calls_between(0, 1L << 40, CallFilter{});
+  }
+
+  /// Three days of a busy three-node board, every ten minutes from 2026-03-28 00:00
+  /// UTC (Central Europe's clocks go forward on the second), its last calls left open;
+  /// then Bert forgotten and the first day's calls expired: when that was.
+  long play_three_days() {
+    const long first = 1774656000;
+    std::mt19937 random(28);
+    const char* const names[] = {"Anna", "Bert", "Cora"};
+    const char* const activities[] = {"Mail", "Files", "Chat"};
+    std::vector<ShownLine> lines = {
+        {1, kFree, "Waiting"}, {2, kFree, "Waiting"}, {3, kFree, "Waiting"}};
+    long at = first;
+    {
+      auto writer = recorder();
+      for (; at < first + 3 * 86400; at += 600) {
+        for (ShownLine& line : lines) {
+          if (random() % 3 == 0) {
+            const bool free = random() % 3 == 0;
+            line.name = free ? kFree : names[random() % 3];
+            line.activity = free ? "Waiting" : activities[random() % 3];
+          }
+        }
+        refresh(*writer, at, at - first, lines);
+      }
+    }
+    EXPECT_GT(forget_name(path_, "Bert"), 0);
+    calls_ = CallEvents();
+    board_ = ShownBoard();
+    auto expiring = recorder({true, 2});
+    refresh(*expiring, at, at - first, lines);
+    return at;
+  }
+
+  /// The totals per activity of the calls `filter` takes, summed from their rows.
+  std::vector<Total> totals_from_rows(const CallFilter& filter) {
+    Database db(path_, false);
+    Statement query(
+        db.handle(),
+        "SELECT a.text, count(DISTINCT call), sum(max(coalesce(a.duration, "
+        "calls.duration - a.offset), 0)) AS seconds FROM calls JOIN activities a ON "
+        "a.call = calls.id WHERE (?1 = 0 OR node = ?1) AND (?2 IS NULL OR calls.name "
+        "= ?2 COLLATE NOCASE) AND (?3 IS NULL OR coalesce(end, start + calls.duration) >= "
+        "?3) AND (?4 IS NULL OR start < ?4) GROUP BY a.text ORDER BY seconds DESC, 1");
+    query.bind(filter.node, filter.name, filter.since, filter.until);
+    std::vector<Total> totals;
+    while (query.step()) {
+      totals.push_back({query.text(0), query.integer(1), query.integer(2)});
+    }
+    return totals;
   }
 
   fs::path dir_;
@@ -145,6 +209,52 @@ TEST_F(RecorderTest, ARestartGoesOnWithTheCallersStillOnLineAndMarksTheGap) {
   EXPECT_EQ(bert.activities.size(), 1u);
 }
 
+TEST_F(RecorderTest, APausedRecordTriesAgainByItselfOnAQuietBoard) {
+  auto writer = recorder();
+  refresh(*writer, 10000, 0, {{1, kFree, "Waiting"}});
+  {
+    // Another program holds the file locked while a call comes and goes.
+    Database holder(path_, true, 0);
+    holder.exec("BEGIN EXCLUSIVE");
+    refresh(*writer, 10010, 10, {{1, "Anna", "Mail"}});
+    EXPECT_TRUE(writer->paused());
+    refresh(*writer, 10040, 40, {{1, kFree, "Waiting"}});
+  }
+  // The lock is gone and the board stays quiet: no refresh comes to try again.
+  for (int wait = 0; wait < 600 && writer->paused(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(writer->paused()) << "the record did not try again within a minute";
+  const std::vector<CallRow> calls = all_calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "Anna");
+  EXPECT_EQ(calls[0].end, 10040);
+  EXPECT_EQ(calls[0].duration, 30);
+  ASSERT_EQ(said_.size(), 2u);
+  EXPECT_NE(said_[0].find("cannot be written (another program holds it locked)"), std::string::npos)
+      << said_[0];
+  EXPECT_NE(said_[1].find("is written again"), std::string::npos) << said_[1];
+}
+
+TEST_F(RecorderTest, ACallOfMoreThanAWeekIsOnTheTimelineOfEachDayItWasOnLine) {
+  const long week = 7 * 86400;
+  {
+    auto writer = recorder();
+    refresh(*writer, 10000, 0, {{1, kFree, "Waiting"}, {2, kFree, "Waiting"}});
+    refresh(*writer, 10010, 10, {{1, "Anna", "Mail"}, {2, "Bert", "Files"}});
+    refresh(*writer, 10010 + 2 * week, 2 * week, {{1, kFree, "Waiting"}, {2, "Bert", "Chat"}});
+  }
+  // Ended two weeks on, and still on line, both begun long before the day.
+  const std::vector<CallRow> calls =
+      RecordReader(path_).calls_between(10000 + 2 * week - 3600, 10000 + 2 * week + 3600, {});
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "Anna");
+  EXPECT_EQ(calls[0].end, 10010 + 2 * week);
+  EXPECT_EQ(calls[1].name, "Bert");
+  EXPECT_FALSE(calls[1].end.has_value());
+  EXPECT_EQ(calls[1].most, "Files");
+}
+
 TEST_F(RecorderTest, ACorruptFileIsSetAsideAndANewOneStarted) {
   {
     std::ofstream garbage(path_, std::ios::binary);
@@ -206,6 +316,81 @@ TEST_F(RecorderTest, OldCallsAreForgottenAndOneNameOnRequest) {
   calls = all_calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].name, "Cora");
+}
+
+/// Sets the zone TZ names for the life of the guard.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* before = std::getenv("TZ")) {
+      before_ = before;
+    }
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~LocalZone() {
+    if (before_) {
+      ::setenv("TZ", before_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> before_;
+};
+
+TEST_F(RecorderTest, TheTotalsPerActivityAreTheRowsOwnSumsForEverySpanAndZone) {
+  const long forgotten = play_three_days();
+  RecordReader record(path_);
+  std::vector<CallFilter> filters = {{}, {2, {}, {}, {}}, {0, "anna", {}, {}}};
+  // Local days in zones a whole hour, half an hour and three quarters off UTC, one
+  // with the change to summer time; a span of a few hours on odd minutes.
+  for (const char* zone :
+       {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "IST-5:30", "NPT-5:45", "EST5EDT,M3.2.0,M11.1.0"}) {
+    const LocalZone local(zone);
+    for (std::int64_t at = 1774656000 - 86400; at < 1774656000 + 4 * 86400; at += 86400) {
+      const LocalDay day = local_day_of(at);
+      filters.push_back({0, {}, day.from, day.to});
+    }
+  }
+  filters.push_back({0, {}, 1774656000 + 86400 + 7 * 60, 1774656000 + 86400 + 5 * 3600 + 13});
+  filters.push_back({0, {}, 1774656000 + 36 * 3600 + 1, {}});
+  filters.push_back({0, {}, {}, 1774656000 + 50 * 3600 - 1});
+  int with_calls = 0;
+  for (const CallFilter& filter : filters) {
+    const std::vector<Total> expected = totals_from_rows(filter);
+    EXPECT_EQ(record.totals_per_activity(filter), expected)
+        << "node " << filter.node << " " << filter.name.value_or("") << " from "
+        << filter.since.value_or(0) << " to " << filter.until.value_or(0);
+    with_calls += !expected.empty();
+  }
+  EXPECT_GT(with_calls, 10);
+  // Bert's calls went, and the first day's.
+  EXPECT_TRUE(record.totals_per_user({0, "Bert", {}, forgotten}).empty());
+  EXPECT_TRUE(totals_from_rows({0, {}, {}, 1774656000 + 86400 - 3600}).empty());
+}
+
+TEST_F(RecorderTest, AnOlderRecordGetsItsTotalsBuiltOnceFromItsRows) {
+  play_three_days();
+  const std::vector<Total> expected = totals_from_rows({});
+  {
+    Database older(path_, true);
+    older.exec("DROP TABLE activity_days; DROP INDEX calls_by_end; PRAGMA user_version = 1;");
+  }
+  // Read as it is, then moved forward by the next writer.
+  EXPECT_EQ(RecordReader(path_).totals_per_activity({}), expected);
+  { auto writer = recorder(); }
+  Database db(path_, false);
+  EXPECT_EQ(check_record_version(db), kRecordVersion);
+  Statement days(db.handle(), "SELECT count(*) FROM activity_days");
+  ASSERT_TRUE(days.step());
+  EXPECT_GT(days.integer(0), 0);
+  EXPECT_EQ(RecordReader(path_).totals_per_activity({}), expected);
+  const LocalDay day = local_day_of(1774656000 + 2 * 86400);
+  EXPECT_EQ(RecordReader(path_).totals_per_activity({0, {}, day.from, day.to}),
+            totals_from_rows({0, {}, day.from, day.to}));
 }
 
 }  // namespace

@@ -1,51 +1,52 @@
 #include "hosted/board_warnings.h"
 
-#include "core/board_files.h"
 #include "core/format.h"
 #include "core/input_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
 #include "monitor/settings.h"
+#include "monitor/settings_check.h"
 
 namespace tav {
 namespace {
 
-/// The path under which the readers find `path`, and why it cannot be read (empty
-/// when it can); false when there is no such file.
-bool probe_file(FileProbe& probe, const std::string& path, std::string& found, std::string& why) {
-  Text<240> reason;
-  const FileProbe::State state = probe.probe(path.c_str(), reason.sink());
-  if (state == FileProbe::State::missing) {
-    return false;
-  }
-  PathText name;
-  probe.find(path.c_str(), name.sink());
-  found.assign(name.view());
-  why.assign(state == FileProbe::State::unreadable ? reason.view() : std::string_view());
-  return true;
-}
+/// Keeps each finding as its warning line.
+class WarningLines : public FindingSink {
+ public:
+  void add(const Finding& finding) override { lines.push_back(warning_text(finding)); }
+  std::vector<std::string> lines;
+};
 
 }  // namespace
 
-std::vector<std::string> board_warnings(Platform& platform, const HostValues& values) {
-  std::vector<std::string> warnings;
-  FileProbe& probe = platform.probe();
-  const std::string system_dir(values.system_dir.view());
-  std::string found;
-  std::string why;
-  if (!probe_file(probe, system_dir + std::string(kOnlineListName), found, why)) {
-    warnings.push_back("no " + std::string(kOnlineListName) + " in " + system_dir +
-                       ": every node shows as free");
-  } else if (!why.empty()) {
-    warnings.push_back("cannot read " + found + " (" + why + "): every node shows as free");
+std::string warning_text(const Finding& finding) {
+  std::string line;
+  if (!finding.file.empty()) {
+    line.append(finding.file).append(": ");
   }
+  line.append(finding.what.view());
+  if (!finding.instead.empty()) {
+    line.append("; ").append(finding.instead.view());
+  }
+  return line;
+}
+
+std::vector<std::string> board_warnings(Platform& platform, const HostValues& values) {
+  WarningLines warnings;
+  FileProbe& probe = platform.probe();
+  PathText online_list;
+  report_unreadable_online_list(probe, values.system_dir.view(), warnings, online_list);
   platform.add_board_warnings(values, warnings);
   PathText settings;
-  if (settings_file_path(settings, values.config_dir.view()) &&
-      probe_file(probe, std::string(settings.view()), found, why) && !why.empty()) {
-    warnings.push_back("cannot read " + found + " (" + why + "): the defaults stand");
+  if (settings_file_path(settings, values.config_dir.view())) {
+    FindingText reason;
+    if (probe.probe(settings.c_str(), reason.sink()) == FileProbe::State::unreadable) {
+      PathText found;
+      probe.find(settings.c_str(), found.sink());
+      report_unreadable_settings_file(found.view(), reason.view(), warnings);
+    }
   }
-  return warnings;
+  return warnings.lines;
 }
 
 void print_warnings(const char* program, const std::vector<std::string>& warnings,

@@ -16,8 +16,13 @@ namespace tav {
 
 /// The warnings for the board of `values` on `platform`, each a line without its
 /// program's name; none when the board can be read. A missing settings file is no
-/// warning: the defaults are a board's plain setup.
+/// warning: the defaults are a board's plain setup. Each is a finding of the settings
+/// check (`--check`) in the words of its report, as warning_text gives it.
 std::vector<std::string> board_warnings(Platform& platform, const HostValues& values);
+
+/// `finding` as one line: "FILE: WHAT; INSTEAD" (the file and what the monitor does
+/// instead where the finding has them).
+std::string warning_text(const Finding& finding);
 
 /// Writes each of `warnings` to standard error through `output` as "PROGRAM: warning:
 /// ...", made code page 437 from what the user types, a control byte in a path shown

@@ -1,8 +1,7 @@
 // A file service that reads each file whole (up to a byte limit) at its first open
 // and serves every later open of the same path from memory, without a system call;
-// a file that could not be opened stays unopenable. It is for the settings file: the
-// monitor's start-up looks some 320 keys up in it, one open each, so tavlix.ini is
-// read once.
+// a file that could not be opened stays unopenable. It is for the settings file, so
+// that a run opens tavlix.ini once, however many of its parts read the settings.
 #pragma once
 
 #include <map>

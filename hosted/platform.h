@@ -93,9 +93,9 @@ class Platform {
   /// `settings` (the terminal, a board where some changes raise no event).
   virtual void check_platform_setup(const HostedSetup& setup, const MonitorSettings& settings,
                                     FindingSink& sink) = 0;
-  /// Appends the start warnings about the board of `values` that only this
-  /// platform's files can call for (a link another user planted).
-  virtual void add_board_warnings(const HostValues& values, std::vector<std::string>& warnings) = 0;
+  /// Gives `sink` the findings about the board of `values` that only this platform's
+  /// files can call for (a link another user planted), for the start warnings.
+  virtual void add_board_warnings(const HostValues& values, FindingSink& sink) = 0;
   /// What a watch of the board in `system_dir` cannot see, refreshed every `delay`
   /// milliseconds, said once at the start; empty when it sees every change.
   virtual std::string watch_notice(std::string_view system_dir, std::int32_t delay) = 0;

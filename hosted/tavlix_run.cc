@@ -45,7 +45,7 @@ int print_snapshot(Platform& platform, const char* program, const HostedSetup& s
   }
   print_warnings(program, unread, platform.messages());
   if (json) {
-    const std::string out = snapshot_json(views, std::time(nullptr)).dump() + "\n";
+    const std::string out = snapshot_json(views, std::time(nullptr)) + "\n";
     return platform.write_output_bytes(out, Charset::utf8) ? 0 : 1;
   }
   const std::string out = snapshot_text(views, setup.snapshot_charset);

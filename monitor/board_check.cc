@@ -10,23 +10,9 @@ namespace tav {
 namespace {
 
 void check_online_list(CheckContext& context) {
-  const std::string_view system_dir = context.input.values.system_dir.view();
   PathText path;
-  if (!online_list_path(path.sink(), system_dir)) {
-    return;
-  }
-  ReasonText reason;
-  const FileProbe::State state = context.input.probe.probe(path.c_str(), reason.sink());
-  if (state != FileProbe::State::readable) {
-    Finding finding = context.about_file(Severity::problem, path.view());
-    finding.what.assign(state == FileProbe::State::missing ? "no on-line list here"
-                                                           : "the on-line list cannot be read");
-    append_reason(finding.what.sink(), reason.view());
-    finding.instead.assign("every node shows as free (\"No User OnLine\")");
-    finding.mend.assign(state == FileProbe::State::missing
-                            ? "give the board's system directory, where the BBS writes ONLINE.PRO"
-                            : "let the monitor's user read it");
-    context.sink.add(finding);
+  if (!report_unreadable_online_list(context.input.probe, context.input.values.system_dir.view(),
+                                     context.sink, path)) {
     return;
   }
   FileService& files = context.input.files;
@@ -73,19 +59,50 @@ void check_activity_files(CheckContext& context) {
       first_reason = reason;
     }
   }
-  if (unreadable == 0) {
-    return;
-  }
-  Finding finding = context.about_file(Severity::problem, first.view());
-  format_text(finding.what.sink(), "%d activity file%s cannot be read, the first this one",
-              unreadable, unreadable == 1 ? "" : "s");
-  append_reason(finding.what.sink(), first_reason.view());
-  finding.instead.assign("their nodes show \"zur Zeit keine Info\" and no fake name");
-  finding.mend.assign("let the monitor's user read them (the writers keep a file's permissions)");
-  context.sink.add(finding);
+  report_unreadable_activity_files(unreadable, first.view(), first_reason.view(), context.sink);
 }
 
 }  // namespace
+
+bool report_unreadable_online_list(FileProbe& probe, std::string_view system_dir, FindingSink& sink,
+                                   PathText& path) {
+  if (!online_list_path(path.sink(), system_dir)) {
+    return false;
+  }
+  ReasonText reason;
+  const FileProbe::State state = probe.probe(path.c_str(), reason.sink());
+  if (state == FileProbe::State::readable) {
+    return true;
+  }
+  PathText found;
+  probe.find(path.c_str(), found.sink());
+  Finding finding;
+  finding.file = state == FileProbe::State::missing ? path.view() : found.view();
+  finding.what.assign(state == FileProbe::State::missing ? "no on-line list here"
+                                                         : "the on-line list cannot be read");
+  append_reason(finding.what.sink(), reason.view());
+  finding.instead.assign("every node shows as free (\"No User OnLine\")");
+  finding.mend.assign(state == FileProbe::State::missing
+                          ? "give the board's system directory, where the BBS writes ONLINE.PRO"
+                          : "let the monitor's user read it");
+  sink.add(finding);
+  return false;
+}
+
+void report_unreadable_activity_files(int count, std::string_view first, std::string_view reason,
+                                      FindingSink& sink) {
+  if (count == 0) {
+    return;
+  }
+  Finding finding;
+  finding.file = first;
+  format_text(finding.what.sink(), "%d activity file%s cannot be read, the first this one", count,
+              count == 1 ? "" : "s");
+  append_reason(finding.what.sink(), reason);
+  finding.instead.assign("their nodes show \"zur Zeit keine Info\" and no fake name");
+  finding.mend.assign("let the monitor's user read them (the writers keep a file's permissions)");
+  sink.add(finding);
+}
 
 void check_board(CheckContext& context) {
   check_online_list(context);

@@ -25,7 +25,6 @@ class KeyLines {
   bool record(const SettingKey& key, int n, int line);
 
  private:
-  static int key_index(const SettingKey& key);
   std::uint16_t lines_[std::size(kSettingKeys)][kNumbers + 1] = {};
 };
 

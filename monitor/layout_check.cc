@@ -46,10 +46,6 @@ int digits_of(std::int32_t number) {
   return digits;
 }
 
-int field_width(std::int16_t length, int widest) {
-  return length < 0 ? widest : length;
-}
-
 /// The highest display line the settings file gives a key for; 0 when none.
 int highest_laid_out_line(const KeyLines& lines) {
   int highest = 0;
@@ -91,9 +87,10 @@ class LayoutCheck {
       add({"the node number", n, &kNodeXKey, &kNodeYKey, &kNodeColorKey, nullptr, l.NODEX, l.NODEY,
            std::max(2, digits_of(highest_node)), true, l.NODECOLOR});
       add({"the name", n, &kNameXKey, &kNameYKey, &kNameColorKey, &kNameLengthKey, l.NAMEX, l.NAMEY,
-           field_width(l.NAMELENGTH, kWidestName), l.NAMELENGTH >= 0, l.NAMECOLOR});
+           field_width(l.NAMELENGTH, kWidestName), fits_to_length(l.NAMELENGTH), l.NAMECOLOR});
       add({"the activity", n, &kActiXKey, &kActiYKey, &kActiColorKey, &kActiLengthKey, l.ACTIX,
-           l.ACTIY, field_width(l.ACTILENGTH, kWidestActivity), l.ACTILENGTH >= 0, l.ACTICOLOR});
+           l.ACTIY, field_width(l.ACTILENGTH, kWidestActivity), fits_to_length(l.ACTILENGTH),
+           l.ACTICOLOR});
     }
   }
 

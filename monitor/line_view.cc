@@ -9,15 +9,6 @@ bool names_user(const FieldText& name, std::string_view user) {
 
 }  // namespace
 
-FieldText fit_to_length(std::string_view text, int length) {
-  FieldText fitted(text);
-  if (length >= 0) {
-    fitted.pad_to(std::size_t(length));
-    fitted.cut_to(std::size_t(length));
-  }
-  return fitted;
-}
-
 const LineLayout& layout_of_line(const MonitorSettings& settings, int line) {
   static constexpr LineLayout kUnfitted;  // both lengths -1
   const bool has_layout = line >= 1 && line <= kMaxDisplayLines;
@@ -52,8 +43,10 @@ LineView view_line(const MonitorSettings& settings, FileService& files, NodeStat
   }
 
   const LineLayout& layout = layout_of_line(settings, line);
-  view.fitted_name = fit_to_length(view.name.view(), layout.NAMELENGTH);
-  view.fitted_activity = fit_to_length(view.activity.view(), layout.ACTILENGTH);
+  view.fitted_name = view.name;
+  fit_to_length(view.fitted_name, layout.NAMELENGTH);
+  view.fitted_activity = view.activity;
+  fit_to_length(view.fitted_activity, layout.ACTILENGTH);
   return view;
 }
 

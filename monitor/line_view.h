@@ -10,14 +10,12 @@
 
 #include "core/file_service.h"
 #include "core/text.h"
+#include "monitor/field_length.h"
 #include "monitor/log_activity.h"
 #include "monitor/node_status.h"
 #include "monitor/settings.h"
 
 namespace tav {
-
-/// A field text: room for the widest NAMELENGTH or ACTILENGTH.
-using FieldText = Text<kMaxFieldLength + 1>;
 
 struct LineView {
   int node = 0;  ///< the node the line shows
@@ -37,10 +35,6 @@ struct LineView {
   /// showed this node before keeps what it showed rather than call the node free.
   bool unread = false;
 };
-
-/// `text` padded with blanks and cut to `length`; -1 (or any negative length) leaves
-/// it as it is.
-FieldText fit_to_length(std::string_view text, int length);
 
 /// The layout of display line `line`: its table entry for lines 1 to the tables'
 /// end, else one that leaves both texts unfitted.

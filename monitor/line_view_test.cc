@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -119,27 +118,6 @@ TEST(LineView, TheLastLineOfTheLayoutTablesIsFittedAndALineBeyondThemIsNot) {
   const LineView view = view_line(settings, files, "/b/", kMaxDisplayLines + 1, 30);
   EXPECT_EQ(view.node, 30);
   EXPECT_EQ(view.fitted_name.view(), "No User OnLine");
-}
-
-// The table the web page's script is checked against too, so that a field fits
-// alike on the screen and in the browser.
-TEST(FitToLengthTest, FitsAsTheSharedTableSays) {
-  const std::string source = __FILE__;
-  std::ifstream table(source.substr(0, source.rfind('/')) + "/../tests/fixtures/fit_cases.txt");
-  ASSERT_TRUE(table) << "no table of fit cases";
-  int cases = 0;
-  for (std::string line; std::getline(table, line);) {
-    if (line.empty() || line[0] == '#') {
-      continue;
-    }
-    const std::size_t first = line.find('|');
-    const std::size_t second = line.find('|', first + 1);
-    const std::string text = line.substr(0, first);
-    const int length = std::stoi(line.substr(first + 1, second - first - 1));
-    EXPECT_EQ(fit_to_length(text, length).view(), line.substr(second + 1)) << line;
-    ++cases;
-  }
-  EXPECT_GT(cases, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/format.h"
+#include "core/clock_text.h"
 
 namespace tav {
 namespace {
@@ -11,9 +11,7 @@ constexpr std::uint8_t kFlashColours[] = {1, 9, 3, 11};
 static_assert(sizeof kFlashColours * Screen::kFlashStepMs == Screen::kFlashMs);
 
 void draw_clock(MonitorServices& services, const MonitorSettings& settings) {
-  const LocalTime now = services.clock.local_time();
-  Text<9> clock;
-  format_text(clock.sink(), "%02d:%02d:%02d", now.hours, now.minutes, now.seconds);
+  const ClockText clock = clock_text(services.clock.local_time());
   services.host.host_goto(settings.TIMEX, settings.TIMEY);
   services.host.host_colour(settings.TIMECOLOR);
   services.host.host_print("%s", clock.c_str());

@@ -1,7 +1,14 @@
-// Reading tavlix.ini into MonitorSettings: every key of the key table is looked up
-// through the host or a lookup of its own, in a fixed order and with the most characters the table
-// gives it, and a missing key leaves its default.
+// Reading tavlix.ini into MonitorSettings in one pass over the file: each entry's key
+// is looked up once in the key table and its value, with the most characters the
+// table gives the key, goes to that key's field. The first entry of a key counts; a
+// missing key leaves its default. What values mean together (the display lines and
+// log files read, the keyword pairs up to a gap) is settled once the file is read.
 #include "monitor/settings.h"
+
+#include <array>
+#include <cstddef>
+#include <iterator>  // std::size
+#include <type_traits>
 
 #include "core/config_lookup.h"
 #include "core/number.h"
@@ -10,113 +17,241 @@
 namespace tav {
 namespace {
 
-/// Looks the keys of the table up in one configuration file.
-class SettingsLookup {
- public:
-  SettingsLookup(ConfigLookup& config, const HostValues& values) : config_(config) {
-    usable_ = settings_file_path(path_, values.config_dir.view());
+/// How many numbers of a key the settings hold: one for a key without a number.
+constexpr int numbers_held(KeyNumbering numbering) {
+  switch (numbering) {
+    case KeyNumbering::display_line:
+      return kMaxDisplayLines;
+    case KeyNumbering::log_node:
+      return kMaxLogNodes;
+    case KeyNumbering::log_pair:
+      return kMaxLogKeys;
+    case KeyNumbering::none:
+      break;
   }
+  return 1;
+}
 
-  /// The value of `key` (for number `n`) into `value`, as many characters as the key
-  /// reads and `value` holds; false when the key or the file is missing, leaving
-  /// `value` as it was. A text comes in code page 437; a path as it is written.
-  bool text(const SettingKey& key, int n, TextSink value) {
-    if (!usable_) {
+/// Whether the room of a value holds every text key's characters in UTF-8.
+constexpr bool every_text_fits() {
+  for (const SettingKey* key : kSettingKeys) {
+    if (key->kind == SettingKind::text && config_text_bytes(key->chars_read) >= kConfigValueRoom) {
       return false;
     }
-    KeyName name;
-    format_key_name(name.sink(), key, n);
-    Text<256> found;
-    const bool found_key =
-        key.kind == SettingKind::text
-            ? config_.host_config_text(path_.c_str(), name.c_str(), found.sink(), key.chars_read)
-            : config_.host_config_value(path_.c_str(), name.c_str(), found.sink(), key.chars_read);
-    if (!found_key) {
-      return false;
-    }
-    value.assign(found.view());
-    return true;
   }
+  return true;
+}
+static_assert(every_text_fits(), "a text key's value in UTF-8 must fit the room of a value");
 
+/// Stores a value into the field of its key, as the field's type and the key's kind
+/// want it: a number in 16 bits (widened where the field is wider), a colour's low
+/// byte, a text in code page 437, a path as written.
+struct ValueStore {
+  std::string_view value;
+  const SettingKey& key;
+
+  void operator()(std::int16_t& field) const { field = read_int16(value); }
+  void operator()(std::int32_t& field) const { field = read_int16(value); }
+  void operator()(std::uint8_t& field) const { field = std::uint8_t(read_int16(value) & 0xFF); }
   template <std::size_t Room>
-  bool text(const SettingKey& key, Text<Room>& value, int n = 0) {
-    return text(key, n, value.sink());
+  void operator()(Text<Room>& field) const {
+    take(field.sink());
+  }
+  void take(TextSink field) const {
+    if (key.kind == SettingKind::text) {
+      take_config_text(field, value, key.chars_read);
+    } else {
+      field.assign(value);
+    }
+  }
+};
+
+/// How a field of the settings holds its value, told by its type.
+enum class FieldType : std::uint8_t { number, wide_number, colour, name, text, path };
+
+template <typename Field>
+constexpr FieldType field_type() {
+  if constexpr (std::is_same_v<Field, std::int16_t>) {
+    return FieldType::number;
+  } else if constexpr (std::is_same_v<Field, std::int32_t>) {
+    return FieldType::wide_number;
+  } else if constexpr (std::is_same_v<Field, std::uint8_t>) {
+    return FieldType::colour;
+  } else if constexpr (std::is_same_v<Field, Text<40>>) {
+    return FieldType::name;
+  } else if constexpr (std::is_same_v<Field, NodeActivity>) {
+    return FieldType::text;
+  } else {
+    static_assert(std::is_same_v<Field, Text<256>>, "a field of a type no key sets");
+    return FieldType::path;
+  }
+}
+
+/// The type of a field, or of each row of a table of fields.
+template <typename Owner, typename Field>
+constexpr FieldType type_of(Field Owner::*) {
+  return field_type<Field>();
+}
+template <typename Row, std::size_t Rows>
+constexpr FieldType type_of(std::array<Row, Rows> MonitorSettings::*) {
+  return field_type<Row>();
+}
+
+/// Where the value of a key goes: the offset of its field in MonitorSettings (for a
+/// numbered key, number 1's) and the field's type. A table of places rather than code
+/// for each key keeps this small in TAVLIX.COM.
+struct FieldPlace {
+  SettingId id;
+  FieldType type;
+  std::uint16_t offset;
+};
+
+static_assert(std::is_standard_layout_v<MonitorSettings>, "fields found by their offsets");
+static_assert(sizeof(MonitorSettings) <= 0xFFFF, "each offset held in 16 bits");
+
+/// The place of the field `member` of MonitorSettings (TAV_PLACE), or of the first
+/// display line's LineLayout (TAV_LINE_PLACE).
+#define TAV_PLACE(id, member)                            \
+  FieldPlace {                                           \
+    SettingId::id, type_of(&MonitorSettings::member),    \
+        std::uint16_t(offsetof(MonitorSettings, member)) \
+  }
+#define TAV_LINE_PLACE(id, member)                                                      \
+  FieldPlace {                                                                          \
+    SettingId::id, type_of(&LineLayout::member),                                        \
+        std::uint16_t(offsetof(MonitorSettings, layout) + offsetof(LineLayout, member)) \
   }
 
-  /// The 16-bit signed number under `key` into `value`; false leaves it.
-  bool number(const SettingKey& key, std::int16_t& value, int n = 0) {
-    Text<16> found;
-    if (!text(key, n, found.sink())) {
+/// The place of each key, in the order of SettingId.
+constexpr FieldPlace kFieldPlaces[] = {
+    TAV_PLACE(lines, LINES),
+    TAV_PLACE(visible, VISIBLE),
+    TAV_PLACE(delay, DELAY),
+    TAV_PLACE(time_x, TIMEX),
+    TAV_PLACE(time_y, TIMEY),
+    TAV_PLACE(time_colour, TIMECOLOR),
+    TAV_PLACE(hide_user, HIDEUSER),
+    TAV_PLACE(hide_name, HIDENAME),
+    TAV_PLACE(hide_acti, HIDEACTI),
+    TAV_PLACE(log_name, LOGNAME),
+    TAV_PLACE(log_file, LOGFILE),
+    TAV_PLACE(log_size, LOGSIZE),
+    TAV_PLACE(log_default, LOGDEFAULT),
+    TAV_PLACE(log_key, LOGKEY),
+    TAV_PLACE(log_msg, LOGMSG),
+    TAV_PLACE(stale, STALE),
+    TAV_PLACE(watch, WATCH),
+    TAV_LINE_PLACE(node_x, NODEX),
+    TAV_LINE_PLACE(node_y, NODEY),
+    TAV_LINE_PLACE(node_colour, NODECOLOR),
+    TAV_LINE_PLACE(name_x, NAMEX),
+    TAV_LINE_PLACE(name_y, NAMEY),
+    TAV_LINE_PLACE(name_colour, NAMECOLOR),
+    TAV_LINE_PLACE(name_length, NAMELENGTH),
+    TAV_LINE_PLACE(acti_x, ACTIX),
+    TAV_LINE_PLACE(acti_y, ACTIY),
+    TAV_LINE_PLACE(acti_colour, ACTICOLOR),
+    TAV_LINE_PLACE(acti_length, ACTILENGTH),
+};
+
+#undef TAV_PLACE
+#undef TAV_LINE_PLACE
+
+/// Whether kFieldPlaces holds a place for each key, in the order of SettingId.
+constexpr bool places_in_order() {
+  for (std::size_t i = 0; i < std::size(kFieldPlaces); ++i) {
+    if (kFieldPlaces[i].id != SettingId(i)) {
       return false;
     }
-    value = read_int16(found.view());
+  }
+  return std::size(kFieldPlaces) == std::size_t(SettingId::count);
+}
+static_assert(places_in_order(), "a place for each key, in the order of SettingId");
+
+/// The distance from one number's field of a numbered key to the next one's.
+std::size_t number_distance(const SettingKey& key, FieldType type) {
+  if (key.numbering == KeyNumbering::display_line) {
+    return sizeof(LineLayout);
+  }
+  return type == FieldType::path ? sizeof(Text<256>) : sizeof(NodeActivity);
+}
+
+/// Stores the value into the field of `settings` that its key with number `n` (within
+/// the tables) sets.
+void store(MonitorSettings& settings, int n, const ValueStore& set) {
+  if (!__STDC_HOSTED__ && set.key.id == SettingId::watch) {
+    return;  // DOS has no watch: TAVLIX.COM keeps WATCH's default
+  }
+  const FieldPlace& place = kFieldPlaces[std::size_t(set.key.id)];
+  std::size_t offset = place.offset;
+  if (n > 0) {
+    offset += std::size_t(n - 1) * number_distance(set.key, place.type);
+  }
+  char* const field = reinterpret_cast<char*>(&settings) + offset;
+  switch (place.type) {
+    case FieldType::number:
+      return set(*reinterpret_cast<std::int16_t*>(field));
+    case FieldType::wide_number:
+      return set(*reinterpret_cast<std::int32_t*>(field));
+    case FieldType::colour:
+      return set(*reinterpret_cast<std::uint8_t*>(field));
+    case FieldType::name:
+      return set(*reinterpret_cast<Text<40>*>(field));
+    case FieldType::text:
+      return set(*reinterpret_cast<NodeActivity*>(field));
+    case FieldType::path:
+      return set(*reinterpret_cast<Text<256>*>(field));
+  }
+}
+
+/// Takes the file's entries into the settings, each key's first one.
+class SettingsEntries final : public ConfigEntries {
+ public:
+  explicit SettingsEntries(MonitorSettings& settings) : settings_(settings) {}
+
+  bool wants(std::string_view name, std::size_t& max_length) override {
+    int n = 0;
+    const SettingKey* key = find_setting_key(name, n);
+    if (key == nullptr || n > numbers_held(key->numbering) || given(*key, n)) {
+      return false;
+    }
+    marks_[std::size_t(key->id)] |= mark(n);
+    key_ = key;
+    n_ = n;
+    max_length = key->kind == SettingKind::text ? config_text_bytes(key->chars_read)
+                                                : std::size_t(key->chars_read);
     return true;
   }
 
-  bool wide_number(const SettingKey& key, std::int32_t& value) {
-    std::int16_t narrow = 0;
-    if (!number(key, narrow)) {
-      return false;
-    }
-    value = narrow;
+  bool take(std::string_view value) override {
+    store(settings_, n_, ValueStore{value, *key_});
     return true;
   }
 
-  /// A colour: only the low byte of the number counts.
-  bool colour(const SettingKey& key, std::uint8_t& value, int n) {
-    std::int16_t number_read = 0;
-    if (!number(key, number_read, n)) {
-      return false;
-    }
-    value = std::uint8_t(number_read & 0xFF);
-    return true;
+  /// Whether the file gave `key` with number `n`.
+  bool given(const SettingKey& key, int n = 0) const {
+    return (marks_[std::size_t(key.id)] & mark(n)) != 0;
   }
 
  private:
-  ConfigLookup& config_;
-  PathText path_;
-  bool usable_ = false;
+  /// A key's mark for number `n`: one bit for each number the settings hold.
+  static std::uint32_t mark(int n) { return std::uint32_t(1) << (n > 0 ? n - 1 : 0); }
+  static_assert(kMaxDisplayLines <= 32 && kMaxLogNodes <= 32 && kMaxLogKeys <= 32);
+
+  MonitorSettings& settings_;
+  const SettingKey* key_ = nullptr;
+  int n_ = 0;
+  std::uint32_t marks_[std::size_t(SettingId::count)] = {};
 };
 
-/// A field length the field text has room for: above the room acts as the room, a
-/// negative value as "leave the text as it is".
-std::int16_t usable_field_length(std::int16_t length) {
-  if (length > kMaxFieldLength) {
-    return kMaxFieldLength;
-  }
-  return length < 0 ? std::int16_t(-1) : length;
-}
-
-void read_line_layout(SettingsLookup& lookup, int n, LineLayout& line) {
-  line.NODEY = std::int16_t(n);
-  line.NAMEY = std::int16_t(n);
-  line.ACTIY = std::int16_t(n);
-  lookup.number(kNodeXKey, line.NODEX, n);
-  lookup.number(kNodeYKey, line.NODEY, n);
-  lookup.colour(kNodeColorKey, line.NODECOLOR, n);
-  lookup.number(kNameXKey, line.NAMEX, n);
-  lookup.number(kNameYKey, line.NAMEY, n);
-  lookup.colour(kNameColorKey, line.NAMECOLOR, n);
-  lookup.number(kNameLengthKey, line.NAMELENGTH, n);
-  lookup.number(kActiXKey, line.ACTIX, n);
-  lookup.number(kActiYKey, line.ACTIY, n);
-  lookup.colour(kActiColorKey, line.ACTICOLOR, n);
-  lookup.number(kActiLengthKey, line.ACTILENGTH, n);
-  line.NAMELENGTH = usable_field_length(line.NAMELENGTH);
-  line.ACTILENGTH = usable_field_length(line.ACTILENGTH);
-}
-
 /// Keyword pairs up to the first gap: a keyword without its message is not counted.
-int read_log_keys(SettingsLookup& lookup, MonitorSettings& settings) {
-  for (int n = 1; n <= kMaxLogKeys; ++n) {
-    if (!lookup.text(kLogKeyKey, settings.LOGKEY[n - 1], n)) {
-      return n - 1;
-    }
-    if (!lookup.text(kLogMsgKey, settings.LOGMSG[n - 1], n)) {
-      return n - 1;
-    }
+int log_key_pairs(const SettingsEntries& entries) {
+  int pairs = 0;
+  while (pairs < kMaxLogKeys && entries.given(kLogKeyKey, pairs + 1) &&
+         entries.given(kLogMsgKey, pairs + 1)) {
+    ++pairs;
   }
-  return kMaxLogKeys;
+  return pairs;
 }
 
 }  // namespace
@@ -127,50 +262,45 @@ MonitorSettings read_settings(Host& host) {
 
 MonitorSettings read_settings(ConfigLookup& config, const HostValues& values, LayoutsRead layouts) {
   MonitorSettings settings;
-  SettingsLookup lookup(config, values);
-  const std::int32_t node_count = values.node_count;
+  settings.LINES = values.node_count;
+  settings.VISIBLE = values.node_count;
+  settings.LOGDEFAULT.assign(kNoActivityInfo);
+  for (int n = 1; n <= kMaxDisplayLines; ++n) {
+    LineLayout& line = settings.layout[n - 1];
+    line.NODEY = line.NAMEY = line.ACTIY = std::int16_t(n);
+  }
 
-  settings.LINES = node_count;
-  settings.VISIBLE = node_count;
-  lookup.wide_number(kLinesKey, settings.LINES);
-  lookup.wide_number(kVisibleKey, settings.VISIBLE);
+  SettingsEntries entries(settings);
+  PathText path;
+  if (settings_file_path(path, values.config_dir.view())) {
+    config.host_config_entries(path.c_str(), entries);
+  }
+
   if (settings.VISIBLE > kMaxDisplayLines) {
     settings.VISIBLE = kMaxDisplayLines;
   }
-  lookup.wide_number(kDelayKey, settings.DELAY);
-
+  // Only the display lines the monitor shows take their keys (every line for the
+  // check), and only the nodes it scrolls through, as far as the table goes, their
+  // log files.
   const int layout_lines = layouts == LayoutsRead::every_line ? kMaxDisplayLines : settings.VISIBLE;
-  for (int n = 1; n <= layout_lines; ++n) {
-    read_line_layout(lookup, n, settings.layout[n - 1]);
+  for (int n = 1; n <= kMaxDisplayLines; ++n) {
+    LineLayout& line = settings.layout[n - 1];
+    if (n > layout_lines) {
+      line = LineLayout{};
+    }
+    line.NAMELENGTH = usable_field_length(line.NAMELENGTH);
+    line.ACTILENGTH = usable_field_length(line.ACTILENGTH);
   }
-  const int log_nodes = settings.LINES < kMaxLogNodes ? settings.LINES : kMaxLogNodes;
-  for (int n = 1; n <= log_nodes; ++n) {
-    lookup.text(kLogFileKey, settings.LOGFILE[n - 1], n);
+  for (int n = settings.LINES < 0 ? 0 : settings.LINES; n < kMaxLogNodes; ++n) {
+    settings.LOGFILE[std::size_t(n)].clear();
   }
-
-  lookup.text(kLogNameKey, settings.LOGNAME);
-  lookup.wide_number(kLogSizeKey, settings.LOGSIZE);
   if (settings.LOGSIZE == 0) {
     settings.LOGSIZE = 1000;
   }
-  settings.LOGDEFAULT.assign(kNoActivityInfo);
-  lookup.text(kLogDefaultKey, settings.LOGDEFAULT);
-
-  lookup.number(kTimeXKey, settings.TIMEX);
-  lookup.number(kTimeYKey, settings.TIMEY);
-  lookup.colour(kTimeColorKey, settings.TIMECOLOR, 0);
-  lookup.text(kHideUserKey, settings.HIDEUSER);
-  lookup.text(kHideNameKey, settings.HIDENAME);
-  lookup.text(kHideActiKey, settings.HIDEACTI);
-  lookup.number(kStaleKey, settings.STALE);
   if (settings.STALE < 0) {
     settings.STALE = 0;
   }
-#if __STDC_HOSTED__  // DOS has no watch: TAVLIX.COM does not look WATCH up
-  lookup.number(kWatchKey, settings.WATCH);
-#endif
-
-  settings.log_key_count = read_log_keys(lookup, settings);
+  settings.log_key_count = log_key_pairs(entries);
   return settings;
 }
 

@@ -10,6 +10,7 @@
 #include "core/config_lookup.h"
 #include "core/text.h"
 #include "host/host.h"
+#include "monitor/field_length.h"
 #include "monitor/node_status.h"
 
 namespace tav {
@@ -21,8 +22,6 @@ inline constexpr int kMaxDisplayLines = 25;
 inline constexpr int kMaxLogNodes = 32;
 /// Keyword and message pairs for the log-derived activity.
 inline constexpr int kMaxLogKeys = 20;
-/// The widest NAMELENGTH and ACTILENGTH: the room of the field text.
-inline constexpr int kMaxFieldLength = 99;
 
 /// Where and how one display line is drawn.
 struct LineLayout {
@@ -32,11 +31,11 @@ struct LineLayout {
   std::int16_t NAMEX = 5;
   std::int16_t NAMEY = 1;
   std::uint8_t NAMECOLOR = 15;
-  std::int16_t NAMELENGTH = -1;  ///< pad and cut the name to this; -1 leaves it
+  std::int16_t NAMELENGTH = -1;  ///< see monitor/field_length.h
   std::int16_t ACTIX = 40;
   std::int16_t ACTIY = 1;
   std::uint8_t ACTICOLOR = 15;
-  std::int16_t ACTILENGTH = -1;  ///< pad and cut the activity to this; -1 leaves it
+  std::int16_t ACTILENGTH = -1;  ///< see monitor/field_length.h
 };
 
 struct MonitorSettings {

@@ -55,29 +55,19 @@ const char* NumberRuns::c_str(const char* one, const char* many) {
   return text_.c_str();
 }
 
-int KeyLines::key_index(const SettingKey& key) {
-  for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
-    if (kSettingKeys[i] == &key) {
-      return int(i);
-    }
-  }
-  return -1;
-}
-
 int KeyLines::line_of(const SettingKey& key, int n) const {
-  const int index = key_index(key);
-  return index < 0 || n < 0 || n > kNumbers ? 0 : lines_[index][n];
+  return n < 0 || n > kNumbers ? 0 : lines_[std::size_t(key.id)][n];
 }
 
 bool KeyLines::record(const SettingKey& key, int n, int line) {
-  const int index = key_index(key);
-  if (index < 0 || n < 0 || n > kNumbers) {
+  if (n < 0 || n > kNumbers) {
     return true;
   }
-  if (lines_[index][n] != 0) {
+  std::uint16_t& recorded = lines_[std::size_t(key.id)][n];
+  if (recorded != 0) {
     return false;
   }
-  lines_[index][n] = std::uint16_t(line);
+  recorded = std::uint16_t(line);
   return true;
 }
 

@@ -7,7 +7,10 @@
 // it belongs to, or into a step of its own called from check_monitor_setup.
 #pragma once
 
+#include <string_view>
+
 #include "core/file_service.h"
+#include "core/path_text.h"
 #include "host/host.h"
 #include "monitor/finding.h"
 #include "monitor/settings.h"
@@ -32,5 +35,22 @@ struct CheckInput {
 
 /// Every finding about the settings file and the board, into `sink`.
 void check_monitor_setup(const CheckInput& input, FindingSink& sink);
+
+// The findings a monitor also gives as warnings at its start, in the same words: each
+// is a board the monitor would otherwise show wrongly without a word.
+
+/// The on-line list of `system_dir` (its path into `path`) missing or unreadable, as
+/// found through `probe`: false when it is so, and the finding went to `sink`.
+bool report_unreadable_online_list(FileProbe& probe, std::string_view system_dir, FindingSink& sink,
+                                   PathText& path);
+
+/// `count` activity files that cannot be read, `first` of them for `reason`; nothing
+/// when `count` is 0.
+void report_unreadable_activity_files(int count, std::string_view first, std::string_view reason,
+                                      FindingSink& sink);
+
+/// The settings file `path`, there but unreadable for `reason`.
+void report_unreadable_settings_file(std::string_view path, std::string_view reason,
+                                     FindingSink& sink);
 
 }  // namespace tav

@@ -79,17 +79,12 @@ int farthest_suggestion(std::string_view word) {
 }
 
 KeyMatch match_key(std::string_view name) {
-  std::size_t word_end = name.size();
-  while (word_end > 0 && name[word_end - 1] >= '0' && name[word_end - 1] <= '9') {
-    --word_end;
-  }
-  const std::string_view word = name.substr(0, word_end);
-  const std::string_view digits = name.substr(word_end);
-  const LeadingDecimal number = read_leading_decimal(digits);
-  // "%d" writes no leading zero, so NODEX01 is never looked up.
-  const bool plain_number = !digits.empty() && digits.size() <= 5 && digits[0] != '0';
+  const KeyNameParts parts = split_key_name(name);
+  const std::string_view word = parts.word;
+  const std::string_view digits = parts.digits;
+  const bool plain_number = parts.n != 0;
   KeyMatch match;
-  match.n = plain_number ? int(number.magnitude) : 0;
+  match.n = parts.n;
   for (const SysopWord& sysop_word : kSysopWords) {
     if (equals_ignoring_case(word, sysop_word.word)) {
       match.meaning = sysop_word.meaning;
@@ -297,8 +292,8 @@ class LineCheck {
     if (&key != &kNameLengthKey && &key != &kActiLengthKey) {
       return;
     }
-    const int length = read_int16(value.substr(0, key.chars_read));
-    if (length >= -1 && length <= kMaxFieldLength) {
+    const std::int16_t length = read_int16(value.substr(0, key.chars_read));
+    if (usable_field_length(length) == length) {
       return;
     }
     Finding finding = at_line(Severity::problem, name);
@@ -463,17 +458,12 @@ bool report_settings_file(CheckContext& context) {
   }
   const ConfigEncoding encoding = read_config_encoding(context.input.files, path);
   if (state == FileProbe::State::unreadable || !encoding.opened) {
-    Finding finding = context.about_file(Severity::problem, context.settings_path.view());
-    finding.what.assign("the settings file cannot be read");
-    append_reason(finding.what.sink(), reason.view());
-    finding.instead.assign("the defaults apply");
-    finding.mend.assign("let the monitor's user read it, or put a readable file in its place");
-    context.sink.add(finding);
+    report_unreadable_settings_file(context.settings_path.view(), reason.view(), context.sink);
     return false;
   }
   constexpr const char* kForDos =
-      "TAVLIX.COM reads every line as code page 437: for DOS, convert it with iconv -f UTF-8 "
-      "-t CP437 tavlix.ini > TAVLIX.INI";
+      "TAVLIX.COM reads it so too, but a DOS editor shows its UTF-8 letters as others: for "
+      "one, convert it with iconv -f UTF-8 -t CP437 tavlix.ini > TAVLIX.INI";
   Finding finding = context.about_file(Severity::note, context.settings_path.view());
   if (encoding.mixed()) {
     format_text(finding.what.sink(),
@@ -510,6 +500,17 @@ void take_given_number(const CheckContext& context, const ConfigLine& line, cons
 }
 
 }  // namespace
+
+void report_unreadable_settings_file(std::string_view path, std::string_view reason,
+                                     FindingSink& sink) {
+  Finding finding;
+  finding.file = path;
+  finding.what.assign("the settings file cannot be read");
+  append_reason(finding.what.sink(), reason);
+  finding.instead.assign("the defaults apply");
+  finding.mend.assign("let the monitor's user read it, or put a readable file in its place");
+  sink.add(finding);
+}
 
 void check_settings_file(CheckContext& context) {
   context.settings_readable = report_settings_file(context);

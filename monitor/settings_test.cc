@@ -15,6 +15,15 @@ MonitorSettings settings_for(TestHost& host, int node_count) {
   return read_settings(host);
 }
 
+/// The settings `host` reads from `text`, written as the tavlix.ini of `board`.
+MonitorSettings settings_from_file(TestHost& host, FixtureBoard& board, const std::string& text,
+                                   int node_count) {
+  board.write_file("tavlix.ini", text);
+  host.mutable_values().config_dir.assign(board.dir());
+  host.read_config_files(board.files());
+  return settings_for(host, node_count);
+}
+
 TEST(Settings, WithoutAFileEveryDefaultStands) {
   TestHost host;
   const MonitorSettings s = settings_for(host, 4);
@@ -48,14 +57,13 @@ TEST(Settings, WithoutAFileEveryDefaultStands) {
 
 TEST(Settings, ReadsTavlixIniInConfigDir) {
   FixtureBoard board;
-  board.write_file("tavlix.ini",
-                   "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
-                   "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
-                   "LOGKEY1=CONNECT\r\nSTALE=45\r\n");
   TestHost host;
-  host.mutable_values().config_dir.assign(board.dir());
-  host.read_config_files(board.files());
-  const MonitorSettings s = settings_for(host, 2);
+  const MonitorSettings s =
+      settings_from_file(host, board,
+                         "; fixture\r\nLINES=12\r\nVISIBLE = 3\r\nDELAY=-5\r\nNAMEX2=7\r\n"
+                         "ACTICOLOR3=270\r\nHIDEUSER=Sysop\r\nHIDENAME=Gast\r\nLOGMSG1=a;b\r\n"
+                         "LOGKEY1=CONNECT\r\nSTALE=45\r\n",
+                         2);
   EXPECT_EQ(host.config_files_asked(), std::vector<std::string>{board.path("tavlix.ini")});
   EXPECT_EQ(s.LINES, 12);
   EXPECT_EQ(s.VISIBLE, 3);
@@ -68,6 +76,100 @@ TEST(Settings, ReadsTavlixIniInConfigDir) {
   EXPECT_EQ(s.LOGKEY[0].view(), "CONNECT");
   EXPECT_EQ(s.LOGMSG[0].view(), "a;b");
   EXPECT_EQ(s.STALE, 45);
+}
+
+// The file is read in one pass: each entry goes to the key whose name it is, letter
+// case ignored, and the first entry of a key counts, however it is spelt.
+TEST(Settings, EachEntryGoesToTheKeyItNamesAndTheFirstCounts) {
+  FixtureBoard board;
+  TestHost host;
+  const MonitorSettings s =
+      settings_from_file(host, board,
+                         "VISIBLE=12\r\nnodex1=3\r\nNODEX1=9\r\nNODEX10=4\r\nNODEX02=7\r\n"
+                         "NAMEX 3=8\r\n  ActiX3\t= 20\r\nHIDEUSER=Sysop  \r\nHIDENAME=\r\n"
+                         "HIDENAME=Gast\r\nDELAY=100\r\nDelay=200\r\nLINES7=1\r\nLINES=5\r\n"
+                         "NODEX26=2\r\nLOGFILE33=x\r\nNODEX0=6\r\nNODEX=6\r\nLINES=6\r\n",
+                         2);
+  const struct {
+    const char* what;
+    int value;
+    int expected;
+  } numbers[] = {
+      {"VISIBLE", s.VISIBLE, 12},
+      {"NODEX1, first of two spellings", s.layout[0].NODEX, 3},
+      {"NODEX10, not NODEX1", s.layout[9].NODEX, 4},
+      {"NODEX02 names no key", s.layout[1].NODEX, 1},
+      {"NAMEX 3 names no key", s.layout[2].NAMEX, 5},
+      {"ACTIX3 among blanks", s.layout[2].ACTIX, 20},
+      {"DELAY, the first", s.DELAY, 100},
+      {"LINES, not LINES7, the first", s.LINES, 5},
+  };
+  for (const auto& n : numbers) {
+    EXPECT_EQ(n.value, n.expected) << n.what;
+  }
+  EXPECT_EQ(s.HIDEUSER.view(), "Sysop  ");
+  EXPECT_TRUE(s.HIDENAME.empty());
+}
+
+// Each key's value reaches the field of its own, a numbered key's that of its number.
+TEST(Settings, EveryKeyReachesItsOwnField) {
+  FixtureBoard board;
+  TestHost host;
+  const MonitorSettings s = settings_from_file(
+      host, board,
+      "VISIBLE=3\r\nLINES=4\r\nDELAY=11\r\nTIMEX=12\r\nTIMEY=13\r\nTIMECOLOR=14\r\n"
+      "HIDEUSER=hu\r\nHIDENAME=hn\r\nHIDEACTI=ha\r\nLOGNAME=ln\r\nLOGFILE2=lf2\r\n"
+      "LOGSIZE=15\r\nLOGDEFAULT=ld\r\nLOGKEY2=lk2\r\nLOGMSG2=lm2\r\nSTALE=16\r\nWATCH=0\r\n"
+      "NODEX3=21\r\nNODEY3=22\r\nNODECOLOR3=23\r\nNAMEX3=24\r\nNAMEY3=25\r\n"
+      "NAMECOLOR3=26\r\nNAMELENGTH3=27\r\nACTIX3=28\r\nACTIY3=29\r\nACTICOLOR3=30\r\n"
+      "ACTILENGTH3=31\r\n",
+      1);
+  const LineLayout& line = s.layout[2];
+  const struct {
+    const char* key;
+    int value;
+    int expected;
+  } numbers[] = {
+      {"VISIBLE", s.VISIBLE, 3},
+      {"LINES", s.LINES, 4},
+      {"DELAY", s.DELAY, 11},
+      {"TIMEX", s.TIMEX, 12},
+      {"TIMEY", s.TIMEY, 13},
+      {"TIMECOLOR", s.TIMECOLOR, 14},
+      {"LOGSIZE", s.LOGSIZE, 15},
+      {"STALE", s.STALE, 16},
+      {"WATCH", s.WATCH, 0},
+      {"NODEX3", line.NODEX, 21},
+      {"NODEY3", line.NODEY, 22},
+      {"NODECOLOR3", line.NODECOLOR, 23},
+      {"NAMEX3", line.NAMEX, 24},
+      {"NAMEY3", line.NAMEY, 25},
+      {"NAMECOLOR3", line.NAMECOLOR, 26},
+      {"NAMELENGTH3", line.NAMELENGTH, 27},
+      {"ACTIX3", line.ACTIX, 28},
+      {"ACTIY3", line.ACTIY, 29},
+      {"ACTICOLOR3", line.ACTICOLOR, 30},
+      {"ACTILENGTH3", line.ACTILENGTH, 31},
+      {"NODEX2", s.layout[1].NODEX, 1},
+      {"NAMEY2", s.layout[1].NAMEY, 2},
+  };
+  for (const auto& n : numbers) {
+    EXPECT_EQ(n.value, n.expected) << n.key;
+  }
+  const struct {
+    const char* key;
+    std::string_view value;
+    const char* expected;
+  } texts[] = {
+      {"HIDEUSER", s.HIDEUSER.view(), "hu"},     {"HIDENAME", s.HIDENAME.view(), "hn"},
+      {"HIDEACTI", s.HIDEACTI.view(), "ha"},     {"LOGNAME", s.LOGNAME.view(), "ln"},
+      {"LOGFILE2", s.LOGFILE[1].view(), "lf2"},  {"LOGFILE1", s.LOGFILE[0].view(), ""},
+      {"LOGDEFAULT", s.LOGDEFAULT.view(), "ld"}, {"LOGKEY2", s.LOGKEY[1].view(), "lk2"},
+      {"LOGMSG2", s.LOGMSG[1].view(), "lm2"},    {"LOGKEY1", s.LOGKEY[0].view(), ""},
+  };
+  for (const auto& t : texts) {
+    EXPECT_EQ(t.value, t.expected) << t.key;
+  }
 }
 
 // Each key is read with its own most characters: a longer value is cut there.

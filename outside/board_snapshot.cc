@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "outside/board_json.h"
 #include "outside/string_writer.h"
 
 namespace tav {
@@ -17,8 +18,8 @@ void keep_local_paths_in(const MonitorSettings& settings, LineView& view) {
     return;
   }
   view.activity.assign(settings.LOGDEFAULT.view());
-  view.fitted_activity =
-      fit_to_length(view.activity.view(), layout_of_line(settings, view.node).ACTILENGTH);
+  view.fitted_activity = view.activity;
+  fit_to_length(view.fitted_activity, layout_of_line(settings, view.node).ACTILENGTH);
   view.activity_is_log_file_error = false;
 }
 
@@ -72,19 +73,16 @@ std::string snapshot_text(const std::vector<LineView>& views, Charset charset) {
   return out.text;
 }
 
-nlohmann::ordered_json node_json(int node, std::string_view name, std::string_view activity) {
-  return {{"node", node}, {"name", utf8_of_cp437(name)}, {"activity", utf8_of_cp437(activity)}};
-}
-
-nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::time_t time) {
-  nlohmann::ordered_json nodes = nlohmann::ordered_json::array();
-  for (const LineView& view : views) {
-    nodes.push_back(node_json(view.node, view.name.view(), view.activity.view()));
-    if (view.unread) {
-      nodes.back()["stale"] = true;
-    }
-  }
-  return {{"time", iso8601_local_time(time)}, {"nodes", nodes}};
+std::string snapshot_json(const std::vector<LineView>& views, std::time_t time) {
+  return board_json_text(
+      time, nlohmann::ordered_json::object(), views.size(), [&views](std::size_t i) {
+        const LineView& view = views[i];
+        nlohmann::ordered_json node = node_json(view.node, view.name.view(), view.activity.view());
+        if (view.unread) {
+          node["stale"] = true;
+        }
+        return node;
+      });
 }
 
 }  // namespace tav

@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/file_service.h"
 #include "core/terminal_output.h"
 #include "monitor/line_view.h"
@@ -42,13 +40,11 @@ void visit_nodes(const MonitorSettings& settings, FileService& files, std::strin
 /// utf8, "?" elsewhere), so that no text can add a field or a line.
 std::string snapshot_text(const std::vector<LineView>& views, Charset charset);
 
-/// {"node": n, "name": "...", "activity": "..."}: the texts in UTF-8.
-nlohmann::ordered_json node_json(int node, std::string_view name, std::string_view activity);
-
-/// {"time": "<ISO 8601>", "nodes": [node_json...]} for `views` read at `time`. A node
-/// whose files could not be read just now (another program holds them, no descriptor
-/// left) has "stale": true as well: its texts are a free node's fallbacks, which may
-/// not be what the node shows; the web marks such a line stale the same way.
-nlohmann::ordered_json snapshot_json(const std::vector<LineView>& views, std::time_t time);
+/// {"time": "<ISO 8601>", "nodes": [node_json...]} for `views` read at `time` (see
+/// outside/board_json.h). A node whose files could not be read just now (another
+/// program holds them, no descriptor left) has "stale": true as well: its texts are a
+/// free node's fallbacks, which may not be what the node shows; the web marks such a
+/// line stale the same way.
+std::string snapshot_json(const std::vector<LineView>& views, std::time_t time);
 
 }  // namespace tav

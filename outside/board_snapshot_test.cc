@@ -1,6 +1,7 @@
 #include "outside/board_snapshot.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -62,7 +63,7 @@ TEST_F(BoardSnapshot, TextLinesInEachCharset) {
 TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {
   set_time_zone("CET-1");
   const std::time_t time = 1798078800;  // 2026-12-24 02:20:00 UTC
-  EXPECT_EQ(snapshot_json(views(), time).dump(),
+  EXPECT_EQ(snapshot_json(views(), time),
             R"({"time":"2026-12-24T03:20:00+01:00","nodes":[)"
             R"({"node":1,"name":"Anna Berg","activity":"Reading mail"},)"
             R"({"node":2,"name":"Fake Fred","activity":"Downloading"},)"
@@ -76,7 +77,8 @@ TEST_F(BoardSnapshot, JsonWithLocalTimeAndOffset) {
 TEST_F(BoardSnapshot, ANodeWhoseFilesCouldNotBeReadJustNowIsMarkedStale) {
   std::vector<LineView> board = views();
   board[1].unread = true;
-  const nlohmann::ordered_json nodes = snapshot_json(board, 0)["nodes"];
+  const nlohmann::ordered_json nodes =
+      nlohmann::ordered_json::parse(snapshot_json(board, 0))["nodes"];
   EXPECT_EQ(nodes[1].dump(),
             R"({"node":2,"name":"Fake Fred","activity":"Downloading","stale":true})");
   EXPECT_FALSE(nodes[0].contains("stale"));
@@ -85,7 +87,7 @@ TEST_F(BoardSnapshot, ANodeWhoseFilesCouldNotBeReadJustNowIsMarkedStale) {
 TEST_F(BoardSnapshot, NoLinesForAnEmptyRange) {
   settings_.LINES = 0;
   EXPECT_EQ(snapshot_text(views(), Charset::utf8), "");
-  EXPECT_EQ(snapshot_json(views(), 0)["nodes"].dump(), "[]");
+  EXPECT_EQ(nlohmann::ordered_json::parse(snapshot_json(views(), 0))["nodes"].dump(), "[]");
 }
 
 }  // namespace

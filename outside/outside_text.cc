@@ -27,4 +27,10 @@ std::string iso8601_local_time(std::time_t time) {
   return stamp;
 }
 
+LocalTime local_time_of_day(std::time_t time) {
+  std::tm local{};
+  local_time_of(time, local);
+  return {local.tm_hour, local.tm_min, local.tm_sec};
+}
+
 }  // namespace tav

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/clock.h"
+
 namespace tav {
 
 /// The glyphs of code page 437 `text` in UTF-8, as a UTF-8 terminal shows them.
@@ -14,5 +16,8 @@ std::string utf8_of_cp437(std::string_view text);
 
 /// `time` as ISO 8601 local time with its offset: "2026-12-24T03:40:00+01:00".
 std::string iso8601_local_time(std::time_t time);
+
+/// The local time of day of `time`, as the monitor's clock reads it.
+LocalTime local_time_of_day(std::time_t time);
 
 }  // namespace tav

@@ -66,7 +66,7 @@ std::vector<SharedBody> BoardReplies::publish(std::vector<int> changed, bool eve
     return {board_event_head_, current(json_), event_end_};
   }
   for (int node : changed_) {
-    made.push_back(share(server_sent_event("node", line_json(board_.line(node)).dump())));
+    made.push_back(share(server_sent_event("node", line_json(board_, node).dump())));
   }
   return made;
 }

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/clock_text.h"
 #include "core/pc_attribute.h"
 #include "outside/board_snapshot.h"
 #include "web/html_text.h"
 
 namespace tav::web {
 namespace {
-
-/// The display lines the grid shows: those whose node is in the board's range.
-int grid_lines(const MonitorSettings& settings) {
-  return std::min<int>(settings.VISIBLE, settings.LINES);
-}
 
 std::string html_of_cp437(std::string_view text) {
   return html_escaped(utf8_of_cp437(text));
@@ -35,9 +31,9 @@ std::string node_number(int node) {
   return number;
 }
 
-/// The time of day of an ISO 8601 local time, as the table shows it.
+/// The local time of day of `time`, as the clock shows it.
 std::string time_of_day(std::time_t time) {
-  return iso8601_local_time(time).substr(11, 8);
+  return std::string(clock_text(local_time_of_day(time)).view());
 }
 
 std::string since_text(const WebLine& line) {
@@ -54,10 +50,6 @@ void add_field(std::string& html, const std::string& id, const std::string& clas
           text_html + "</span>\n";
 }
 
-std::string length_attribute(int length) {
-  return " data-length=\"" + std::to_string(length) + "\"";
-}
-
 void add_grid(std::string& html, const BoardTracker& board) {
   const MonitorSettings& settings = board.settings();
   html += "<div class=\"screen\" id=\"screen\" aria-hidden=\"true\">\n";
@@ -66,10 +58,10 @@ void add_grid(std::string& html, const BoardTracker& board) {
     const WebLine& line = board.line(n);
     const std::string id = "l" + std::to_string(n);
     add_field(html, id + "-node", colour_classes(layout.NODECOLOR), "", node_number(n));
-    add_field(html, id + "-name", colour_classes(layout.NAMECOLOR) + stale_class(line),
-              length_attribute(layout.NAMELENGTH), html_of_cp437(line.fitted_name));
-    add_field(html, id + "-activity", colour_classes(layout.ACTICOLOR) + stale_class(line),
-              length_attribute(layout.ACTILENGTH), html_of_cp437(line.fitted_activity));
+    add_field(html, id + "-name", colour_classes(layout.NAMECOLOR) + stale_class(line), "",
+              html_of_cp437(line.fitted_name));
+    add_field(html, id + "-activity", colour_classes(layout.ACTICOLOR) + stale_class(line), "",
+              html_of_cp437(line.fitted_activity));
   }
   // Last, so that it lies on top: the monitor draws the clock at every refresh, over
   // whatever field shares its cells.
@@ -123,13 +115,17 @@ std::string place(const std::string& id, int column, int row) {
          std::to_string(std::max(row, 1) - 1) + " * var(--row))}\n";
 }
 
-/// The column after the last cell a field at `column` takes when it is `length` long
-/// (unknown for -1: one cell).
+/// The last cell a field at `column` takes when it is `length` long (a text left whole
+/// counts one cell: its width changes with the text).
 int field_end(int column, int length) {
-  return column + std::max(length, 1) - 1;
+  return column + field_width(length, 1) - 1;
 }
 
 }  // namespace
+
+int grid_lines(const MonitorSettings& settings) {
+  return std::min<int>(settings.VISIBLE, settings.LINES);
+}
 
 GridSize grid_size(const MonitorSettings& settings) {
   GridSize size;

@@ -20,6 +20,10 @@ struct GridSize {
 };
 GridSize grid_size(const MonitorSettings& settings);
 
+/// The display lines the grid shows: those whose node is in the board's range. Display
+/// line n shows node n.
+int grid_lines(const MonitorSettings& settings);
+
 /// The page's HTML for the board at its last refresh.
 std::string page_html(const BoardTracker& board, std::size_t room = 0);
 

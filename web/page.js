@@ -11,13 +11,32 @@ let clockTimer = 0;    // the clock's next tick; 0 while it stands still
 let lostSince = '';    // the board's time when the stream was lost; '' while live
 const kRetryMs = 3000; // a stream the browser gave up on is opened again after this
 
-/// A text padded with blanks and cut to `length`; a negative length leaves it.
-function fitted(text, length) {
-  return length < 0 ? text : text.padEnd(length).slice(0, length);
+function twoDigits(number) {
+  return String(number).padStart(2, '0');
+}
+
+/// HH:MM:SS on a 24-hour clock, as the monitor's clock shows a time of day (the server
+/// has the same rule; tests/fixtures/clock_cases.txt holds both to one table).
+function clockText(hours, minutes, seconds) {
+  return twoDigits(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(seconds);
+}
+
+/// The time of day, HH:MM:SS, of the moment `ms` (since the epoch) on a clock
+/// `offsetMs` ahead of UTC.
+function clockAt(ms, offsetMs) {
+  const time = new Date(ms + offsetMs);
+  return clockText(time.getUTCHours(), time.getUTCMinutes(), time.getUTCSeconds());
+}
+
+/// The offset from UTC, in milliseconds, of an ISO 8601 time ("...T03:40:00+01:00").
+function offsetMsOf(iso) {
+  const offset = iso.slice(-6);
+  const sign = offset[0] === '-' ? -1 : 1;
+  return sign * (Number(offset.slice(1, 3)) * 60 + Number(offset.slice(4, 6))) * 60000;
 }
 
 function sinceText(line) {
-  const time = line.since.slice(11, 19);
+  const time = clockAt(Date.parse(line.since), offsetMsOf(line.since));
   return line.stale ? 'stale since ' + time : time;
 }
 
@@ -42,24 +61,20 @@ function showLine(line, flash) {
     setText(cells[3], sinceText(line), false);
     row.classList.toggle('stale', line.stale);
   }
-  for (const [field, text] of [['name', line.name], ['activity', line.activity]]) {
+  // The grid's fields show the texts as the server fitted them to the line's lengths,
+  // given for the lines the grid has.
+  for (const [field, text] of [['name', line.screen_name], ['activity', line.screen_activity]]) {
     const element = document.getElementById('l' + line.node + '-' + field);
-    if (element) {
-      setText(element, fitted(text, Number(element.dataset.length)), flash);
+    if (element && text !== undefined) {
+      setText(element, text, flash);
       element.classList.toggle('stale', line.stale);
     }
   }
 }
 
-function twoDigits(number) {
-  return String(number).padStart(2, '0');
-}
-
 /// The board's local time now, as HH:MM:SS.
 function boardTime() {
-  const now = new Date(Date.now() + clockSkewMs + zoneOffsetMs);
-  return twoDigits(now.getUTCHours()) + ':' + twoDigits(now.getUTCMinutes()) + ':' +
-      twoDigits(now.getUTCSeconds());
+  return clockAt(Date.now() + clockSkewMs, zoneOffsetMs);
 }
 
 /// Shows the board's time and ticks again at its next whole second, so that the clock
@@ -79,9 +94,7 @@ function stopClock() {
 /// The server gives its time in whole seconds, cut: its clock stood somewhere in the
 /// second after that, so the middle of that second is the best guess.
 function takeServerTime(iso) {
-  const offset = iso.slice(-6);
-  const sign = offset[0] === '-' ? -1 : 1;
-  zoneOffsetMs = sign * (Number(offset.slice(1, 3)) * 60 + Number(offset.slice(4, 6))) * 60000;
+  zoneOffsetMs = offsetMsOf(iso);
   clockSkewMs = Date.parse(iso) + 500 - Date.now();
 }
 

@@ -63,12 +63,11 @@ TEST(PageHtml, GridAndTableOfTheBoard) {
   board.refresh(1060);
 
   const std::string html = page_html(board);
-  EXPECT_NE(html.find("<span class=\"field c14 b1 blink\" id=\"l1-name\" data-length=\"4\">"
+  EXPECT_NE(html.find("<span class=\"field c14 b1 blink\" id=\"l1-name\">"
                       "Anna</span>"),
             std::string::npos)
       << html;
-  EXPECT_NE(html.find("id=\"l1-activity\" data-length=\"-1\">Reading &lt;news&gt;</span>"),
-            std::string::npos);
+  EXPECT_NE(html.find("id=\"l1-activity\">Reading &lt;news&gt;</span>"), std::string::npos);
   EXPECT_NE(html.find("class=\"field c15 b0 stale\" id=\"l2-name\""), std::string::npos);
   EXPECT_NE(html.find("<tr id=\"node-1\" class=\"line\"><td>1</td><td>Anna &amp; Bob</td>"
                       "<td>Reading &lt;news&gt;</td>"),

@@ -257,15 +257,17 @@ TEST_F(RefreshingServerTest, ThePageAndTheJsonShowTheBoardWithEveryTextEscaped) 
   // Unchanged since the first read: no later than the last refresh, which may lie a
   // second further on (a refresh every 20 ms).
   EXPECT_LE(board["nodes"][0]["since"].get<std::string>(), board["time"].get<std::string>());
-  // What the screen shows and when it last changed; nothing that tells a free, faked
-  // or disguised node apart.
+  // What the screen shows (the texts and, for the page's grid, as its fields fit them)
+  // and when it last changed; nothing that tells a free, faked or disguised node apart.
   for (const auto& node : board["nodes"]) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : node.items()) {
       keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"activity", "name", "node", "since", "stale"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"activity", "name", "node", "screen_activity",
+                                              "screen_name", "since", "stale"}));
   }
+  EXPECT_EQ(board["nodes"][0]["screen_name"], board["nodes"][0]["name"]);  // no NAMELENGTH
 }
 
 TEST_F(RefreshingServerTest, AnythingButGetAndHeadIsRefused) {

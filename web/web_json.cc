@@ -1,37 +1,30 @@
 #include "web/web_json.h"
 
-#include "outside/board_snapshot.h"
+#include "outside/board_json.h"
+#include "outside/outside_text.h"
+#include "web/page.h"
 
 namespace tav::web {
 
-nlohmann::ordered_json line_json(const WebLine& line) {
+nlohmann::ordered_json line_json(const WebLine& line, bool on_grid) {
   nlohmann::ordered_json json = node_json(line.node, line.name, line.activity);
   json["since"] = iso8601_local_time(line.since);
   json["stale"] = line.stale;
+  if (on_grid) {
+    json["screen_name"] = utf8_of_cp437(line.fitted_name);
+    json["screen_activity"] = utf8_of_cp437(line.fitted_activity);
+  }
   return json;
 }
 
+nlohmann::ordered_json line_json(const BoardTracker& board, int node) {
+  return line_json(board.line(node), node <= grid_lines(board.settings()));
+}
+
 std::string board_json(const BoardTracker& board, std::size_t room) {
-  // Written line by line: a tree of a board of 65,535 nodes would take tens of
-  // megabytes for a moment at every refresh.
-  nlohmann::ordered_json head = {{"time", iso8601_local_time(board.read_time())},
-                                 {"stale_minutes", board.settings().STALE}};
-  std::string text;
-  text.reserve(room);
-  text += head.dump();
-  text.back() = ',';
-  text += "\"nodes\":[";
-  for (const WebLine& line : board.lines()) {
-    text += line_json(line).dump();
-    text += ',';
-  }
-  if (text.back() == ',') {
-    text.back() = ']';
-  } else {
-    text += ']';
-  }
-  text += '}';
-  return text;
+  return board_json_text(
+      board.read_time(), {{"stale_minutes", board.settings().STALE}}, board.lines().size(),
+      [&board](std::size_t i) { return line_json(board, int(i) + 1); }, room);
 }
 
 nlohmann::ordered_json call_event_json(const history::CallEvent& call) {

@@ -9,10 +9,16 @@
 
 namespace tav::web {
 
-/// {"node", "name", "activity", "since", "stale"}: one node's line.
-nlohmann::ordered_json line_json(const WebLine& line);
+/// {"node", "name", "activity", "since", "stale"}: one node's line. A line the page's
+/// grid shows (`on_grid`) has "screen_name" and "screen_activity" after them: its texts
+/// as the monitor's screen draws them, fitted to the display line's lengths.
+nlohmann::ordered_json line_json(const WebLine& line, bool on_grid);
 
-/// {"time", "stale_minutes", "nodes": [line_json...]}: the board at its last refresh.
+/// Node `node`'s line_json, on the grid when the page's grid shows it.
+nlohmann::ordered_json line_json(const BoardTracker& board, int node);
+
+/// {"time", "stale_minutes", "nodes": [line_json...]}: the board at its last refresh,
+/// written as outside/board_json.h writes every board.
 std::string board_json(const BoardTracker& board, std::size_t room = 0);
 
 /// {"call": "began" or "ended", "node", "name", "activity", "start", "start_known",

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_host.h"
 
 #include "core/config_file.h"
+#include "platform/dos/break_request.h"
 #include "platform/dos/dos_pause.h"
 #include "platform/dos/standard_streams.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 /// The most milliseconds of pauses counted between two waits (some 24 days).
 constexpr std::uint32_t kLongestWait = 0x7fffffff;
+constexpr std::uint16_t kEnter = 13;
+constexpr std::uint16_t kCtrlC = 3;
 
 }  // namespace
 
@@ -66,21 +69,35 @@ std::uint16_t DosHost::local_key() {
     return 0;
   }
   const BiosKey key = bios_read_key();
+  // The BIOS gives Ctrl-Break as the word 0000h.
+  if (key.code == kCtrlC || (key.code == 0 && !key.extended)) {
+    return kEnter;
+  }
   return offered_to_handler(key.code, key.extended);
+}
+
+std::uint16_t DosHost::next_key() {
+  if (break_requested()) {
+    return kEnter;
+  }
+  if (!from_console_) {
+    const std::uint16_t code = input_.poll();
+    if (code != 0 || !input_.ended()) {
+      return code;
+    }
+  }
+  return local_key();
 }
 
 std::uint16_t DosHost::host_poll_key() {
   flush();
-  return from_console_ ? local_key() : input_.poll();
+  return next_key();
 }
 
 std::uint16_t DosHost::host_get_key() {
   flush();
-  if (!from_console_) {
-    return input_.wait();
-  }
   for (;;) {
-    const std::uint16_t code = local_key();
+    const std::uint16_t code = next_key();
     if ((code & 0xff) != 0) {
       return code;
     }
@@ -103,9 +120,8 @@ std::uint32_t DosHost::host_wait_key(std::uint32_t milliseconds) {
   return passed;
 }
 
-bool DosHost::host_config_value(const char* file, const char* key, TextSink value,
-                                std::size_t max_length) {
-  return find_config_value(files_, file, key, value, max_length);
+void DosHost::host_config_entries(const char* file, ConfigEntries& entries) {
+  read_config_entries(files_, file, entries);
 }
 
 void DosHost::host_announce(int, const char*) {}

@@ -4,8 +4,11 @@
 // caller's line through a redirecting BBS) as the same code page 437 ANSI stream the
 // POSIX host writes. Keys come from the BIOS keyboard, an extended key offered first
 // to the installed kind-6 handler, as the BBS host does; from a redirected standard
-// input they are its bytes. Pauses wait on the BIOS; the configuration lookup reads
-// the file it is given (the monitor names it in config_dir).
+// input they are its bytes, and once it has ended the keyboard's again. Ctrl-C and
+// Ctrl-Break, from the keyboard or noted by DOS (platform/dos/break_request.h), come
+// as Enter, so that the monitor ends its own way, the screen put back. Pauses wait on
+// the BIOS; the configuration lookup reads the file it is given (the monitor names it
+// in config_dir).
 #pragma once
 
 #include <cstdint>
@@ -49,9 +52,8 @@ class DosHost : public Host, private ByteWriter {
   /// time spent working in between is made up by the waits themselves, which are kept
   /// to the clock.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
-  /// Looks `key` up in the file `file` (syntax of core/config_file.h).
-  bool host_config_value(const char* file, const char* key, TextSink value,
-                         std::size_t max_length) override;
+  /// Reads the entries of the file `file` (syntax of core/config_file.h).
+  void host_config_entries(const char* file, ConfigEntries& entries) override;
   /// Does nothing: a DOS session has no status line of the host to show the name in.
   void host_announce(int kind, const char* text) override;
 
@@ -61,6 +63,9 @@ class DosHost : public Host, private ByteWriter {
  private:
   void write(std::string_view bytes) override;
   void flush();
+  /// The next key, 0 when none waits: Enter once Ctrl-C or Ctrl-Break was pressed,
+  /// else from the redirected input while it lasts, then from the keyboard.
+  std::uint16_t next_key();
   /// The next local key, after the kind-6 handler had its say.
   std::uint16_t local_key();
 

@@ -1,16 +1,9 @@
 #include "platform/dos/keyboard.h"
 
-#include "platform/dos/dos_pause.h"
 #include "platform/dos/interrupt_call.h"
 #include "platform/dos/standard_streams.h"
 
 namespace tav::dos {
-namespace {
-
-constexpr std::uint16_t kEnter = 13;
-
-}  // namespace
-
 bool bios_key_waiting() {
   // INT 16h 01h clears the zero flag when a key waits (and shows it in AX without
   // taking it from the buffer).
@@ -39,7 +32,7 @@ BiosKey bios_read_key() {
 
 std::uint16_t RedirectedInput::poll() {
   if (ended_) {
-    return kEnter;
+    return 0;
   }
   switch (standard_input_state()) {
     case InputState::waiting:
@@ -56,17 +49,7 @@ std::uint16_t RedirectedInput::poll() {
       break;
   }
   ended_ = true;
-  return kEnter;
-}
-
-std::uint16_t RedirectedInput::wait() {
-  for (;;) {
-    const std::uint16_t code = poll();
-    if (code != 0) {
-      return code;
-    }
-    wait_milliseconds(1);
-  }
+  return 0;
 }
 
 }  // namespace tav::dos

@@ -23,11 +23,10 @@ BiosKey bios_read_key();
 /// Bytes of a redirected standard input.
 class RedirectedInput {
  public:
-  /// The next byte, or 0 when none waits yet. Once the input has ended, every call
-  /// gives Enter (13), so a program waiting for Enter or Esc ends.
+  /// The next byte, or 0 when none waits yet or the input has ended.
   std::uint16_t poll();
-  /// The next byte, waiting for one (Enter once the input has ended).
-  std::uint16_t wait();
+  /// Whether the input has ended: a file read to its end, or one DOS cannot read.
+  bool ended() const { return ended_; }
 
  private:
   bool ended_ = false;

@@ -1,16 +1,16 @@
 // TAVLIX.COM: the monitor of the board's nodes as a DOS program, run from a menu entry
-// of the BBS or at the prompt, until Enter or Esc.
+// of the BBS or at the prompt, until Enter, Esc, Ctrl-C or Ctrl-Break.
 #include <string_view>
 
 #include "monitor/main_loop.h"
 #include "monitor/monitor_program.h"
+#include "platform/dos/break_request.h"
 #include "platform/dos/command_line.h"
 #include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_host.h"
 #include "platform/dos/dos_interrupts.h"
 #include "platform/dos/program.h"
-#include "platform/dos/read_once_file.h"
 
 namespace tav::dos {
 namespace {
@@ -20,6 +20,8 @@ constexpr ProgramCall kProgram = program_call(kMonitorProgram, OptionStyle::dos)
 }  // namespace
 
 int program_main(int count, const char* const* arguments) {
+  // Before any DOS call, so that Ctrl-C or Ctrl-Break never ends the program halfway.
+  note_break_requests();
   DosFileService files;
   ProgramOptions options;
   HostValues values;
@@ -27,9 +29,7 @@ int program_main(int count, const char* const* arguments) {
   if (status != kGoOn) {
     return status;
   }
-  // Static, as the program's stack has no room to spare.
-  static ReadOnceFile settings_file(files);
-  DosHost host(values, TextControls::as_glyphs, settings_file);
+  DosHost host(values, TextControls::as_glyphs, files);
   host.hide_cursor();
   DosClock clock;
   DosInterruptServices interrupts;

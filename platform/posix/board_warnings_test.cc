@@ -15,6 +15,9 @@
 namespace tav::posix {
 namespace {
 
+/// What the monitor shows of a board without a readable on-line list.
+const std::string kEveryNodeFree = "every node shows as free (\"No User OnLine\")";
+
 class BoardWarnings : public ::testing::Test {
  protected:
   std::vector<std::string> warnings() {
@@ -35,17 +38,18 @@ TEST_F(BoardWarnings, NoneForAReadableBoardWithOrWithoutSettings) {
 }
 
 TEST_F(BoardWarnings, AMissingOnLineListSaysEveryNodeIsFree) {
-  EXPECT_EQ(warnings(), std::vector<std::string>{"no ONLINE.PRO in " + board_.dir() +
-                                                 ": every node shows as free"});
+  EXPECT_EQ(warnings(), std::vector<std::string>{board_.path("ONLINE.PRO") +
+                                                 ": no on-line list here; " + kEveryNodeFree});
 }
 
 TEST_F(BoardWarnings, ADirectoryInAFilesPlaceIsNamed) {
   ASSERT_EQ(::mkdir(board_.path("online.pro").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(board_.path("tavlix.ini").c_str(), 0755), 0);
   const std::vector<std::string> expected{
-      "cannot read " + board_.path("online.pro") +
-          " (not a regular file): every node shows as free",
-      "cannot read " + board_.path("tavlix.ini") + " (not a regular file): the defaults stand"};
+      board_.path("online.pro") + ": the on-line list cannot be read: not a regular file; " +
+          kEveryNodeFree,
+      board_.path("tavlix.ini") +
+          ": the settings file cannot be read: not a regular file; the defaults apply"};
   EXPECT_EQ(warnings(), expected);
 }
 
@@ -58,8 +62,10 @@ TEST_F(BoardWarnings, AnotherUsersFilesAreNamedWithTheReason) {
   const AsOrdinaryUser user;  // root reads every file
   ASSERT_TRUE(user.ordinary());
   const std::vector<std::string> expected{
-      "cannot read " + board_.path("ONLINE.PRO") + " (Permission denied): every node shows as free",
-      "cannot read " + board_.path("TAVLIX.INI") + " (Permission denied): the defaults stand"};
+      board_.path("ONLINE.PRO") + ": the on-line list cannot be read: Permission denied; " +
+          kEveryNodeFree,
+      board_.path("TAVLIX.INI") +
+          ": the settings file cannot be read: Permission denied; the defaults apply"};
   EXPECT_EQ(warnings(), expected);
 }
 
@@ -75,13 +81,14 @@ TEST_F(BoardWarnings, LinksAnotherUserPlantedAreNamedWithTheirOwner) {
   }
   ASSERT_EQ(::symlink("key", board_.path("USERDOES.4").c_str()), 0);  // root's own
   const std::string why =
-      " (a link of user nobody in a directory others may write, not followed: only the "
-      "reader's and the directory owner's links are)";
+      "a link of user nobody in a directory others may write, not followed: only the "
+      "reader's and the directory owner's links are";
+  // The activity files in one warning, as the check says them: how many, and the first.
   const std::vector<std::string> expected{
-      "cannot read " + board_.path("online.pro") + why + ": every node shows as free",
-      "cannot read " + board_.path("USERDOES.3") + why + ": its node shows no activity of its own",
-      "cannot read " + board_.path("userdoes.12") + why +
-          ": its node shows no activity of its own"};
+      board_.path("online.pro") + ": the on-line list cannot be read: " + why + "; " +
+          kEveryNodeFree,
+      board_.path("USERDOES.3") + ": 2 activity files cannot be read, the first this one: " + why +
+          "; their nodes show \"zur Zeit keine Info\" and no fake name"};
   EXPECT_EQ(warnings(), expected);
 }
 
@@ -92,10 +99,11 @@ TEST_F(BoardWarnings, EverySpellingOfTheSettingsFileNotReadIsNamedBesideTheOneRe
   ASSERT_EQ(::mkfifo(board_.path("Tavlix.ini").c_str(), 0644), 0);
   // tavlix.ini as asked is read; the others are named in byte order.
   const std::vector<std::string> expected{
-      board_.path("TAVLIX.INI") + " is not read: " + board_.path("tavlix.ini") +
-          ", another spelling of the settings file, is",
-      "cannot read " + board_.path("Tavlix.ini") +
-          " (not a regular file): " + board_.path("tavlix.ini") + " is read instead"};
+      board_.path("TAVLIX.INI") + ": another spelling of the settings file; it is not read; " +
+          board_.path("tavlix.ini") + " is",
+      board_.path("Tavlix.ini") +
+          ": another spelling of the settings file: not a regular file; it is not read; " +
+          board_.path("tavlix.ini") + " is"};
   EXPECT_EQ(warnings(), expected);
 }
 
@@ -112,14 +120,16 @@ TEST_F(BoardWarnings, APlantedSettingsFileAndAHardLinkedActivityFileAreNamedWith
   ASSERT_EQ(::link(board_.path("secret").c_str(), board_.path("USERDOES.2").c_str()), 0);
   ASSERT_EQ(::chmod(board_.dir().c_str(), 01777), 0);
   const std::vector<std::string> expected{
-      "cannot read " + board_.path("USERDOES.2") +
-          " (a file of user root with 2 hard links in a directory others may write, not read: "
-          "anyone there may have linked it, so only one the reader's or the directory owner's "
-          "that everyone may read is): its node shows no activity of its own",
-      "cannot read " + board_.path("tavlix.ini") +
-          " (a settings file of user nobody in a directory others may write, not read: only "
-          "the reader's and the directory owner's settings are): " +
-          board_.path("TAVLIX.INI") + " is read instead"};
+      board_.path("USERDOES.2") +
+          ": 1 activity file cannot be read, the first this one: a file of user root with 2 "
+          "hard links in a directory others may write, not read: anyone there may have linked "
+          "it, so only one the reader's or the directory owner's that everyone may read is; "
+          "their nodes show \"zur Zeit keine Info\" and no fake name",
+      board_.path("tavlix.ini") +
+          ": another spelling of the settings file: a settings file of user nobody in a "
+          "directory others may write, not read: only the reader's and the directory owner's "
+          "settings are; it is not read; " +
+          board_.path("TAVLIX.INI") + " is"};
   EXPECT_EQ(warnings(), expected);
 }
 

@@ -16,6 +16,8 @@
 #include "core/board_files.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "hosted/board_warnings.h"
+#include "monitor/settings_check.h"
 #include "platform/posix/guarded_open.h"
 #include "platform/posix/inotify_watch.h"
 #include "platform/posix/posix_record.h"
@@ -27,12 +29,12 @@
 namespace tav::posix {
 namespace {
 
-/// A warning for each activity file in `system_dir` that the rule of guarded_open.h
-/// refuses (a link or a hard link another user may have planted): its node would show
-/// no activity, and nothing else would say why. The directory's names come from
-/// `listings`, whose listing the board's first read then uses again.
-void warn_about_planted_activity_files(const std::string& system_dir, DirectoryListings& listings,
-                                       std::vector<std::string>& warnings) {
+/// The activity files in `system_dir` that the rule of guarded_open.h refuses (a link
+/// or a hard link another user may have planted), for the start warnings: their nodes
+/// would show no activity, and nothing else would say why. The directory's names come
+/// from `listings`, whose listing the board's first read then uses again.
+void report_planted_activity_files(const std::string& system_dir, DirectoryListings& listings,
+                                   FindingSink& sink) {
   std::vector<std::string> names;
   for (std::string& name : listings.names_in(system_dir)) {
     // The name first: a board's directory may hold many thousands of other files,
@@ -46,16 +48,34 @@ void warn_about_planted_activity_files(const std::string& system_dir, DirectoryL
   std::sort(names.begin(), names.end());
   WalkedDirectories walked;
   walked.begin_read();
+  int refused = 0;
+  std::string first;
+  std::string first_reason;
   for (const std::string& name : names) {
     const std::string path = system_dir + name;
     const GuardedOpen opened = walked.open(path);
     if (opened.descriptor >= 0) {
       ::close(opened.descriptor);
-    } else if (opened.refusal != Refusal::none && opened.planted == path) {
-      warnings.push_back("cannot read " + path + " (" + why_not_opened(path, opened) +
-                         "): its node shows no activity of its own");
+    } else if (opened.refusal != Refusal::none && opened.planted == path && refused++ == 0) {
+      first = path;
+      first_reason = why_not_opened(path, opened);
     }
   }
+  report_unreadable_activity_files(refused, first, first_reason, sink);
+}
+
+/// The note of a board on a file system where a change made elsewhere raises no event.
+Finding remote_board_finding(std::string_view kind, std::int32_t delay) {
+  Finding finding;
+  finding.severity = Severity::note;
+  format_text(finding.what.sink(),
+              "the board is on %.*s, where a change made on another machine raises no event",
+              int(kind.size()), kind.data());
+  format_text(finding.instead.sink(),
+              "it shows such a change at the refresh every DELAY (%ld ms), and this "
+              "machine's own at once",
+              long(delay));
+  return finding;
 }
 
 /// True when `output` is the terminal the monitor draws on (standard output).
@@ -169,28 +189,18 @@ void PosixPlatform::check_platform_setup(const HostedSetup& setup, const Monitor
   check_settings_spellings(std::string(setup.values.config_dir.view()), sink);
   const std::string_view remote = remote_file_system(std::string(setup.values.system_dir.view()));
   if (settings.WATCH != 0 && !remote.empty()) {
-    Finding finding;
-    finding.severity = Severity::note;
-    format_text(finding.what.sink(),
-                "the board is on %.*s, where a change made on another machine raises no event",
-                int(remote.size()), remote.data());
-    format_text(finding.instead.sink(),
-                "it shows such a change at the refresh every DELAY (%ld ms), and this "
-                "machine's own at once",
-                long(settings.DELAY));
-    sink.add(finding);
+    sink.add(remote_board_finding(remote, settings.DELAY));
   }
 }
 
-void PosixPlatform::add_board_warnings(const HostValues& values,
-                                       std::vector<std::string>& warnings) {
-  warn_about_planted_activity_files(std::string(values.system_dir.view()), files_.listings(),
-                                    warnings);
-  warn_about_settings_spellings(std::string(values.config_dir.view()), warnings);
+void PosixPlatform::add_board_warnings(const HostValues& values, FindingSink& sink) {
+  report_planted_activity_files(std::string(values.system_dir.view()), files_.listings(), sink);
+  check_settings_spellings(std::string(values.config_dir.view()), sink);
 }
 
 std::string PosixPlatform::watch_notice(std::string_view system_dir, std::int32_t delay) {
-  return remote_board_notice(std::string(system_dir), delay);
+  const std::string_view remote = remote_file_system(std::string(system_dir));
+  return remote.empty() ? std::string() : warning_text(remote_board_finding(remote, delay));
 }
 
 std::string PosixPlatform::page_font_path() {

@@ -36,7 +36,7 @@ class PosixPlatform : public Platform {
   ScreenSize screen_size() override;
   void check_platform_setup(const HostedSetup& setup, const MonitorSettings& settings,
                             FindingSink& sink) override;
-  void add_board_warnings(const HostValues& values, std::vector<std::string>& warnings) override;
+  void add_board_warnings(const HostValues& values, FindingSink& sink) override;
   std::string watch_notice(std::string_view system_dir, std::int32_t delay) override;
   std::string page_font_path() override;
   std::size_t prepare_for_connections(std::size_t connections) override;

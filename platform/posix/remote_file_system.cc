@@ -32,14 +32,4 @@ std::string_view remote_file_system(const std::string& directory) {
   return {};
 }
 
-std::string remote_board_notice(const std::string& directory, long delay_ms) {
-  const std::string_view kind = remote_file_system(directory);
-  if (kind.empty()) {
-    return {};
-  }
-  return "the board's directory is on " + std::string(kind) +
-         ": a change made on another machine shows only at the refresh every DELAY (" +
-         std::to_string(delay_ms) + " ms)";
-}
-
 }  // namespace tav::posix

@@ -13,8 +13,4 @@ namespace tav::posix {
 /// "vboxsf"); empty for any other, or when it cannot be told.
 std::string_view remote_file_system(const std::string& directory);
 
-/// "the board's directory is on KIND: a change made on another machine shows only at
-/// the refresh every DELAY (N ms)"; empty when `directory` is on no such file system.
-std::string remote_board_notice(const std::string& directory, long delay_ms);
-
 }  // namespace tav::posix

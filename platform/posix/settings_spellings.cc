@@ -48,21 +48,6 @@ void for_each_other_spelling(const std::string& config_dir, Tell tell) {
 
 }  // namespace
 
-void warn_about_settings_spellings(const std::string& config_dir,
-                                   std::vector<std::string>& warnings) {
-  for_each_other_spelling(config_dir, [&](const SettingsSpelling& spelling,
-                                          const std::string& read) {
-    if (spelling.why_not_read.empty()) {
-      warnings.push_back(spelling.path + " is not read: " + read +
-                         ", another spelling of the settings file, is");
-    } else {
-      warnings.push_back(
-          "cannot read " + spelling.path + " (" + spelling.why_not_read +
-          "): " + (read.empty() ? std::string("the defaults stand") : read + " is read instead"));
-    }
-  });
-}
-
 void check_settings_spellings(const std::string& config_dir, FindingSink& sink) {
   for_each_other_spelling(
       config_dir, [&](const SettingsSpelling& spelling, const std::string& read) {

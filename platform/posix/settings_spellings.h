@@ -27,13 +27,10 @@ struct SettingsSpellings {
 /// The spellings of the settings file in `config_dir` (empty, or ending in "/").
 SettingsSpellings settings_spellings(const std::string& config_dir);
 
-/// A start warning for each spelling of the settings file in `config_dir` but the one
-/// the readers take (the one read, else the first, which the portable warnings and
-/// the portable check name): why it is not read and what is read instead.
-void warn_about_settings_spellings(const std::string& config_dir,
-                                   std::vector<std::string>& warnings);
-
-/// The same as findings of the settings check.
+/// A finding, for the settings check and the start warnings alike, for each spelling
+/// of the settings file in `config_dir` but the one the readers take (the one read,
+/// else the first, which the portable findings name): why it is not read and what is
+/// read instead.
 void check_settings_spellings(const std::string& config_dir, FindingSink& sink);
 
 }  // namespace tav::posix

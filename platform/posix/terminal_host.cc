@@ -212,10 +212,9 @@ std::uint32_t TerminalHost::host_wait_key(std::uint32_t milliseconds) {
   return pacing_.ended(since, milliseconds, monotonic_ns());
 }
 
-bool TerminalHost::host_config_value(const char* file, const char* key, TextSink value,
-                                     std::size_t max_length) {
+void TerminalHost::host_config_entries(const char* file, ConfigEntries& entries) {
   const std::lock_guard<std::mutex> lock(calls_);
-  return config_.host_config_value(file, key, value, max_length);
+  config_.host_config_entries(file, entries);
 }
 
 bool terminal_can_place_cursor(const char* term) {

@@ -89,10 +89,9 @@ class TerminalHost : public Host, private StalledLoopGuard::Watched {
   /// watch has news it was asked to wake for, or the time is up. Writes the buffered
   /// output first.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
-  /// Looks `key` up in the configuration file named `file` (a path, such as the
+  /// Reads the entries of the configuration file named `file` (a path, such as the
   /// configuration directory followed by "tavlix.ini"; syntax of core/config_file.h).
-  bool host_config_value(const char* file, const char* key, TextSink value,
-                         std::size_t max_length) override;
+  void host_config_entries(const char* file, ConfigEntries& entries) override;
   /// Does nothing: the only place a terminal could show the name is its title, and
   /// not every terminal can give the old title back, so showing it would leave the
   /// terminal changed after the run.

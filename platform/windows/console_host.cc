@@ -164,9 +164,8 @@ std::uint32_t ConsoleHost::host_wait_key(std::uint32_t milliseconds) {
   return pacing_.ended(since, milliseconds, std::int64_t(monotonic_milliseconds()));
 }
 
-bool ConsoleHost::host_config_value(const char* file, const char* key, TextSink value,
-                                    std::size_t max_length) {
-  return find_config_value(files_, file, key, value, max_length);
+void ConsoleHost::host_config_entries(const char* file, ConfigEntries& entries) {
+  read_config_entries(files_, file, entries);
 }
 
 void ConsoleHost::host_announce(int, const char*) {}

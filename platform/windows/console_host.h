@@ -54,9 +54,8 @@ class ConsoleHost : public Host, private ByteWriter {
   /// or the time is up; on redirected input a wait on the watch in slices in which the
   /// input is looked at. Writes buffered output first.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
-  /// Looks `key` up in the file `file` (syntax of core/config_file.h).
-  bool host_config_value(const char* file, const char* key, TextSink value,
-                         std::size_t max_length) override;
+  /// Reads the entries of the file `file` (syntax of core/config_file.h).
+  void host_config_entries(const char* file, ConfigEntries& entries) override;
   /// Does nothing: the console's title would stay changed after the run.
   void host_announce(int kind, const char* text) override;
 

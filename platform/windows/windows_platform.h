@@ -35,7 +35,7 @@ class WindowsPlatform : public Platform {
   ScreenSize screen_size() override;
   /// None: a console takes every glyph, and no link is planted on Windows' files.
   void check_platform_setup(const HostedSetup&, const MonitorSettings&, FindingSink&) override {}
-  void add_board_warnings(const HostValues&, std::vector<std::string>&) override {}
+  void add_board_warnings(const HostValues&, FindingSink&) override {}
   std::string watch_notice(std::string_view, std::int32_t) override { return {}; }
   /// DejaVuSansMono.ttf beside this program.
   std::string page_font_path() override;

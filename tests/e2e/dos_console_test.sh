@@ -6,7 +6,7 @@
 # an extended key that goes through the key handler, scrolls one node; Enter ends. The
 # same as a caller's bytes (ESC [ B, CR) on redirected standard input. Fields that run
 # past the right edge, on the last row too, are cut there: nothing wraps or scrolls.
-# What runs after it starts under the board.
+# What runs after it starts under the board, after Ctrl-Break and Ctrl-C too.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
@@ -47,6 +47,7 @@ mkdir "$dir/EDGE"
 } >"$dir/EDGE/TAVLIX.INI"
 printf '\r' >"$dir/ENTER.TXT"
 printf '\033[B\r' >"$dir/DOWN.TXT"
+printf '' >"$dir/NOKEYS.TXT"
 
 printf '%s\r\n' \
   '@ECHO OFF' \
@@ -64,7 +65,19 @@ printf '%s\r\n' \
   'SCRDUMP > REMOTE.BIN' \
   'CLS' \
   'TAVLIX /C:C:\EDGE < ENTER.TXT' \
-  'SCRDUMP > EDGE.BIN' >"$dir/TEST.BAT"
+  'SCRDUMP > EDGE.BIN' \
+  'CLS' \
+  'KEYSTUFF DOWN BREAK' \
+  'TAVLIX < NOKEYS.TXT' \
+  'ECHO Under the board' \
+  'SCRDUMP > BREAK.BIN' \
+  'CLS' \
+  'BREAK ON' \
+  'KEYSTUFF CTRLC' \
+  'TAVLIX' \
+  'ECHO Under the board' \
+  'SCRDUMP > CTRLC.BIN' \
+  'BREAK OFF' >"$dir/TEST.BAT"
 dosbox_run "$dir" TEST.BAT 60
 
 # The screen text of a dump (character bytes in code page 437), row by row, trailing
@@ -138,3 +151,21 @@ for dump in SCROLLED REMOTE; do
 done
 [ "$(dump_text "$dir/SCROLLED.BIN" | sed -n 6p)" = "Under the board" ] ||
   fail "what came after TAVLIX.COM is not at the start of row 6: $(dump_text "$dir/SCROLLED.BIN")"
+
+# Once its redirected input has ended, the monitor keeps showing the board and takes
+# the keyboard's keys: cursor down scrolls, Ctrl-Break ends the run. Ctrl-C ends it
+# too, under BREAK ON (where a DOS that checks at each of its calls finds it first,
+# the monitor's INT 23h handler only notes it). Either way the monitor ends its own
+# way, the cursor at the start of the row under the board.
+# dump | a line it shows
+ended=(
+  "BREAK|^ +2 +Bert Clausen +zur Zeit keine Info"
+  "CTRLC|^ +1 +Anna Berger +Liest die Zeitung"
+)
+for end in "${ended[@]}"; do
+  IFS='|' read -r dump expected <<<"$end"
+  screen=$(dump_text "$dir/$dump.BIN")
+  grep -Eq "$expected" <<<"$screen" || fail "$dump: no line matches '$expected': $screen"
+  [ "$(sed -n 6p <<<"$screen")" = "Under the board" ] ||
+    fail "$dump: what came after TAVLIX.COM is not at the start of row 6: $screen"
+done

@@ -41,7 +41,7 @@ with_log() {
 # sends Enter and checks that it ended, with status 0: a read that hangs on the file
 # never lets it end. The bounds of the waits only end a hung run; a loaded machine
 # stays well within them. The start's warnings go to a file; with $4, the file names
-# "$4 (not a regular file)".
+# "$4" as a file that cannot be read, not being a regular file.
 check_case() {
   local what=$1 line1=$2 line2=$3 unreadable=${4:-}
   tmux_start "'$bin/tavlix' --system-dir '$board/' --charset utf8 2>'$board.warnings'"
@@ -58,7 +58,7 @@ check_case() {
   [ "$status" = 0 ] || fail "$what: tavlix ended with status $status"
   tmux_stop
   if [ -n "$unreadable" ]; then
-    grep -qF "cannot read $board/$unreadable (not a regular file)" "$board.warnings" ||
+    grep -F "$board/$unreadable: " "$board.warnings" | grep -qF "cannot be read: not a regular file" ||
       fail "$what: no warning: $(cat "$board.warnings")"
   fi
   echo "ok: $what (ended $took ms after Enter)"

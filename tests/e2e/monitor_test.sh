@@ -106,13 +106,15 @@ tmux_type "clear; '$TAV_BIN/tavlix' --system-dir \"\$(printf 'no\\033list')\" --
 tmux_send Enter
 tmux_wait_line 3 "^$clock" 5 || fail "the monitor did not start on the board without a list"
 tmux_send Enter
-tmux_wait_line 4 '^tavlix: warning: no ONLINE\.PRO in no\?list/: every node shows as free$' 5 ||
+# The warning is wider than the terminal: its end stands on the next row.
+tmux_wait_line 4 '^tavlix: warning: no\?list/ONLINE\.PRO: no on-line list here; every node shows as' 5 ||
   fail "the warning does not stand under the board after the run"
+tmux_wait_line 5 '^ree \("No User OnLine"\)$' 1 || fail "the warning's end is not under its start"
 # The board's problems (no list, the default layout's overlaps) end the run with one
 # line that points to --check.
-tmux_wait_line 5 '^tavlix: the settings or the board have [0-9]+ problems: tavlix --check names them$' 1 ||
+tmux_wait_line 6 '^tavlix: the settings or the board have [0-9]+ problems: tavlix --check names them$' 1 ||
   fail "the run does not end with the pointer to --check"
-tmux_wait_line 6 '^\$' 1 || fail "the prompt does not stand under the warning"
+tmux_wait_line 7 '^\$' 1 || fail "the prompt does not stand under the warning"
 tmux_expect_at 1 1 " 1"
 tmux_expect_at 1 5 "No User OnLine"
 

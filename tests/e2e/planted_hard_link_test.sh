@@ -30,7 +30,7 @@ printf 'LINES=3\r\nLOGNAME=No User OnLine\r\nLOGFILE2=%s\r\nLOGKEY1=SHADOW\r\nLO
   "$board/NODE2.LOG" >"$board/TAVLIX.INI"
 read_board "$board"
 expect_clean "hard links"
-expect_warned "cannot read $board/USERDOES.3 (a file of user root with 3 hard links"
+expect_warned "$board/USERDOES.3: 1 activity file cannot be read, the first this one: a file of user root with 3 hard links"
 expect_checked "$board/USERDOES.3: 1 activity file cannot be read, the first this one: a file of user root with 3 hard links" \
   "LOGFILE2: the log \"$board/NODE2.LOG\" cannot be read: a file of user root with 3 hard links"
 expect_shown $'3\tNo User OnLine\tzur Zeit keine Info'

@@ -19,8 +19,8 @@ printf 'LINES=4\r\n' >"$board/tavlix.ini"
 
 read_board "$board"
 expect_clean "planted links"
-expect_warned "warning: cannot read $board/ONLINE.PRO (a link of user nobody" \
-  "warning: cannot read $board/USERDOES.3 (a link of user nobody"
+expect_warned "warning: $board/ONLINE.PRO: the on-line list cannot be read: a link of user nobody" \
+  "warning: $board/USERDOES.3: 1 activity file cannot be read, the first this one: a link of user nobody"
 expect_shown $'1\tNo User OnLine\tReading mail'
 
 finish_checks "planted links"

@@ -27,8 +27,8 @@ log_settings "$work/node2.log" Liest >"$board/TAVLIX.INI"
 log_settings "$secret" SHADOW | as_nobody_write "$board/tavlix.ini"
 read_board "$board"
 expect_clean "a planted tavlix.ini"
-expect_warned "cannot read $board/tavlix.ini (a settings file of user nobody" \
-  "$board/TAVLIX.INI is read instead"
+expect_warned "$board/tavlix.ini: another spelling of the settings file: a settings file of user nobody" \
+  "it is not read; $board/TAVLIX.INI is"
 expect_checked "$board/tavlix.ini: another spelling of the settings file: a settings file of user nobody"
 expect_shown $'2\tNo User OnLine\tMail in Brett 2'
 
@@ -38,7 +38,7 @@ log_settings "$work/node2.log" Liest >"$board/TAVLIX.INI"
 "${as_nobody[@]}" mkfifo "$board/tavlix.ini"
 read_board "$board"
 expect_clean "a FIFO named tavlix.ini"
-expect_warned "cannot read $board/tavlix.ini (not a regular file): $board/TAVLIX.INI is read instead"
+expect_warned "$board/tavlix.ini: another spelling of the settings file: not a regular file; it is not read; $board/TAVLIX.INI is"
 expect_checked "$board/tavlix.ini: another spelling of the settings file: not a regular file"
 expect_shown $'2\tNo User OnLine\tMail in Brett 2'
 
@@ -49,7 +49,7 @@ log_settings "$work/node2.log" Liest >"$board/TAVLIX.INI"
 log_settings "$secret" SHADOW | as_nobody_write "$board/TAVLIX.INI"
 read_board "$board"
 expect_clean "a replaced TAVLIX.INI"
-expect_warned "cannot read $board/TAVLIX.INI (a settings file of user nobody" "the defaults stand"
+expect_warned "$board/TAVLIX.INI: the settings file cannot be read: a settings file of user nobody" "the defaults apply"
 expect_checked "$board/TAVLIX.INI: the settings file cannot be read: a settings file of user nobody"
 
 # --- A log's directory swapped for a link to nobody's own -------------------------

@@ -30,9 +30,9 @@ printf 'LINES=2\r\n' >"$private_board/TAVLIX.INI"
 chmod 600 "$private_board/ONLINE.PRO" "$private_board/TAVLIX.INI"
 "${as_nobody[@]}" "$TAV_BIN/tavlix" --system-dir "$private_board" --once >"$work/out" 2>"$work/err" ||
   fail "tavlix --once as nobody on unreadable files: status $?"
-for warning in "ONLINE.PRO (Permission denied): every node shows as free" \
-  "TAVLIX.INI (Permission denied): the defaults stand"; do
-  grep -qF "tavlix: warning: cannot read $private_board/$warning" "$work/err" ||
+for warning in "ONLINE.PRO: the on-line list cannot be read: Permission denied; every node shows as free" \
+  "TAVLIX.INI: the settings file cannot be read: Permission denied; the defaults apply"; do
+  grep -qF "tavlix: warning: $private_board/$warning" "$work/err" ||
     fail "no warning \"$warning\": $(cat "$work/err")"
 done
 [ "$(cat "$work/out")" = $'1\tNo User OnLine\tzur Zeit keine Info' ] ||

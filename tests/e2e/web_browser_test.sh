@@ -46,12 +46,11 @@ browser_page "wait=$(page_field l1-name) === 'Anna Berg' && $(page_field l1-acti
   "wait=$(page_field l3-activity) === 'Chat ♥'" \
   "wait=$no_markup" \
   "wait=[...document.fonts].some((font) => font.family.includes('Board CP437') && font.status === 'loaded')"
-# The script fits a changed field as the line view fits it: the cases of the one table
-# (their texts hold no quote or backslash).
-fit_cases=$(grep -v '^#' "$TAV_SOURCE/tests/fixtures/fit_cases.txt" |
-  while IFS='|' read -r text length fitted; do printf "['%s',%s,'%s']," "$text" "$length" "$fitted"; done)
-browser_page "wait=[${fit_cases%,}].every(([text, length, fitted_text]) =>
-  fitted(text, length) === fitted_text)"
+# The script's clock shows a time of day as the server's does: the cases of the one
+# table.
+clock_cases=$(grep -v '^#' "$TAV_SOURCE/tests/fixtures/clock_cases.txt" |
+  while IFS='|' read -r time text; do printf "[[%s],'%s']," "${time// /,}" "$text"; done)
+browser_page "wait=[${clock_cases%,}].every(([time, text]) => clockText(...time) === text)"
 # Columns as the layout gives them: name at 5, activity at 40.
 browser_page "wait=(() => { const name = document.getElementById('l1-name').offsetLeft;
   const activity = document.getElementById('l1-activity').offsetLeft;
@@ -78,7 +77,7 @@ browser_start "${url/127.0.0.1/localhost}"
 # On a busy sandbox the loopback has been seen to drop the new browser's first
 # connections: the page came, its script and style sheets failed with a network error
 # (no answer of tavweb's at all). Such a page is loaded once more, its loads named.
-script_runs="wait=document.readyState === 'complete' && typeof fitted === 'function'"
+script_runs="wait=document.readyState === 'complete' && typeof clockText === 'function'"
 if ! browser_page "$script_runs" 2>/dev/null; then
   echo "the page's files did not load; loading it again:" >&2
   browser_page "eval=performance.getEntriesByType('resource').map((entry) =>

@@ -47,9 +47,8 @@ class FuzzHost : public Host, public Clock {
     return key != 0 ? key : waited_key;
   }
   void host_pause(std::uint32_t milliseconds) override { now_ms += milliseconds; }
-  bool host_config_value(const char* file, const char* key, TextSink value,
-                         std::size_t max_length) override {
-    return find_config_value(files_, file, key, value, max_length);
+  void host_config_entries(const char* file, ConfigEntries& entries) override {
+    read_config_entries(files_, file, entries);
   }
   void host_announce(int, const char*) override {}
   LocalTime local_time() override {

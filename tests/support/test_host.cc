@@ -259,21 +259,22 @@ std::uint32_t TestHost::host_wait_key(std::uint32_t milliseconds) {
   return std::min(now_ms_ - since, milliseconds);
 }
 
-bool TestHost::host_config_value(const char* file, const char* key, TextSink value,
-                                 std::size_t max_length) {
+void TestHost::host_config_entries(const char* file, ConfigEntries& entries) {
   if (std::find(config_files_asked_.begin(), config_files_asked_.end(), file) ==
       config_files_asked_.end()) {
     config_files_asked_.push_back(file);
   }
   if (config_files_ != nullptr) {
-    return find_config_value(*config_files_, file, key, value, max_length);
+    read_config_entries(*config_files_, file, entries);
+    return;
   }
-  const auto found = config_.find(upper(key));
-  if (found == config_.end()) {
-    return false;
+  for (const auto& [key, value] : config_) {
+    std::size_t max_length = 0;
+    if (entries.wants(key, max_length) &&
+        !entries.take(std::string_view(value).substr(0, max_length))) {
+      return;
+    }
   }
-  value.assign(std::string_view(found->second).substr(0, max_length));
-  return true;
 }
 
 void TestHost::host_announce(int /*kind*/, const char* /*text*/) {

@@ -79,11 +79,11 @@ class TestHost : public Host, public Clock, public ChangeWatch {
   std::intptr_t news_handle() const override { return kNoNewsHandle; }
 
   // --- Configuration -------------------------------------------------------------
-  /// Answers host_config_value from this table (keys ignoring case), for any file.
+  /// Gives the entries of this table (keys ignoring case) for any file.
   void set_config(const std::string& key, const std::string& value);
-  /// Answers host_config_value from the real file it names instead.
+  /// Gives the entries of the real file it is asked about instead.
   void read_config_files(FileService& files) { config_files_ = &files; }
-  /// The file names host_config_value was asked about, one per distinct name.
+  /// The file names host_config_entries was asked about, one per distinct name.
   const std::vector<std::string>& config_files_asked() const { return config_files_asked_; }
 
   // --- Clock ---------------------------------------------------------------------
@@ -119,8 +119,7 @@ class TestHost : public Host, public Clock, public ChangeWatch {
   /// `milliseconds` after the previous wait ended, whichever comes first, as a host
   /// that sleeps until a key arrives would.
   std::uint32_t host_wait_key(std::uint32_t milliseconds) override;
-  bool host_config_value(const char* file, const char* key, TextSink value,
-                         std::size_t max_length) override;
+  void host_config_entries(const char* file, ConfigEntries& entries) override;
   void host_announce(int kind, const char* text) override;
 
  protected:

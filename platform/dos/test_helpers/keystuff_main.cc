@@ -1,6 +1,7 @@
 // KEYSTUFF.COM, a test helper: puts keys into the BIOS keyboard buffer (INT 16h 05h),
 // as if typed, for the program the batch file runs next. Each argument is one key:
-// UP, DOWN, LEFT, RIGHT (extended keys), ENTER, ESC, or a single character.
+// UP, DOWN, LEFT, RIGHT (extended keys), ENTER, ESC, CTRLC, BREAK (the word the BIOS
+// stores for Ctrl-Break), or a single character.
 // ERRORLEVEL 1 when a key is unknown or the buffer is full.
 #include <cstdint>
 #include <string_view>
@@ -18,27 +19,30 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"UP", 0x4800},    {"DOWN", 0x5000},  {"LEFT", 0x4b00},
-    {"RIGHT", 0x4d00}, {"ENTER", 0x1c0d}, {"ESC", 0x011b},
+    {"UP", 0x4800},    {"DOWN", 0x5000}, {"LEFT", 0x4b00},  {"RIGHT", 0x4d00},
+    {"ENTER", 0x1c0d}, {"ESC", 0x011b},  {"CTRLC", 0x2e03}, {"BREAK", 0x0000},
 };
 
-/// The key an argument names; 0 when it names none.
-std::uint16_t key_of(std::string_view argument) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (equals_ignoring_case(argument, key.name)) {
-      return key.scan_and_character;
+/// The key an argument names into `key`; false when it names none.
+bool key_of(std::string_view argument, std::uint16_t& key) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (equals_ignoring_case(argument, named.name)) {
+      key = named.scan_and_character;
+      return true;
     }
   }
-  return argument.size() == 1 ? static_cast<unsigned char>(argument[0]) : 0;
+  key = argument.size() == 1 ? static_cast<unsigned char>(argument[0]) : 0;
+  return key != 0;
 }
 
 }  // namespace
 
 int program_main(int count, const char* const* arguments) {
   for (int i = 1; i < count; ++i) {
-    const std::uint16_t key = key_of(arguments[i]);
+    std::uint16_t key = 0;
     // INT 16h 05h takes the scan code in CH and the character in CL; AL 1: buffer full.
-    if (key == 0 || (interrupt_call<0x16>({.ax = 0x0500, .cx = key}).ax & 0xff) != 0) {
+    if (!key_of(arguments[i], key) ||
+        (interrupt_call<0x16>({.ax = 0x0500, .cx = key}).ax & 0xff) != 0) {
       return 1;
     }
   }

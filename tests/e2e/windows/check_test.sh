@@ -43,6 +43,6 @@ done
 # No on-line list: a warning, and the board printed all the same.
 rm "$board/ONLINE.PRO"
 warnings=$(wine_run tavlix.exe --once "/S:$(windows_path "$board")" 2>&1 >/dev/null | tr -d '\r')
-grep -q '^TAVLIX: warning: no ONLINE.PRO in .*: every node shows as free$' <<<"$warnings" ||
+grep -q '^TAVLIX: warning: .*ONLINE.PRO: no on-line list here; every node shows as free ("No User OnLine")$' <<<"$warnings" ||
   fail "no warning about the missing on-line list: '$warnings'"
 echo "PASS"
