@@ -601,7 +601,7 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
     readers.push_back(service.open_stream());
     read_to_the_board(readers.back(), buffer);
   }
-  board_.write_online(std::vector<std::string>(1000, "After"));
+  board_.replace_online(std::vector<std::string>(1000, "After"));  // one refresh sees it all
   for (std::size_t i = 0; i < readers.size(); ++i) {
     std::string event;
     std::size_t afters = 0;
@@ -621,7 +621,7 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
     }
     EXPECT_EQ(event.rfind("event: board\n", 0), 0u);
   }
-  board_.write_activity(2, {"Still here", "Fake Fred"});
+  board_.replace_activity(2, {"Still here", "Fake Fred"});
   for (std::size_t i = 0; i < readers.size(); ++i) {  // every stream is still there
     const std::string node = next_event(readers[i], buffers[i]);
     EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
