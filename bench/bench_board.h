@@ -27,6 +27,9 @@ struct BoardShape {
   /// files (0: a node file each, as above). The directory is dated an hour back, as
   /// a board between changes is.
   int other_files = 0;
+  /// With other_files: each node's files there too, by their exact names, as on the
+  /// board above.
+  bool node_files_too = false;
 };
 
 class BenchBoard {
@@ -40,7 +43,8 @@ class BenchBoard {
     dir_ = pattern + "/";
     write_online();
     write_config();
-    for (int node = 1; node <= shape.nodes && shape.other_files == 0; ++node) {
+    for (int node = 1; node <= shape.nodes && (shape.other_files == 0 || shape.node_files_too);
+         ++node) {
       write_file("USERDOES." + std::to_string(node), activity_of(node));
       if (shape.logs) {
         write_file(log_name(node), log_text(node));
@@ -73,7 +77,7 @@ class BenchBoard {
   /// Odd nodes have a caller on line; even ones are free (with logs or without
   /// activity files, all are).
   bool caller_on(int node) const {
-    return !shape_.logs && shape_.other_files == 0 && node % 2 == 1;
+    return !shape_.logs && (shape_.other_files == 0 || shape_.node_files_too) && node % 2 == 1;
   }
 
   static std::string activity_of(int node) {

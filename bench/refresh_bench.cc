@@ -2,20 +2,25 @@
 // null screen with DELAY 0 and pauses that return at once, so every loop pass is one
 // refresh. Beside it, in the same run, the floor: the bare system calls for the same
 // data. Measured for a quiet board of 9 and of 25 lines, for 25 lines that take their
-// activity from a 4 KB log tail each, and for 25 free nodes without activity files in
-// a directory of 1,000 other files.
+// activity from a 4 KB log tail each, for 25 free nodes without activity files in
+// a directory of 1,000 other files, and, unwatched, in a directory of 200,000 other
+// files changing twice a second: once with every node's file there by its exact
+// name, once with none, where the floor lists the directory once a refresh.
 //
 // Times come from the monitor and the floor run in this process. The file calls are
-// the system calls strace counts (every call on files, descriptors and directories):
-// each case is run again as a child under strace with two numbers of refreshes, and
-// the difference is divided out, so start-up and the board's making drop away.
+// the system calls strace counts (every call on files, descriptors and directories),
+// and the listings the directory reads it sees to their end: each case is run again
+// as a child under strace with two numbers of refreshes, and the difference is divided
+// out, so start-up and the board's making drop away.
 //
-//   refresh_bench [--passes N]
+//   refresh_bench [--passes N] [--case INDEX]
 //   refresh_bench --count CASE --passes N [--floor]   (the child strace runs)
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -46,7 +51,19 @@ struct Case {
   bool changing = false;
   /// The monitor watches the board (inotify) as tavlix does by default.
   bool watched = false;
+  /// The floor's passes are this many times fewer: each of its refreshes lists a
+  /// big directory.
+  int floor_slower = 1;
+  /// The monitor's refreshes under strace are this many times more, so that they span
+  /// several of the directory's changes.
+  int traced_times = 1;
+  /// The floor lists the directory once a refresh, as a reader must that finds a
+  /// missing file's name in any letter case while the directory keeps changing.
+  bool floor_lists = false;
 };
+
+/// Many other files beside the board, as a busy board's directory holds.
+constexpr int kManyFiles = 200000;
 
 const Case kCases[] = {
     {"quiet board", BoardShape{9}},
@@ -55,6 +72,10 @@ const Case kCases[] = {
     {"free, no files, 1,000 others", BoardShape{25, 0, false, 4096, 65536, 1000}},
     {"the same, changing, no watch", BoardShape{25, 0, false, 4096, 65536, 1000}, true},
     {"the same, changing, watched", BoardShape{25, 0, false, 4096, 65536, 1000}, true, true},
+    {"every file, 200,000 others, changing, no watch",
+     BoardShape{25, 0, false, 4096, 65536, kManyFiles, true}, true},
+    {"free, no files, 200,000 others, changing, no watch",
+     BoardShape{25, 0, false, 4096, 65536, kManyFiles}, true, false, 100, 20, true},
 };
 
 /// Renames a new file into `dir` twice a second while it lives.
@@ -167,16 +188,30 @@ void read_file_at(const std::string& path, char* buffer, std::size_t size, off_t
   }
 }
 
+/// Reads every name in `dir` once.
+void list_directory(const std::string& dir) {
+  DIR* const listing = ::opendir(dir.c_str());
+  while (listing != nullptr && ::readdir(listing) != nullptr) {
+  }
+  if (listing != nullptr) {
+    ::closedir(listing);
+  }
+}
+
 /// Seconds for the bare system calls a refresh of `board` cannot do without, `passes`
 /// times: per line open, read (one record, by position) and close the on-line list,
 /// open, read and close the activity file (only the open where there is none), and
-/// with logs open, seek to the tail, read it whole and close the log.
-double floor_seconds(const BenchBoard& board, long passes) {
+/// with logs open, seek to the tail, read it whole and close the log; with `lists`,
+/// one listing of the directory a refresh besides.
+double floor_seconds(const BenchBoard& board, long passes, bool lists) {
   const std::string online = board.dir() + "ONLINE.PRO";
   const BoardShape& shape = board.shape();
   static char buffer[65536];
   const auto start = Clock::now();
   for (long pass = 0; pass < passes; ++pass) {
+    if (lists) {
+      list_directory(board.dir());
+    }
     for (int node = 1; node <= shape.nodes; ++node) {
       read_file_at(online, buffer, 64, off_t(node - 1) * 64);
       read_file_at(board.dir() + "USERDOES." + std::to_string(node), buffer, 4096, 0);
@@ -193,47 +228,74 @@ double floor_seconds(const BenchBoard& board, long passes) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-/// The file calls strace counts for `passes` refreshes of case `index` (by the floor
-/// with `floor`), start-up included; -1 when strace cannot be run.
-long strace_calls(const char* self, int index, long passes, bool floor) {
+/// What strace saw of a run: its file calls, and its directory listings read to their
+/// end (a getdents64 that gave nothing more).
+struct Traced {
+  long calls = -1;
+  long listings = -1;
+  double seconds = 0;  ///< the run's wall time under strace
+};
+
+/// What strace sees of `passes` refreshes of case `index` (by the floor with `floor`),
+/// start-up included; -1 each when strace cannot be run.
+Traced strace_run(const char* self, int index, long passes, bool floor) {
   char output[] = "/tmp/refresh-bench-strace-XXXXXX";
   const int fd = ::mkstemp(output);
   if (fd < 0) {
-    return -1;
+    return {};
   }
   ::close(fd);
-  const std::string command = std::string("strace -f -qq -c -U name,calls -e trace=") + kFileCalls +
+  const std::string command = std::string("strace -f -qq -e signal=none -e trace=") + kFileCalls +
                               " -o " + output + " '" + self + "' --count " + std::to_string(index) +
                               " --passes " + std::to_string(passes) + (floor ? " --floor" : "") +
                               " >/dev/null 2>&1";
+  const auto start = Clock::now();
   const int status = std::system(command.c_str());
-  long total = -1;
-  std::ifstream summary(output);
+  Traced traced;
+  traced.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::ifstream trace(output);
   std::string line;
-  while (status == 0 && std::getline(summary, line)) {
-    std::istringstream fields(line);
-    std::string name;
-    long calls = 0;
-    if (fields >> name >> calls && name == "total") {
-      total = calls;
+  if (status == 0) {
+    traced.calls = 0;
+    traced.listings = 0;
+  }
+  while (status == 0 && std::getline(trace, line)) {
+    // A call another thread broke into is told twice: once unfinished, once resumed.
+    if (line.find(" resumed>") != std::string::npos) {
+      continue;
+    }
+    ++traced.calls;
+    if (line.find("getdents64(") != std::string::npos && line.ends_with(" = 0")) {
+      ++traced.listings;
     }
   }
   ::unlink(output);
-  return total;
+  return traced;
 }
 
-/// File calls per display line and refresh, from two strace runs; -1 without strace.
-double calls_per_line(const char* self, int index, long passes, bool floor) {
-  const long fewer = strace_calls(self, index, passes, floor);
-  const long more = strace_calls(self, index, 2 * passes, floor);
-  if (fewer < 0 || more < 0) {
-    return -1;
+/// What the refreshes of two strace runs cost, the start-up taken out.
+struct PerRefresh {
+  double calls_per_line = -1;
+  double listings = -1;             ///< per refresh
+  double listings_per_second = -1;  ///< of the wall time under strace
+};
+
+/// The file calls and listings of `passes` refreshes, from two strace runs; -1 each
+/// without strace.
+PerRefresh traced_per_refresh(const char* self, int index, long passes, bool floor) {
+  const Traced fewer = strace_run(self, index, passes, floor);
+  const Traced more = strace_run(self, index, 2 * passes, floor);
+  if (fewer.calls < 0 || more.calls < 0) {
+    return {};
   }
-  return double(more - fewer) / double(passes) / kCases[index].shape.nodes;
+  const double listings = double(more.listings - fewer.listings);
+  return {double(more.calls - fewer.calls) / double(passes) / kCases[index].shape.nodes,
+          listings / double(passes), listings / std::max(1e-3, more.seconds - fewer.seconds)};
 }
 
 void run_case(const char* self, int index, long passes) {
   const Case& c = kCases[index];
+  const long floor_passes = std::max(1L, passes / c.floor_slower);
   const BenchBoard board(c.shape);
   const Renamer renamer(board.dir(), c.changing);
   // Both in turn, twice, so that a change of load falls on both alike.
@@ -241,15 +303,21 @@ void run_case(const char* self, int index, long passes) {
   double floor = 0;
   for (int round = 0; round < 2; ++round) {
     monitor += monitor_seconds(board, passes / 10 + 1, passes, c.watched);
-    floor += floor_seconds(board, passes);
+    floor += floor_seconds(board, floor_passes, c.floor_lists);
   }
-  const double per_line = 2.0 * double(passes) * c.shape.nodes;
-  const long counted_passes = passes < 200 ? passes : 200;
-  const double calls = calls_per_line(self, index, counted_passes, false);
-  const double floor_calls = calls_per_line(self, index, counted_passes, true);
-  std::printf("| %-28s | %5d | %8.2f | %8.2f | %5.2f | %6.2f | %6.2f |\n", c.what, c.shape.nodes,
-              monitor / per_line * 1e6, floor / per_line * 1e6, monitor / floor, calls,
-              floor_calls);
+  const double lines = 2.0 * c.shape.nodes;
+  const long counted = std::min(passes, 200L);
+  const PerRefresh traced = traced_per_refresh(self, index, counted * c.traced_times, false);
+  const PerRefresh floor_traced =
+      traced_per_refresh(self, index, std::max(1L, counted / c.floor_slower), true);
+  std::printf(
+      "| %-28s | %5d | %8.2f | %8.2f | %5.2f | %6.2f | %6.2f | %5.3f (%.1f a second) | %5.2f |\n",
+      c.what, c.shape.nodes, monitor / (lines * double(passes)) * 1e6,
+      floor / (lines * double(floor_passes)) * 1e6,
+      (monitor / double(passes)) / (floor / double(floor_passes)), traced.calls_per_line,
+      floor_traced.calls_per_line, traced.listings, traced.listings_per_second,
+      floor_traced.listings);
+  std::fflush(stdout);
 }
 
 /// The child strace watches: `passes` refreshes of case `index` and nothing else.
@@ -260,7 +328,7 @@ int count_case(int index, long passes, bool floor) {
   const BenchBoard board(kCases[index].shape);
   const Renamer renamer(board.dir(), kCases[index].changing);
   if (floor) {
-    floor_seconds(board, passes);
+    floor_seconds(board, passes, kCases[index].floor_lists);
   } else {
     monitor_seconds(board, 0, passes, kCases[index].watched);
   }
@@ -273,16 +341,21 @@ int count_case(int index, long passes, bool floor) {
 int main(int argc, char** argv) {
   long passes = 2000;
   int count = -1;
+  int only = -1;
   bool floor = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--passes") == 0 && i + 1 < argc) {
       passes = std::atol(argv[++i]);
     } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
       count = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
+      only = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--floor") == 0) {
       floor = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--passes N]   (refreshes timed per case, default 2000)\n",
+      std::fprintf(stderr,
+                   "usage: %s [--passes N] [--case INDEX]   (refreshes timed per case, "
+                   "default 2000; one case alone, from 0)\n",
                    argv[0]);
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
@@ -296,10 +369,12 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "| board | lines | us/line | floor us/line | x floor | file calls/line | floor "
-      "calls/line |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+      "calls/line | listings/refresh (per second traced) | floor listings/refresh |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (int index = 0; index < tav::bench::kCaseCount; ++index) {
-    tav::bench::run_case(argv[0], index, passes);
+    if (only < 0 || only == index) {
+      tav::bench::run_case(argv[0], index, passes);
+    }
   }
   return 0;
 }

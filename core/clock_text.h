@@ -1,6 +1,7 @@
-// The clock's text, HH:MM:SS on a 24-hour clock: the monitor's clock field and the
-// times of the web page (its live clock has the same rule in web/page.js, and both are
-// checked against the one table tests/fixtures/clock_cases.txt).
+// The clock's text, HH:MM:SS on a 24-hour clock: the monitor's clock field, the times
+// of the web page (its live clock has the same rule in web/page.js, and both are
+// checked against the one table tests/fixtures/clock_cases.txt) and the demo board's
+// log stamps.
 #pragma once
 
 #include "core/clock.h"

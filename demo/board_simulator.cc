@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "core/activity_file.h"
 #include "core/board_files.h"
+#include "core/clock_text.h"
 #include "demo/demo_board.h"
 #include "host/host.h"
 #include "platform/posix/posix_files.h"
@@ -31,9 +31,7 @@ constexpr int kCallersAtStart = 6;
 
 /// A node log's line for `text` at `time`, with its DOS line end.
 std::string log_line(const LocalTime& time, std::string_view text) {
-  char stamp[16];
-  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d ", time.hours, time.minutes, time.seconds);
-  return stamp + std::string(text) + "\r\n";
+  return std::string(clock_text(time).view()) + " " + std::string(text) + "\r\n";
 }
 
 std::string system_error(const std::string& what) {

@@ -6,44 +6,25 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+
+#include "core/writer_temporaries.h"
 
 namespace tav::posix {
 namespace {
 
 /// The bits a written file may have: permissions only, never setuid, setgid or sticky.
 constexpr mode_t kPermissionBits = 0777;
-/// A temporary this much older than a fresh one belongs to a writer that died: a live
-/// writer keeps its temporary for milliseconds.
-constexpr time_t kAbandonedAfterSeconds = 60;
 /// Looks at the name before an attempt fails because other writers keep renaming
 /// their files over it.
 constexpr int kLooksAtTheName = 5;
 
-/// What follows the file's name in the name of a temporary.
-constexpr std::string_view kTemporaryMark = ".tav-";
-/// The temporaries one file may have at once: as many writers of one node's file as
-/// ever run together, and more. Each writer looks at every one of these names, so a
-/// dead writer's is found without reading the directory.
-constexpr int kTemporarySlots = 8;
-
-/// Where the names of the temporaries for the file `name` begin.
-std::string temporary_prefix(const std::string& name) {
-  return "." + name + std::string(kTemporaryMark);
-}
-
-/// This machine's name as a part of a file name: letters, digits and dashes, at most
-/// 32 of them.
+/// This machine's name as a part of a file name.
 std::string machine_name() {
   char name[256] = {};
-  std::string part;
-  if (::gethostname(name, sizeof name - 1) == 0) {
-    for (const char* c = name; *c != '\0' && part.size() < 32; ++c) {
-      const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
-                         (*c >= '0' && *c <= '9') || *c == '-';
-      part += plain ? *c : '_';
-    }
-  }
-  return part.empty() ? "host" : part;
+  Text<64> part;
+  append_machine_part(part.sink(), ::gethostname(name, sizeof name - 1) == 0 ? name : "");
+  return std::string(part.view());
 }
 
 /// Makes the temporary `path`, never over anything there; its descriptor, or -1.
@@ -72,16 +53,32 @@ bool take_identity(int file, const struct stat& old) {
          status.st_gid == old.st_gid && (status.st_mode & 07777) == wanted;
 }
 
-/// Removes the temporary `path` when it is clearly abandoned: a regular file older by
-/// a minute than `fresh`, the time the file system gave a temporary made just now, so
-/// that clocks of other machines on a share do not count.
-void remove_if_abandoned(const std::string& path, time_t fresh) {
-  struct stat status;
-  if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_mtime < fresh - kAbandonedAfterSeconds) {
-    ::unlink(path.c_str());
+/// The temporaries of one directory, for the writers' rule of core/writer_temporaries.h.
+class DirectoryTemporaries : public TemporaryFiles {
+ public:
+  explicit DirectoryTemporaries(const std::string& directory) : directory_(directory) {}
+
+  /// The descriptor of the file made, -1 before one is.
+  int descriptor() const { return descriptor_; }
+
+  Made make_new(const char* name) override {
+    descriptor_ = make_new_file(directory_ + name);
+    return descriptor_ >= 0 ? Made::made : errno == EEXIST ? Made::name_taken : Made::failed;
   }
-}
+  bool modified_seconds(const char* name, std::int64_t& seconds) override {
+    struct stat status;
+    if (::lstat((directory_ + name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+      return false;
+    }
+    seconds = status.st_mtime;
+    return true;
+  }
+  void remove(const char* name) override { ::unlink((directory_ + name).c_str()); }
+
+ private:
+  const std::string& directory_;
+  int descriptor_ = -1;
+};
 
 bool write_all_at(int file, const char* data, std::size_t size, off_t offset) {
   while (size > 0) {
@@ -100,14 +97,6 @@ bool write_all_at(int file, const char* data, std::size_t size, off_t offset) {
 }
 
 }  // namespace
-
-std::string_view file_of_temporary(std::string_view entry) {
-  const std::size_t mark = entry.rfind(kTemporaryMark);
-  if (entry.size() < 2 || entry[0] != '.' || mark == std::string_view::npos || mark < 2) {
-    return {};
-  }
-  return entry.substr(1, mark - 1);
-}
 
 FileReplacement::~FileReplacement() {
   abandon();
@@ -183,48 +172,18 @@ FileReplacement::Start FileReplacement::start_once() {
 }
 
 bool FileReplacement::make_temporary() {
-  // The temporary takes the first of the file's slots that is free (an exclusive
-  // create, which NFS and SMB keep too, so writers on several machines never meet);
-  // when every slot is taken, a name of this machine and process. Either way the slots
-  // are looked at once it is made, so a dead writer's temporary goes within a minute of
-  // the next write of that file, whatever else the directory holds.
-  const std::string slots = directory_ + temporary_prefix(name_);
-  int taken = -1;
-  for (int slot = 0; slot < kTemporarySlots && taken < 0; ++slot) {
-    temporary_ = slots + std::to_string(slot);
-    descriptor_ = make_new_file(temporary_);
-    if (descriptor_ >= 0) {
-      taken = slot;
-    } else if (errno != EEXIST) {
-      temporary_.clear();
-      return false;
-    }
+  static std::atomic<std::uint32_t> counter{0};
+  static const std::string machine = machine_name();
+  DirectoryTemporaries temporaries(directory_);
+  PathText made;
+  const TemporaryOwner owner{machine, std::uint32_t(::getpid()), counter.fetch_add(100)};
+  errno = ENAMETOOLONG;  // unless a call names its own reason
+  if (!make_writer_temporary(temporaries, name_, owner, made)) {
+    temporary_.clear();
+    return false;
   }
-  if (descriptor_ < 0) {
-    static std::atomic<unsigned> counter{0};
-    static const std::string machine = machine_name();
-    const std::string mine = slots + machine + "-" + std::to_string(::getpid()) + "-";
-    // EEXIST: a run of an earlier process with this id left the name.
-    for (int tries = 0; tries < 100 && descriptor_ < 0; ++tries) {
-      temporary_ = mine + std::to_string(counter++);
-      descriptor_ = make_new_file(temporary_);
-      if (descriptor_ < 0 && errno != EEXIST) {
-        break;
-      }
-    }
-    if (descriptor_ < 0) {
-      temporary_.clear();
-      return false;
-    }
-  }
-  struct stat status;
-  if (::fstat(descriptor_, &status) == 0) {
-    for (int slot = 0; slot < kTemporarySlots; ++slot) {
-      if (slot != taken) {
-        remove_if_abandoned(slots + std::to_string(slot), status.st_mtime);
-      }
-    }
-  }
+  descriptor_ = temporaries.descriptor();
+  temporary_ = directory_ + std::string(made.view());
   way_ = Way::atomic;
   return true;
 }

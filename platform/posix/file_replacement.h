@@ -22,23 +22,16 @@
 //             file can be made. So a file this user may write is written, never
 //             refused.
 //
-// No written file keeps a setuid, setgid or sticky bit. A temporary is named after
-// the file and one of a few slots (".USERDOES.3.tav-0" to "-7"), made only where the
-// name is free, so that writers on several machines sharing the directory never meet;
-// with every slot taken, after the machine and the process. One older than a minute
-// by the share's own clock belongs to a writer that died, and the next writer of that
-// file removes it, looking at the slots' names alone: a write costs the same in a
-// directory of ten files or of 200,000.
+// No written file keeps a setuid, setgid or sticky bit. The temporary takes a name by
+// the writers' rule of core/writer_temporaries.h (one of eight slots, made only where
+// the name is free), and the next writer of the file removes one a dead writer left,
+// looking at the slots' names alone: a write costs the same in a directory of ten
+// files or of 200,000.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace tav::posix {
-
-/// The name of the file whose replacement the directory entry `entry` is the
-/// temporary of (".USERDOES.3.tav-..." gives "USERDOES.3"); empty when it is none.
-std::string_view file_of_temporary(std::string_view entry);
 
 class FileReplacement {
  public:

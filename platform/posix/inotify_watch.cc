@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/board_files.h"
-#include "platform/posix/file_replacement.h"
+#include "core/writer_temporaries.h"
 #include "platform/posix/path_names.h"
 #include "platform/posix/remote_file_system.h"
 

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
+
+#include "core/writer_temporaries.h"
 #include "platform/windows/wide_text.h"
 
 namespace tav::windows {
@@ -32,6 +36,56 @@ std::wstring upper_case(std::wstring name) {
   }
   return name;
 }
+
+/// This machine's name as a part of a file name.
+std::string machine_name() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  Text<64> part;
+  append_machine_part(part.sink(), ::GetComputerNameA(name, &size) ? name : "");
+  return std::string(part.view());
+}
+
+/// The temporaries of one directory, for the writers' rule of core/writer_temporaries.h.
+class DirectoryTemporaries : public TemporaryFiles {
+ public:
+  explicit DirectoryTemporaries(const std::wstring& directory) : directory_(directory) {}
+
+  /// The handle of the file made, INVALID_HANDLE_VALUE before one is.
+  HANDLE handle() const { return handle_; }
+
+  Made make_new(const char* name) override {
+    // Shared for reading alone: while the writer holds it, no other writer removes it.
+    handle_ = ::CreateFileW(path_of(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      return Made::made;
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Made::name_taken
+                                                                       : Made::failed;
+  }
+  bool modified_seconds(const char* name, std::int64_t& seconds) override {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    constexpr DWORD kNoFile =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (!::GetFileAttributesExW(path_of(name).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & kNoFile) != 0) {
+      return false;
+    }
+    const std::uint64_t ticks = (std::uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                data.ftLastWriteTime.dwLowDateTime;
+    seconds = std::int64_t(ticks / 10000000);  // FILETIME counts 100 ns
+    return true;
+  }
+  void remove(const char* name) override { ::DeleteFileW(path_of(name).c_str()); }
+
+ private:
+  std::wstring path_of(const char* name) const { return directory_ + wide_of(name); }
+
+  const std::wstring& directory_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
 
 }  // namespace
 
@@ -79,14 +133,18 @@ bool FileReplacement::commit() {
 }
 
 bool FileReplacement::commit_atomic() {
-  const std::size_t name_start = directory_.size();
-  const std::wstring temporary = directory_ + L"~" + target_.substr(name_start) + L"." +
-                                 std::to_wstring(::GetCurrentProcessId()) + L".tmp";
-  const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  static std::atomic<std::uint32_t> counter{0};
+  static const std::string machine = machine_name();
+  DirectoryTemporaries temporaries(directory_);
+  PathText made;
+  const TemporaryOwner owner{machine, std::uint32_t(::GetCurrentProcessId()),
+                             counter.fetch_add(100)};
+  if (!make_writer_temporary(temporaries, utf8_of(target_.substr(directory_.size())), owner,
+                             made)) {
     return false;
   }
+  const std::wstring temporary = directory_ + wide_of(made.view());
+  const HANDLE file = temporaries.handle();
   const bool written = write_whole(file, content_);
   const bool closed = ::CloseHandle(file) != 0;
   bool placed = false;

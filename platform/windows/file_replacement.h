@@ -1,10 +1,12 @@
 // Replacing one board file whole on Windows, so that a reader sees the old content or
 // the new, never a part, wherever Windows allows it:
 //
-//   atomic    the content goes into a temporary file beside the old one, which then
-//             takes the old one's place by MoveFileExW(MOVEFILE_REPLACE_EXISTING |
-//             MOVEFILE_WRITE_THROUGH); a hidden or system file is replaced by
-//             ReplaceFileW instead, which keeps those attributes and the file's
+//   atomic    the content goes into a temporary file beside the old one, named by
+//             the writers' rule of core/writer_temporaries.h (so the next writer
+//             removes one that a writer left when it died, by the same names and
+//             the same test as on POSIX), which then takes the old one's place by
+//             MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); a hidden or system
+//             file is replaced by ReplaceFileW instead, which keeps those attributes and the file's
 //             security (the attributes are set again where it does not, as under
 //             wine).
 //   in place  where the rename is refused (a reader that opened the file without

@@ -51,9 +51,9 @@ bool WindowsPlatform::write_output_bytes(std::string_view bytes, Charset charset
                                   : write_standard(STD_OUTPUT_HANDLE, bytes);
 }
 
-std::unique_ptr<ChangeWatch> WindowsPlatform::watch_board(const MonitorSettings&,
+std::unique_ptr<ChangeWatch> WindowsPlatform::watch_board(const MonitorSettings& settings,
                                                           std::string_view system_dir) {
-  return std::make_unique<ChangeNotification>(system_dir);
+  return std::make_unique<ChangeNotification>(settings, system_dir);
 }
 
 std::unique_ptr<MonitorTerminal> WindowsPlatform::open_terminal(const HostedSetup& setup,

@@ -9,8 +9,9 @@
 # notification) and ends by Ctrl-C with the console given back too. Two more runs take
 # their keys from input that is no console (a pipe that sends "2" and closes, NUL): once
 # it has ended the monitor goes on showing the board, as the POSIX one does, until
-# Ctrl-C ends it. What the screen shows is compared with what the POSIX tavlix prints
-# with --once.
+# Ctrl-C ends it. With its screen redirected into the board directory, writes to
+# files it does not show bring no refresh, and a node's file still shows at once. What
+# the screen shows is compared with what the POSIX tavlix prints with --once.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
@@ -91,6 +92,39 @@ tmux_send C-c
 tmux_wait_line 7 "^ended" 20 || fail "Ctrl-C does not end it with the prompt under the board"
 cursor_shown || fail "the cursor stays hidden after Ctrl-C"
 tmux_stop
+
+# Its screen redirected into the board directory, as a sysop's log of it may be: the
+# writes of that file, and of any other file there the monitor does not show, bring
+# no refresh (each refresh draws the clock, so the clock's draws count them), while a
+# node's file written then shows at once, long before the next DELAY refresh.
+screen_file="$board/SCREEN.TXT"
+clock_draws() { grep -ao $'\e\[1;60H' "$screen_file" | wc -l; }
+tmux_start "cd '$board' && $monitor >'$screen_file'; echo \"ended\"; sleep 600"
+for _ in $(seq 600); do
+  grep -aq 'Carl Dorn' "$screen_file" 2>/dev/null && break
+  sleep 0.1
+done
+grep -aq 'Carl Dorn' "$screen_file" || fail "no board in the redirected screen"
+sleep 1
+before=$(clock_draws)
+for n in 1 2 3 4 5 6; do
+  printf 'packet %s\r\n' "$n" >"$board/MAIL.PKT"
+  sleep 0.5
+done
+sleep 1
+[ "$(clock_draws)" = "$before" ] ||
+  fail "writes to files it does not show refreshed the monitor $(($(clock_draws) - before)) times"
+"$TAV_BIN/tavset" --system-dir "$board" --node 3 Im Chat mit dem Sysop
+for _ in $(seq 150); do
+  grep -aq 'Im Chat mit dem Sysop' "$screen_file" && break
+  sleep 0.1
+done
+grep -aq 'Im Chat mit dem Sysop' "$screen_file" ||
+  fail "a node's file written beside the redirected screen is not shown"
+tmux_send C-c
+tmux_wait_for "^ended" 20 || fail "Ctrl-C does not end the monitor with its screen redirected"
+tmux_stop
+rm -f "$screen_file" "$board/MAIL.PKT"
 
 # Input that has ended gives no key any more: the monitor keeps showing the board (a
 # change made after the end still shows), the cursor hidden, until Ctrl-C ends it

@@ -7,7 +7,8 @@
 # without any sharing for two seconds is written once it is let go, one held by a C
 # run time's fopen (no delete sharing) is written in place at once, and one held for
 # longer than the attempts last is left alone with exit status 2 and the give-up
-# message, shown with its glyphs on the console of a tmux pane.
+# message, shown with its glyphs on the console of a tmux pane. A dead writer's
+# temporary goes with the next write; a live writer's stays.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/wine.sh"
@@ -131,5 +132,26 @@ tmux_wait_for '^status 2$' 1 || fail "tavset does not give up with 2"
 grep -qF '■' <<<"$(tmux_capture)" || fail "the give-up message lacks its glyph: $(tmux_capture)"
 [ "$(cat "$board/USERDOES.2")" = $'Kept\r' ] || fail "the held file was changed"
 wait
+
+# Temporaries other writers left in the file's slots: tavset.exe and tavfake.exe take a
+# free slot, and remove a dead writer's (two minutes old by the board's own clock) but
+# not a live one's (just made: a writer here or on another machine of a share, still at
+# work), nor one of another file; none of their own is left behind.
+for writer in "tavset.exe /N:3 Left over" "tavfake.exe 3 Some One Left over"; do
+  read -r -a words <<<"$writer"
+  [ "${words[0]}" = tavfake.exe ] && words=(tavfake.exe 3 "Some One" Left over)
+  printf 'half' >"$board/.USERDOES.3.tav-2"
+  printf 'half' >"$board/.USERDOES.4.tav-1"
+  touch -d '2 minutes ago' "$board/.USERDOES.3.tav-2" "$board/.USERDOES.4.tav-1"
+  printf 'at work' >"$board/.USERDOES.3.tav-0"
+  status=0
+  wine_run "${words[@]}" </dev/null >/dev/null || status=$?
+  [ "$status" = 0 ] || fail "${words[0]} beside others' temporaries: exit status $status"
+  [ "$(head -c 9 "$board/USERDOES.3")" = "Left over" ] || fail "${words[0]} did not write USERDOES.3"
+  left=$(cd "$board" && ls -a | grep '\.tav-' | tr '\n' ' ')
+  [ "$left" = ".USERDOES.3.tav-0 .USERDOES.4.tav-1 " ] ||
+    fail "${words[0]} left the temporaries [$left]"
+  rm -f "$board"/.USERDOES.*
+done
 
 finish_checks "the Windows writers"
