@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <boost/asio/connect.hpp>
@@ -586,6 +587,27 @@ TEST_F(RefreshingServerTest, Ipv6LoopbackAndMappedIpv4AreOneClient) {
   EXPECT_LE(open, bounds_.per_address);
 }
 
+/// A stream of `service` for each of `buffers`, each read to its first board event.
+std::vector<tcp::socket> streams_read_to_the_board(RunningService& service,
+                                                   std::vector<asio::streambuf>& buffers) {
+  std::vector<tcp::socket> streams;
+  for (asio::streambuf& buffer : buffers) {
+    streams.push_back(service.open_stream());
+    read_to_the_board(streams.back(), buffer);
+  }
+  return streams;
+}
+
+/// Changes node 2's activity and expects each of `streams` to tell it next.
+void expect_every_stream_still_there(FixtureBoard& board, std::vector<tcp::socket>& streams,
+                                     std::vector<asio::streambuf>& buffers) {
+  board.replace_activity(2, {"Still here", "Fake Fred"});
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    const std::string node = next_event(streams[i], buffers[i]);
+    EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
+  }
+}
+
 // A refresh that changes a thousand lines at once sends them as one board event, so
 // that a stream that reads keeps its stream: a thousand node events would pass the
 // queue's bound before the first is written.
@@ -595,13 +617,9 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
   settings_.LINES = 1000;
   settings_.VISIBLE = 3;
   RunningService service(board_, settings_, bounds_);
-  std::vector<tcp::socket> readers;
   std::vector<asio::streambuf> buffers(5);
-  for (asio::streambuf& buffer : buffers) {
-    readers.push_back(service.open_stream());
-    read_to_the_board(readers.back(), buffer);
-  }
-  board_.write_online(std::vector<std::string>(1000, "After"));
+  std::vector<tcp::socket> readers = streams_read_to_the_board(service, buffers);
+  board_.replace_online(std::vector<std::string>(1000, "After"));
   for (std::size_t i = 0; i < readers.size(); ++i) {
     std::string event;
     std::size_t afters = 0;
@@ -621,11 +639,32 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
     }
     EXPECT_EQ(event.rfind("event: board\n", 0), 0u);
   }
-  board_.write_activity(2, {"Still here", "Fake Fred"});
-  for (std::size_t i = 0; i < readers.size(); ++i) {  // every stream is still there
-    const std::string node = next_event(readers[i], buffers[i]);
-    EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
+  expect_every_stream_still_there(board_, readers, buffers);
+}
+
+// A thousand callers who leave at once are a thousand call events in one refresh, each
+// told to every stream that reads, and none of those streams is dropped for them.
+TEST_F(RefreshingServerTest, AThousandCallsEndingAtOnceKeepEveryReadingStream) {
+  board_.write_online(std::vector<std::string>(1000, "Caller"));
+  settings_.LINES = 1000;
+  settings_.VISIBLE = 3;
+  RunningService service(board_, settings_, bounds_);
+  std::vector<asio::streambuf> buffers(5);
+  std::vector<tcp::socket> readers = streams_read_to_the_board(service, buffers);
+  board_.replace_online(std::vector<std::string>(1000, ""));
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    std::set<int> ended;
+    // The calls' events come before the board event of the refresh that ended them.
+    for (std::string event = next_event(readers[i], buffers[i]);
+         event.rfind("event: board\n", 0) != 0; event = next_event(readers[i], buffers[i])) {
+      ASSERT_EQ(event.rfind("event: call\n", 0), 0u) << event;
+      const auto call = nlohmann::json::parse(event.substr(18));
+      EXPECT_EQ(call["call"], "ended");
+      ended.insert(call["node"].get<int>());
+    }
+    EXPECT_EQ(ended.size(), 999u);  // node 2 keeps the fake name of its activity file
   }
+  expect_every_stream_still_there(board_, readers, buffers);
 }
 
 // On a big board, silent requests that each hold a body of their own refresh cannot

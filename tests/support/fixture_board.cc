@@ -9,7 +9,32 @@
 #include <iterator>
 #include <random>
 
+#include "core/writer_temporaries.h"
+
 namespace tav {
+namespace {
+
+/// ONLINE.PRO's bytes: one 64-byte record per name, zero-filled.
+std::string online_records(const std::vector<std::string>& names) {
+  std::string records;
+  for (const std::string& name : names) {
+    std::string record = name.substr(0, 64);
+    record.resize(64, '\0');
+    records += record;
+  }
+  return records;
+}
+
+/// An activity file's bytes: each line and CR LF.
+std::string activity_lines(const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) {
+    content += line + "\r\n";
+  }
+  return content;
+}
+
+}  // namespace
 
 FixtureBoard::FixtureBoard() {
   // A random name, made only when it is new, which only its owner may enter.
@@ -63,22 +88,30 @@ std::vector<std::string> FixtureBoard::file_names() const {
   return names;
 }
 
-void FixtureBoard::write_online(const std::vector<std::string>& names) const {
-  std::string records;
-  for (const std::string& name : names) {
-    std::string record = name.substr(0, 64);
-    record.resize(64, '\0');
-    records += record;
+void FixtureBoard::replace_file(const std::string& name, const std::string& content) const {
+  const std::string temporary = "." + name + std::string(kTemporaryMark) + "0";
+  write_file(temporary, content);
+  std::error_code error;
+  std::filesystem::rename(path(temporary), path(name), error);
+  if (error) {
+    ADD_FAILURE() << "cannot replace the fixture file " << path(name) << ": " << error.message();
   }
-  write_file("ONLINE.PRO", records);
+}
+
+void FixtureBoard::write_online(const std::vector<std::string>& names) const {
+  write_file("ONLINE.PRO", online_records(names));
+}
+
+void FixtureBoard::replace_online(const std::vector<std::string>& names) const {
+  replace_file("ONLINE.PRO", online_records(names));
 }
 
 void FixtureBoard::write_activity(int node, const std::vector<std::string>& lines) const {
-  std::string content;
-  for (const std::string& line : lines) {
-    content += line + "\r\n";
-  }
-  write_file("USERDOES." + std::to_string(node), content);
+  write_file("USERDOES." + std::to_string(node), activity_lines(lines));
+}
+
+void FixtureBoard::replace_activity(int node, const std::vector<std::string>& lines) const {
+  replace_file("USERDOES." + std::to_string(node), activity_lines(lines));
 }
 
 }  // namespace tav

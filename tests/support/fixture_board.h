@@ -38,11 +38,19 @@ class FixtureBoard {
   /// ignores letter case (Windows), exists() cannot tell "a" from "A".
   std::vector<std::string> file_names() const;
 
-  /// Writes ONLINE.PRO with one 64-byte record per entry: the name, zero-filled (an
-  /// empty name is a free node).
+  /// Replaces `name` whole with `content` in one step, as the writers with temporaries
+  /// do (a new file renamed over it): no read catches it half written.
+  void replace_file(const std::string& name, const std::string& content) const;
+
+  /// Writes ONLINE.PRO in place with one 64-byte record per entry: the name,
+  /// zero-filled (an empty name is a free node).
   void write_online(const std::vector<std::string>& names) const;
-  /// Writes node `node`'s activity file as CR LF lines.
+  /// The same on-line list, replaced in one step (replace_file).
+  void replace_online(const std::vector<std::string>& names) const;
+  /// Writes node `node`'s activity file in place as CR LF lines.
   void write_activity(int node, const std::vector<std::string>& lines) const;
+  /// The same activity file, replaced in one step (replace_file).
+  void replace_activity(int node, const std::vector<std::string>& lines) const;
 
  private:
   std::string dir_;
