@@ -82,6 +82,8 @@ class WalkedDirectories {
   WalkedDirectories& operator=(const WalkedDirectories&) = delete;
   ~WalkedDirectories() { forget(); }
 
+  /// Opens `path` as open_guarded() does, through the directory kept for its
+  /// directory part while a read goes on (walked and kept at its first open).
   GuardedOpen open(const std::string& path);
   /// A new read of the board begins: the directories kept are let go (they may have
   /// changed since), and from now on each is kept until the next read begins.
