@@ -179,6 +179,13 @@ class RefreshingServerTest : public ::testing::Test {
     bounds_.request_time = std::chrono::milliseconds(400);
   }
 
+  /// A board of a thousand lines, every one showing `name`, three of them visible.
+  void show_a_thousand_lines(const std::string& name) {
+    board_.write_online(std::vector<std::string>(1000, name));
+    settings_.LINES = 1000;
+    settings_.VISIBLE = 3;
+  }
+
   FixtureBoard board_;
   MonitorSettings settings_;
   ServerBounds bounds_;
@@ -612,10 +619,7 @@ void expect_every_stream_still_there(FixtureBoard& board, std::vector<tcp::socke
 // that a stream that reads keeps its stream: a thousand node events would pass the
 // queue's bound before the first is written.
 TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
-  std::vector<std::string> names(1000, "Before");
-  board_.write_online(names);
-  settings_.LINES = 1000;
-  settings_.VISIBLE = 3;
+  show_a_thousand_lines("Before");
   RunningService service(board_, settings_, bounds_);
   std::vector<asio::streambuf> buffers(5);
   std::vector<tcp::socket> readers = streams_read_to_the_board(service, buffers);
@@ -645,9 +649,7 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
 // A thousand callers who leave at once are a thousand call events in one refresh, each
 // told to every stream that reads, and none of those streams is dropped for them.
 TEST_F(RefreshingServerTest, AThousandCallsEndingAtOnceKeepEveryReadingStream) {
-  board_.write_online(std::vector<std::string>(1000, "Caller"));
-  settings_.LINES = 1000;
-  settings_.VISIBLE = 3;
+  show_a_thousand_lines("Caller");
   RunningService service(board_, settings_, bounds_);
   std::vector<asio::streambuf> buffers(5);
   std::vector<tcp::socket> readers = streams_read_to_the_board(service, buffers);
