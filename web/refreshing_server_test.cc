@@ -594,26 +594,31 @@ TEST_F(RefreshingServerTest, Ipv6LoopbackAndMappedIpv4AreOneClient) {
   EXPECT_LE(open, bounds_.per_address);
 }
 
-/// A stream of `service` for each of `buffers`, each read to its first board event.
-std::vector<tcp::socket> streams_read_to_the_board(RunningService& service,
-                                                   std::vector<asio::streambuf>& buffers) {
-  std::vector<tcp::socket> streams;
-  for (asio::streambuf& buffer : buffers) {
-    streams.push_back(service.open_stream());
-    read_to_the_board(streams.back(), buffer);
+/// Five streams of one service, each read to its first board event.
+class ReadingStreams {
+ public:
+  explicit ReadingStreams(RunningService& service) : buffers_(5) {
+    for (asio::streambuf& buffer : buffers_) {
+      streams_.push_back(service.open_stream());
+      read_to_the_board(streams_.back(), buffer);
+    }
   }
-  return streams;
-}
+  std::size_t size() const { return streams_.size(); }
+  /// The next event of stream `i`.
+  std::string next(std::size_t i) { return next_event(streams_[i], buffers_[i]); }
+  /// Changes node 2's activity on `board` and expects each stream to tell it next.
+  void expect_every_one_still_there(FixtureBoard& board) {
+    board.replace_activity(2, {"Still here", "Fake Fred"});
+    for (std::size_t i = 0; i < size(); ++i) {
+      const std::string node = next(i);
+      EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
+    }
+  }
 
-/// Changes node 2's activity and expects each of `streams` to tell it next.
-void expect_every_stream_still_there(FixtureBoard& board, std::vector<tcp::socket>& streams,
-                                     std::vector<asio::streambuf>& buffers) {
-  board.replace_activity(2, {"Still here", "Fake Fred"});
-  for (std::size_t i = 0; i < streams.size(); ++i) {
-    const std::string node = next_event(streams[i], buffers[i]);
-    EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
-  }
-}
+ private:
+  std::vector<asio::streambuf> buffers_;
+  std::vector<tcp::socket> streams_;
+};
 
 // A refresh that changes a thousand lines at once sends them as one board event, so
 // that a stream that reads keeps its stream: a thousand node events would pass the
@@ -621,8 +626,7 @@ void expect_every_stream_still_there(FixtureBoard& board, std::vector<tcp::socke
 TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
   show_a_thousand_lines("Before");
   RunningService service(board_, settings_, bounds_);
-  std::vector<asio::streambuf> buffers(5);
-  std::vector<tcp::socket> readers = streams_read_to_the_board(service, buffers);
+  ReadingStreams readers(service);
   board_.replace_online(std::vector<std::string>(1000, "After"));
   for (std::size_t i = 0; i < readers.size(); ++i) {
     std::string event;
@@ -630,7 +634,7 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
     // Node 2 keeps the fake name of its activity file; every other line changes, in
     // one board event, or in the changes of several refreshes.
     while (afters < 999) {
-      event = next_event(readers[i], buffers[i]);
+      event = readers.next(i);
       if (event.rfind("event: board\n", 0) == 0) {
         afters = 0;
         const auto board = nlohmann::json::parse(event.substr(19));
@@ -643,7 +647,7 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
     }
     EXPECT_EQ(event.rfind("event: board\n", 0), 0u);
   }
-  expect_every_stream_still_there(board_, readers, buffers);
+  readers.expect_every_one_still_there(board_);
 }
 
 // A thousand callers who leave at once are a thousand call events in one refresh, each
@@ -651,14 +655,13 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
 TEST_F(RefreshingServerTest, AThousandCallsEndingAtOnceKeepEveryReadingStream) {
   show_a_thousand_lines("Caller");
   RunningService service(board_, settings_, bounds_);
-  std::vector<asio::streambuf> buffers(5);
-  std::vector<tcp::socket> readers = streams_read_to_the_board(service, buffers);
+  ReadingStreams readers(service);
   board_.replace_online(std::vector<std::string>(1000, ""));
   for (std::size_t i = 0; i < readers.size(); ++i) {
     std::set<int> ended;
     // The calls' events come before the board event of the refresh that ended them.
-    for (std::string event = next_event(readers[i], buffers[i]);
-         event.rfind("event: board\n", 0) != 0; event = next_event(readers[i], buffers[i])) {
+    for (std::string event = readers.next(i); event.rfind("event: board\n", 0) != 0;
+         event = readers.next(i)) {
       ASSERT_EQ(event.rfind("event: call\n", 0), 0u) << event;
       const auto call = nlohmann::json::parse(event.substr(18));
       EXPECT_EQ(call["call"], "ended");
@@ -666,7 +669,7 @@ TEST_F(RefreshingServerTest, AThousandCallsEndingAtOnceKeepEveryReadingStream) {
     }
     EXPECT_EQ(ended.size(), 999u);  // node 2 keeps the fake name of its activity file
   }
-  expect_every_stream_still_there(board_, readers, buffers);
+  readers.expect_every_one_still_there(board_);
 }
 
 // On a big board, silent requests that each hold a body of their own refresh cannot
