@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <string_view>
 
 namespace tav::posix {
 
@@ -58,9 +57,6 @@ GuardedOpen open_guarded(const std::string& path);
 /// Why `open`, an open of `path`, failed, for a sysop: the error's text, or what the
 /// rule refused and whose it is.
 std::string why_not_opened(const std::string& path, const GuardedOpen& open);
-
-/// True when `name` is the settings file's in some letter case.
-bool names_settings_file(std::string_view name);
 
 /// A directory a walk reached and judged: its descriptor (O_PATH), whether users other
 /// than its owner may write it, its owner, and its path as the walk spelled it (for

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "web/notify/notice_text.h"
 
@@ -33,8 +34,9 @@ bool kept_variable(std::string_view entry) {
   return entry.starts_with("LC_");
 }
 
-}  // namespace
-
+/// The environment of a command run for `notice`: the notice's variables and, from
+/// tavweb's own, only PATH, HOME, USER, LOGNAME, TZ, LANG and the LC_ ones (no secret
+/// a webhook's $NAME may hold).
 std::vector<std::string> command_environment(const Notice& notice) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -47,6 +49,8 @@ std::vector<std::string> command_environment(const Notice& notice) {
   }
   return environment;
 }
+
+}  // namespace
 
 CommandRun::CommandRun(const std::string& path, const Notice& notice, std::string label,
                        NotifyLog& log, std::chrono::milliseconds bound)
