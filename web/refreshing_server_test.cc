@@ -627,7 +627,7 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
   show_a_thousand_lines("Before");
   RunningService service(board_, settings_, bounds_);
   ReadingStreams readers(service);
-  board_.replace_online(std::vector<std::string>(1000, "After"));
+  board_.replace_online(std::vector<std::string>(1000, "After"));  // one refresh sees it all
   for (std::size_t i = 0; i < readers.size(); ++i) {
     std::string event;
     std::size_t afters = 0;

@@ -9,32 +9,7 @@
 #include <iterator>
 #include <random>
 
-#include "core/writer_temporaries.h"
-
 namespace tav {
-namespace {
-
-/// ONLINE.PRO's bytes: one 64-byte record per name, zero-filled.
-std::string online_records(const std::vector<std::string>& names) {
-  std::string records;
-  for (const std::string& name : names) {
-    std::string record = name.substr(0, 64);
-    record.resize(64, '\0');
-    records += record;
-  }
-  return records;
-}
-
-/// An activity file's bytes: each line and CR LF.
-std::string activity_lines(const std::vector<std::string>& lines) {
-  std::string content;
-  for (const std::string& line : lines) {
-    content += line + "\r\n";
-  }
-  return content;
-}
-
-}  // namespace
 
 FixtureBoard::FixtureBoard() {
   // A random name, made only when it is new, which only its owner may enter.
@@ -70,6 +45,16 @@ void FixtureBoard::write_file(const std::string& name, const std::string& conten
   }
 }
 
+void FixtureBoard::replace_file(const std::string& name, const std::string& content) const {
+  const std::string temporary = name + ".new";
+  write_file(temporary, content);
+  std::error_code error;
+  std::filesystem::rename(path(temporary), path(name), error);
+  if (error) {
+    ADD_FAILURE() << "cannot replace the fixture file " << path(name) << ": " << error.message();
+  }
+}
+
 std::string FixtureBoard::read_file(const std::string& name) const {
   std::ifstream in(path(name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -88,14 +73,14 @@ std::vector<std::string> FixtureBoard::file_names() const {
   return names;
 }
 
-void FixtureBoard::replace_file(const std::string& name, const std::string& content) const {
-  const std::string temporary = "." + name + std::string(kTemporaryMark) + "0";
-  write_file(temporary, content);
-  std::error_code error;
-  std::filesystem::rename(path(temporary), path(name), error);
-  if (error) {
-    ADD_FAILURE() << "cannot replace the fixture file " << path(name) << ": " << error.message();
+std::string FixtureBoard::online_records(const std::vector<std::string>& names) {
+  std::string records;
+  for (const std::string& name : names) {
+    std::string record = name.substr(0, 64);
+    record.resize(64, '\0');
+    records += record;
   }
+  return records;
 }
 
 void FixtureBoard::write_online(const std::vector<std::string>& names) const {
@@ -106,12 +91,20 @@ void FixtureBoard::replace_online(const std::vector<std::string>& names) const {
   replace_file("ONLINE.PRO", online_records(names));
 }
 
+std::string FixtureBoard::activity_text(const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) {
+    content += line + "\r\n";
+  }
+  return content;
+}
+
 void FixtureBoard::write_activity(int node, const std::vector<std::string>& lines) const {
-  write_file("USERDOES." + std::to_string(node), activity_lines(lines));
+  write_file("USERDOES." + std::to_string(node), activity_text(lines));
 }
 
 void FixtureBoard::replace_activity(int node, const std::vector<std::string>& lines) const {
-  replace_file("USERDOES." + std::to_string(node), activity_lines(lines));
+  replace_file("USERDOES." + std::to_string(node), activity_text(lines));
 }
 
 }  // namespace tav

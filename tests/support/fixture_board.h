@@ -31,6 +31,9 @@ class FixtureBoard {
   /// Writes `content` to `name` as it stands (no newline translation); a write that
   /// fails fails the test.
   void write_file(const std::string& name, const std::string& content) const;
+  /// Writes `content` to `name` all at once, by a rename over it: a reader sees the old
+  /// bytes or the new, never a part where a busy machine stopped the writer.
+  void replace_file(const std::string& name, const std::string& content) const;
   /// The bytes of `name`; empty when it does not exist.
   std::string read_file(const std::string& name) const;
   bool exists(const std::string& name) const;
@@ -38,21 +41,22 @@ class FixtureBoard {
   /// ignores letter case (Windows), exists() cannot tell "a" from "A".
   std::vector<std::string> file_names() const;
 
-  /// Replaces `name` whole with `content` in one step, as the writers with temporaries
-  /// do (a new file renamed over it): no read catches it half written.
-  void replace_file(const std::string& name, const std::string& content) const;
-
-  /// Writes ONLINE.PRO in place with one 64-byte record per entry: the name,
-  /// zero-filled (an empty name is a free node).
+  /// Writes ONLINE.PRO with one 64-byte record per entry: the name, zero-filled (an
+  /// empty name is a free node).
   void write_online(const std::vector<std::string>& names) const;
-  /// The same on-line list, replaced in one step (replace_file).
+  /// Replaces ONLINE.PRO by those records all at once (replace_file).
   void replace_online(const std::vector<std::string>& names) const;
-  /// Writes node `node`'s activity file in place as CR LF lines.
+  /// Writes node `node`'s activity file as CR LF lines.
   void write_activity(int node, const std::vector<std::string>& lines) const;
-  /// The same activity file, replaced in one step (replace_file).
+  /// Replaces it all at once (replace_file), as tavset does.
   void replace_activity(int node, const std::vector<std::string>& lines) const;
 
  private:
+  /// ONLINE.PRO's bytes: one 64-byte record per entry.
+  static std::string online_records(const std::vector<std::string>& names);
+  /// An activity file's bytes: the lines, each ended by CR LF.
+  static std::string activity_text(const std::vector<std::string>& lines);
+
   std::string dir_;
   std::unique_ptr<FileService> files_ = make_board_file_service();
 };
