@@ -1,10 +1,11 @@
 // The record as tavweb writes it and tavlast reads it, on a file of the test's own:
 // calls with their activities and durations (a clock step inside a call too), the
 // names kept or not, a restart that goes on with the calls left open, a corrupt file
-// set aside, a paused record that tries again by itself, a second recorder that only
-// reads, old rows forgotten, one name forgotten, a call of weeks on the timeline of a
-// day long after it began, the totals per activity kept beside the rows equal to the
-// rows' own sums in any zone, and an older file moved forward.
+// set aside, a paused record that tries again by itself, a refresh of many calls, a
+// second recorder that only reads, old rows forgotten, one name forgotten, a call of
+// weeks on the timeline of a day long after it began, the totals per activity kept
+// beside the rows equal to the rows' own sums in any zone, and an older file moved
+// forward.
 #include "history/recorder.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,25 @@ TEST_F(RecorderTest, ACallOfMoreThanAWeekIsOnTheTimelineOfEachDayItWasOnLine) {
   EXPECT_EQ(calls[1].name, "Bert");
   EXPECT_FALSE(calls[1].end.has_value());
   EXPECT_EQ(calls[1].most, "Files");
+}
+
+TEST_F(RecorderTest, ARefreshOfManyCallsIsWrittenWholeBeforeItReturns) {
+  // Enough lines that their writes go to the record's own thread, as a big board's do.
+  std::vector<ShownLine> callers, gone;
+  for (int node = 1; node <= 600; ++node) {
+    callers.push_back({node, "Caller " + std::to_string(node), "Mail"});
+    gone.push_back({node, kFree, "Waiting"});
+  }
+  auto writer = recorder();
+  refresh(*writer, 10000, 0, callers);
+  EXPECT_EQ(all_calls().size(), 600u);
+  refresh(*writer, 10060, 60, gone);
+  const std::vector<CallRow> calls = all_calls();
+  ASSERT_EQ(calls.size(), 600u);
+  for (const CallRow& call : calls) {
+    EXPECT_EQ(call.end, 10060) << call.node;
+    EXPECT_EQ(call.duration, 60) << call.node;
+  }
 }
 
 TEST_F(RecorderTest, ACorruptFileIsSetAsideAndANewOneStarted) {
