@@ -604,7 +604,7 @@ void Recorder::apply(const Write& write) {
 }
 
 long forget_name(const std::string& path, const std::string& name) {
-  Database db(path, true, 5000);
+  Database db(path, true, 5000, Database::WhenMissing::fail);
   prepare_record(db);
   db.exec("PRAGMA secure_delete = ON");
   Transaction transaction(db);

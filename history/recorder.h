@@ -156,7 +156,8 @@ class Recorder {
 
 /// Forgets every call of `name` (as shown, letter case aside) in the record at
 /// `path`, their activities too, overwriting the bytes they held: how many calls.
-/// Throws a DatabaseError when the file cannot be opened or written.
+/// Throws a DatabaseError when the file cannot be opened or written; a missing file
+/// is not made.
 long forget_name(const std::string& path, const std::string& name);
 
 /// Where the corrupt `path` is kept aside: "PATH.corrupt-YYYYMMDDTHHMMSSZ".

@@ -363,6 +363,10 @@ TEST_F(RecorderTest, OldCallsAreForgottenAndOneNameOnRequest) {
   calls = all_calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].name, "Cora");
+  // Forgetting in a record that is not there makes none.
+  const std::string missing = (dir_ / "mistyped.db").string();
+  EXPECT_THROW(forget_name(missing, "Cora"), DatabaseError);
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 /// Sets the zone TZ names for the life of the guard.

@@ -132,6 +132,17 @@ grep -q "another program records into $record; this one only reads it" "$board/s
 "$TAV_BIN/tavweb" --history "$record" --forget "bert cole" | grep -q "1 call of bert cole forgotten" ||
   fail "--forget"
 "$TAV_BIN/tavlast" --history "$record" --name "Bert Cole" | grep -q "Bert" && fail "Bert not forgotten"
+# A mistyped path: tavweb forgets nothing, makes no file and says it is a wrong call;
+# tavlast says there is no such record.
+status=0
+"$TAV_BIN/tavweb" --history "$record.typo" --forget "bert cole" >"$board/typo.out" 2>&1 || status=$?
+[ "$status" = 2 ] && grep -q "^tavweb: there is no record $record.typo to forget bert cole in$" \
+  "$board/typo.out" || fail "--forget in a missing record (status $status): $(cat "$board/typo.out")"
+status=0
+"$TAV_BIN/tavlast" --history "$record.typo" >"$board/typo.out" 2>&1 || status=$?
+[ "$status" = 1 ] && grep -q "^tavlast: cannot read the record $record.typo: there is no such file" \
+  "$board/typo.out" || fail "tavlast on a missing record (status $status): $(cat "$board/typo.out")"
+[ ! -e "$record.typo" ] || fail "a missing record was made"
 
 # A name held as bytes that are not UTF-8 (a damaged or edited record) shows as U+FFFD
 # in tavlast --json and in /history/, and tavweb goes on serving.
