@@ -149,10 +149,9 @@ void Recorder::open() {
       break;
     } catch (const DatabaseError& error) {
       db_.reset();
-      if (!is_corrupt(error) || attempt > 0) {
+      if (!is_corrupt(error) || attempt > 0 || !set_aside_corrupt_file(error.what())) {
         throw;
       }
-      set_aside_corrupt_file(error.what());
     }
   }
   // The ids this run hands out come after every row the file holds.
@@ -173,16 +172,25 @@ std::string corrupt_copy_name(const std::string& path, std::time_t now) {
   return path + ".corrupt-" + stamp;
 }
 
-void Recorder::set_aside_corrupt_file(const std::string& why) {
+bool Recorder::set_aside_corrupt_file(const std::string& why) {
   db_.reset();
   statements_.clear();
   const std::string aside = corrupt_copy_name(path_, std::time(nullptr));
+  std::error_code failed;
+  std::filesystem::rename(path_, aside, failed);
+  if (failed) {
+    // Not started anew over the damaged rows: paused, until the file can be moved.
+    pause(DatabaseError(SQLITE_CANTOPEN, "it is damaged (" + why +
+                                             ") and cannot be kept aside as " + aside + ": " +
+                                             failed.message()));
+    return false;
+  }
   std::error_code ignored;
-  std::filesystem::rename(path_, aside);
   std::filesystem::rename(path_ + "-wal", aside + "-wal", ignored);
   std::filesystem::remove(path_ + "-shm", ignored);
   say_("the record " + path_ + " is damaged (" + why + "): kept aside as " + aside +
        ", a new record is started");
+  return true;
 }
 
 void Recorder::pause(const DatabaseError& error) {
@@ -493,8 +501,7 @@ bool Recorder::write_waiting(const RefreshMoment& moment) {
       }
       return true;
     } catch (const DatabaseError& error) {
-      if (is_corrupt(error) && attempt == 0) {
-        set_aside_corrupt_file(error.what());
+      if (is_corrupt(error) && attempt == 0 && set_aside_corrupt_file(error.what())) {
         continue;  // the writes that waited go into the new file
       }
       pause(error);

@@ -92,7 +92,9 @@ class Recorder {
   };
 
   void open();
-  void set_aside_corrupt_file(const std::string& why);
+  /// Moves the damaged file aside for a new one; false, the record paused with why,
+  /// where it cannot be moved.
+  bool set_aside_corrupt_file(const std::string& why);
   void read_left_open();
   /// The writes of `event` at `moment`.
   void take(const CallEvent& event, const RefreshMoment& moment, bool first);

@@ -1,11 +1,11 @@
 // The record as tavweb writes it and tavlast reads it, on a file of the test's own:
 // calls with their activities and durations (a clock step inside a call too), the
 // names kept or not, a restart that goes on with the calls left open, a corrupt file
-// set aside, a paused record that tries again by itself, a refresh of many calls, a
-// second recorder that only reads, old rows forgotten, one name forgotten, a call of
-// weeks on the timeline of a day long after it began, the totals per activity kept
-// beside the rows equal to the rows' own sums in any zone, and an older file moved
-// forward.
+// set aside (or left whole where it cannot be moved aside), a paused record that
+// tries again by itself, a refresh of many calls, a second recorder that only reads,
+// old rows forgotten, one name forgotten, a call of weeks on the timeline of a day long
+// after it began, the totals per activity kept beside the rows equal to the rows' own
+// sums in any zone, and an older file moved forward.
 #include "history/recorder.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +297,33 @@ TEST_F(RecorderTest, ACorruptFileIsSetAsideAndANewOneStarted) {
   }
   EXPECT_EQ(kept_aside, 1);
   EXPECT_EQ(all_calls().size(), 1u);
+}
+
+TEST_F(RecorderTest, ACorruptFileThatCannotBeMovedAsideIsLeftWholeAndTheRecordPauses) {
+  {
+    std::ofstream garbage(path_, std::ios::binary);
+    garbage << std::string(8192, 'x');
+  }
+  // Every name it could be moved to in the next two minutes is a directory that is
+  // not empty, so the move fails.
+  for (std::time_t at = std::time(nullptr); at < std::time(nullptr) + 120; ++at) {
+    std::tm utc{};
+    ::gmtime_r(&at, &utc);
+    char stamp[24];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const fs::path taken = path_ + ".corrupt-" + stamp;
+    fs::create_directories(taken / "taken");
+  }
+  {
+    auto writer = recorder();
+    refresh(*writer, 10000, 0, {{1, "Anna", "Mail"}});
+    EXPECT_TRUE(writer->paused());
+  }
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_NE(said_[0].find("cannot be kept aside as " + path_ + ".corrupt-"), std::string::npos)
+      << said_[0];
+  std::ifstream kept(path_, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(8192, 'x'));
 }
 
 TEST_F(RecorderTest, ASecondRecorderOnOneFileSaysSoAndOnlyReads) {

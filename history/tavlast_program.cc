@@ -270,7 +270,7 @@ LastReport run_tavlast(const ProgramOptions& options, const std::string& path, s
                                   !activity);
     }
     if (options.json) {
-      report.output = json.dump(2) + "\n";
+      report.output = record_json_text(json, 2) + "\n";
     }
   } catch (const DatabaseError& error) {
     const bool missing = error.code() == SQLITE_CANTOPEN && file_missing(path);
