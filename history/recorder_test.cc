@@ -392,12 +392,12 @@ class LocalZone {
   std::optional<std::string> before_;
 };
 
-TEST_F(RecorderTest, TheTotalsPerActivityAreTheRowsOwnSumsForEverySpanAndZone) {
-  const long forgotten = play_three_days();
-  RecordReader record(path_);
+/// The filters the totals are checked on, over the days play_three_days() plays: the
+/// whole record, a node, a name; local days in zones a whole hour, half an hour and
+/// three quarters off UTC, one with the change to summer time; a span of a few hours
+/// on odd minutes, one open at its end, one open at its start; a day of one node.
+std::vector<CallFilter> filters_to_check() {
   std::vector<CallFilter> filters = {{}, {2, {}, {}, {}}, {0, "anna", {}, {}}};
-  // Local days in zones a whole hour, half an hour and three quarters off UTC, one
-  // with the change to summer time; a span of a few hours on odd minutes.
   for (const char* zone :
        {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "IST-5:30", "NPT-5:45", "EST5EDT,M3.2.0,M11.1.0"}) {
     const LocalZone local(zone);
@@ -409,18 +409,65 @@ TEST_F(RecorderTest, TheTotalsPerActivityAreTheRowsOwnSumsForEverySpanAndZone) {
   filters.push_back({0, {}, 1774656000 + 86400 + 7 * 60, 1774656000 + 86400 + 5 * 3600 + 13});
   filters.push_back({0, {}, 1774656000 + 36 * 3600 + 1, {}});
   filters.push_back({0, {}, {}, 1774656000 + 50 * 3600 - 1});
+  filters.push_back({3, "cora", 1774656000 + 2 * 86400, 1774656000 + 3 * 86400});
+  return filters;
+}
+
+std::string described(const CallFilter& filter) {
+  return "node " + std::to_string(filter.node) + " " + filter.name.value_or("") + " from " +
+         std::to_string(filter.since.value_or(0)) + " to " +
+         std::to_string(filter.until.value_or(0));
+}
+
+TEST_F(RecorderTest, TheTotalsPerActivityAreTheRowsOwnSumsForEverySpanAndZone) {
+  const long forgotten = play_three_days();
+  RecordReader record(path_);
   int with_calls = 0;
-  for (const CallFilter& filter : filters) {
+  for (const CallFilter& filter : filters_to_check()) {
     const std::vector<Total> expected = totals_from_rows(filter);
-    EXPECT_EQ(record.totals_per_activity(filter), expected)
-        << "node " << filter.node << " " << filter.name.value_or("") << " from "
-        << filter.since.value_or(0) << " to " << filter.until.value_or(0);
+    EXPECT_EQ(record.totals_per_activity(filter), expected) << described(filter);
     with_calls += !expected.empty();
   }
   EXPECT_GT(with_calls, 10);
   // Bert's calls went, and the first day's.
   EXPECT_TRUE(record.totals_per_user({0, "Bert", {}, forgotten}).empty());
   EXPECT_TRUE(totals_from_rows({0, {}, {}, 1774656000 + 86400 - 3600}).empty());
+}
+
+// The totals per user and per day of a span take its calls through the indices: the
+// same as every call read and judged one by one.
+TEST_F(RecorderTest, TheTotalsPerUserAndDayAreThoseOfEveryCallReadForEverySpan) {
+  play_three_days();
+  RecordReader record(path_);
+  Database db(path_, false);
+  const auto from_each_call = [&](const char* select, const char* group, const CallFilter& filter) {
+    Statement query(db.handle(),
+                    std::string(select) +
+                        " FROM calls WHERE (?1 = 0 OR node = ?1) AND (?2 IS NULL OR name = ?2 "
+                        "COLLATE NOCASE) AND (?3 IS NULL OR coalesce(end, start + duration) >= "
+                        "?3) AND (?4 IS NULL OR start < ?4) " +
+                        group);
+    query.bind(filter.node, filter.name, filter.since, filter.until);
+    std::vector<Total> totals;
+    while (query.step()) {
+      totals.push_back({query.text(0), query.integer(1), query.integer(2)});
+    }
+    return totals;
+  };
+  int with_calls = 0;
+  for (const CallFilter& filter : filters_to_check()) {
+    const std::vector<Total> users =
+        from_each_call("SELECT coalesce(name, ''), count(*), sum(duration) AS seconds",
+                       "GROUP BY name ORDER BY seconds DESC, 1", filter);
+    EXPECT_EQ(record.totals_per_user(filter), users) << described(filter);
+    EXPECT_EQ(record.totals_per_day(filter),
+              from_each_call("SELECT date(start, 'unixepoch', 'localtime') AS day, count(*), "
+                             "sum(duration)",
+                             "GROUP BY day ORDER BY day", filter))
+        << described(filter);
+    with_calls += !users.empty();
+  }
+  EXPECT_GT(with_calls, 10);
 }
 
 TEST_F(RecorderTest, AnOlderRecordGetsItsTotalsBuiltOnceFromItsRows) {
