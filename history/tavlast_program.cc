@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "history/database.h"
 #include "history/record_json.h"
 #include "history/record_queries.h"
 
@@ -98,12 +99,11 @@ std::string cut_lines(const std::string& text, std::size_t width) {
 /// they say more than SQLite's (a missing file, a directory, a file this user may
 /// not read, an empty file); empty where they say nothing more.
 std::string unopened_reason(const std::string& path) {
-  std::error_code failure;
-  const auto status = std::filesystem::status(path, failure);
-  if (!std::filesystem::exists(status)) {
-    return "no such file (tavweb makes it; see --history)";
+  if (file_missing(path)) {
+    return "there is no such file (tavweb makes it; see --history)";
   }
-  if (std::filesystem::is_directory(status)) {
+  std::error_code unknown;
+  if (std::filesystem::is_directory(path, unknown)) {
     return "it is a directory";
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -308,7 +308,7 @@ LastReport run_tavlast(const ProgramOptions& options, const std::string& path, s
                                   !activity);
     }
     if (options.json) {
-      report.output = json.dump(2) + "\n";
+      report.output = record_json_text(json, 2) + "\n";
     }
     if (!options.json) {
       report.output = cut_lines(report.output, width);

@@ -99,7 +99,8 @@ TEST_F(TavlastTest, AnUnreadableRecordIsNamedForWhatIsWrong) {
     const char* said;
   };
   const Case cases[] = {
-      {"missing", [](const std::string&) {}, "no such file (tavweb makes it; see --history)"},
+      {"missing", [](const std::string&) {},
+       "there is no such file (tavweb makes it; see --history)"},
       {"a directory", [](const std::string& path) { fs::create_directories(path); },
        "it is a directory"},
       {"empty", [](const std::string& path) { std::ofstream{path}; },
