@@ -3,7 +3,9 @@
 // 1. tavweb's CPU per refresh with the record on, on the busy demo board (tavsim's
 //    simulation, 50 events between two refreshes as at 50 events a second and the
 //    demo's DELAY 1000), against the same refreshes with it off: two boards played
-//    from one seed, refreshed in turn, only the refreshes timed.
+//    from one seed, refreshed in turn, only the refreshes timed (the process's CPU,
+//    every thread's; the recorder writes on the refresh's own, its retry thread only
+//    wakes while paused, and a record that paused is reported as not measured).
 // 2. A generated year of a busy board (16 nodes, 200 calls a day, 10 activities a
 //    call) written as the recorder writes it: the file's size against the rows' raw
 //    bytes (each integer as 8 bytes, each text as its UTF-8 bytes).
@@ -126,6 +128,12 @@ struct RecordListener : web::BoardListener {
   history::Recorder& recorder;
 };
 
+std::string format_figure(const char* format, double a, double b) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
 void refresh_cpu(int refreshes) {
   const fs::path dir = temporary_dir();
   fs::create_directories(dir / "off");
@@ -154,10 +162,14 @@ void refresh_cpu(int refreshes) {
     }
     events += long(on.replies->changed().size());
   }
+  // A record that paused wrote nothing: its figure would flatter it.
+  const std::string measured =
+      recorder.paused() ? std::string("not measured: the record paused")
+                        : format_figure("%.1f µs (%.3f times)", on_us / refreshes, on_us / off_us);
   std::printf(
       "| tavweb CPU per refresh with the record on, busy demo board (%d refreshes, "
-      "%.1f lines changed each) | %.1f µs off | ≤ 1.05 times | %.1f µs (%.3f times) |\n",
-      refreshes, double(events) / refreshes, off_us / refreshes, on_us / refreshes, on_us / off_us);
+      "%.1f lines changed each) | %.1f µs off | ≤ 1.05 times | %s |\n",
+      refreshes, double(events) / refreshes, off_us / refreshes, measured.c_str());
   fs::remove_all(dir);
 }
 

@@ -53,11 +53,13 @@ arrival() {
 }
 requests() { { wc -l <"$dir/requests/requests"; } 2>/dev/null || echo 0; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-# Starts tavweb on board $1 with targets file $2 (none: no --notify), output to $3.
+# Starts tavweb on board $1 with targets file $2 (none: no --notify), output to $3; its
+# record is kept in the board, so that two at once each keep one and none is the user's.
 start_web() {
   local notify=()
   [ -n "$2" ] && notify=(--notify "$2")
-  "$build/bin/tavweb" --system-dir "$1" --listen 127.0.0.1:0 "${notify[@]}" >"$3" 2>&1 &
+  XDG_STATE_HOME="$1/state" "$build/bin/tavweb" --system-dir "$1" --listen 127.0.0.1:0 "${notify[@]}" \
+    >"$3" 2>&1 &
   pids+=($!)
   web=$!
   while ! grep -q '^tavweb: serving' "$3" 2>/dev/null; do sleep 0.05; done

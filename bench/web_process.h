@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,9 @@ struct WebServer {
 
 /// Starts `tavweb` on the board in `board` with --listen 127.0.0.1:0 and `options`;
 /// its process and port, once it serves. A tavweb that does not start ends the bench.
+/// Its record of calls is kept under `board` (XDG_STATE_HOME), so that a bench never
+/// writes into the user's own record, and two servers measured side by side each keep
+/// one rather than the second only reading the first's.
 inline WebServer start_tavweb(const std::string& tavweb, const std::string& board,
                               const std::vector<std::string>& options = {}) {
   int out[2];
@@ -100,8 +104,17 @@ inline WebServer start_tavweb(const std::string& tavweb, const std::string& boar
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
+  std::string state_home = "XDG_STATE_HOME=" + board + "/state";
+  std::vector<char*> envp = {state_home.data()};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).starts_with("XDG_STATE_HOME=")) {
+      continue;
+    }
+    envp.push_back(*entry);
+  }
+  envp.push_back(nullptr);
   WebServer server;
-  if (::posix_spawn(&server.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+  if (::posix_spawn(&server.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
     std::fprintf(stderr, "cannot start %s\n", tavweb.c_str());
     std::exit(1);
   }

@@ -8,10 +8,10 @@
 // A key given twice: the first one counts. A line longer than the reader's buffer is
 // read in pieces, and only the start of a line can ever be taken for a key. A zero
 // byte ends the text of its line. A UTF-8 byte-order mark at the start of the file is
-// skipped. Each line's texts are read as the line is written (ConfigLookup::
-// host_config_text): UTF-8 or code page 437. Only the first kConfigReadLimit bytes of the file are
-// read: a key after them is not found, and a file that never ends (a device) cannot hold the
-// monitor up.
+// skipped. Each line's texts are read as the line is written (take_config_text,
+// core/config_lookup.h): UTF-8 or code page 437. Only the first kConfigReadLimit bytes
+// of the file are read: a key after them is not found, and a file that never ends (a
+// device) cannot hold the monitor up.
 #pragma once
 
 #include <cstddef>
@@ -69,8 +69,9 @@ class ConfigReader {
   int line_number_ = 0;
 };
 
-/// The room of a value as the entries are handed on: a whole path, and on a platform
-/// where a line may be UTF-8, three bytes for each character of code page 437.
+/// The room of a value as the entries are handed on: a whole path, and three bytes in
+/// UTF-8 for each character of code page 437 of a text as long as a path (on DOS,
+/// whose stack has less room to spare, of the settings' texts, which are shorter).
 inline constexpr std::size_t kConfigValueRoom = kOtherCharsets ? kPathRoom * 3 : kPathRoom;
 
 /// What the entries of a configuration file are handed to, one at a time in the

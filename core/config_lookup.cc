@@ -28,10 +28,6 @@ void FileConfigLookup::host_config_entries(const char* file, ConfigEntries& entr
 }
 
 void take_config_text(TextSink text, std::string_view bytes, std::size_t max_length) {
-  if (!kOtherCharsets) {
-    text.assign(bytes.substr(0, max_length));
-    return;
-  }
   std::string_view line = bytes;
   if (line.size() >= config_text_bytes(max_length) || line.size() >= kConfigValueRoom - 1) {
     // The value was cut, maybe within a character: its line is judged without the
@@ -45,7 +41,11 @@ void take_config_text(TextSink text, std::string_view bytes, std::size_t max_len
     line.remove_suffix(cut);
   }
   text.clear();
-  append_as_cp437(text, bytes, encoding_of_text(line));
+  if (encoding_of_text(line) == InputEncoding::utf8) {
+    append_utf8_as_cp437(text, bytes);
+  } else {
+    text.append(bytes);
+  }
   text.cut_to(max_length);
 }
 

@@ -28,19 +28,18 @@ class ConfigLookup {
   bool host_config_text(const char* file, const char* key, TextSink value, std::size_t max_length);
 };
 
-/// The bytes of a text's value that are read for `max_length` characters: on a
-/// platform where a line may be UTF-8, three for each, as a character of code page
-/// 437 takes at most three bytes in UTF-8.
+/// The bytes of a text's value that are read for `max_length` characters: three for
+/// each, as a character of code page 437 takes at most three bytes in UTF-8.
 constexpr std::size_t config_text_bytes(std::size_t max_length) {
-  return kOtherCharsets ? max_length * 3 : max_length;
+  return max_length * 3;
 }
 
 /// Replaces `text` by at most `max_length` characters of a text's value, of which
 /// `bytes` are the first config_text_bytes(max_length) or fewer (all when fewer), in
 /// code page 437, the board's own character set. Its line is read as written
 /// (encoding_of_text, core/text_encoding.h): a UTF-8 line made code page 437 as typed
-/// arguments are, any other taken as it is. The same rule on every platform, so a file
-/// whose lines mix the two reads as its writer meant; DOS has no other character set.
+/// arguments are, any other taken as it is. The same rule on every platform, DOS too,
+/// so a file whose lines mix the two reads as its writer meant.
 void take_config_text(TextSink text, std::string_view bytes, std::size_t max_length);
 
 /// The lookup in the files themselves (syntax of core/config_file.h), read through a

@@ -7,8 +7,9 @@
 namespace tav {
 
 /// Whether a program of this build may meet a UTF-8 or ASCII terminal and UTF-8 input:
-/// not in the DOS build, whose programs read and write code page 437 only, so that the
-/// other forms' conversions stay out of its 64 KB.
+/// not in the DOS build, whose programs read and write code page 437 only (but for the
+/// settings file's UTF-8 lines, append_utf8_as_cp437), so that the other forms'
+/// conversions stay out of its 64 KB.
 inline constexpr bool kOtherCharsets = __STDC_HOSTED__;
 
 /// True for the bytes a terminal takes for controls rather than glyphs: below 32, and

@@ -76,6 +76,17 @@ InputEncoding encoding_for(std::string_view text, InputEncoding encoding) {
   return kOtherCharsets && encoding == InputEncoding::by_text ? encoding_of_text(text) : encoding;
 }
 
+/// The CP437 byte of the UTF-8 character at the start of `text` (not empty), with the
+/// count of bytes it took in `used`: "?" for a byte that begins none.
+char utf8_to_cp437(std::string_view text, std::size_t& used) {
+  const std::uint32_t code = decode_utf8(text, used);
+  if (used == 0) {
+    used = 1;
+    return kUnknownCharacter;
+  }
+  return code < 0x80 ? static_cast<char>(code) : cp437_byte_of(code);
+}
+
 }  // namespace
 
 std::size_t utf8_character_length(std::string_view text) {
@@ -94,18 +105,20 @@ char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used
     used = 1;
     return text[0];
   }
-  const std::uint32_t code = decode_utf8(text, used);
-  if (used == 0) {
-    used = 1;
-    return kUnknownCharacter;
-  }
-  return code < 0x80 ? static_cast<char>(code) : cp437_byte_of(code);
+  return utf8_to_cp437(text, used);
 }
 
 void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding) {
   encoding = encoding_for(text, encoding);
   std::size_t used = 0;
   while (!text.empty() && out.push_back(next_cp437(text, encoding, used))) {
+    text.remove_prefix(used);
+  }
+}
+
+void append_utf8_as_cp437(TextSink out, std::string_view text) {
+  std::size_t used = 0;
+  while (!text.empty() && out.push_back(utf8_to_cp437(text, used))) {
     text.remove_prefix(used);
   }
 }

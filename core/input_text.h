@@ -44,6 +44,10 @@ char next_cp437(std::string_view text, InputEncoding encoding, std::size_t& used
 /// Appends `text` made CP437, as many characters as fit: a cut never splits one.
 void append_as_cp437(TextSink out, std::string_view text, InputEncoding encoding);
 
+/// As append_as_cp437 for a UTF-8 `text`, in every build: DOS too reads the settings
+/// file's UTF-8 lines so.
+void append_utf8_as_cp437(TextSink out, std::string_view text);
+
 /// What a CP437 byte of data quoted in a message to the terminal is shown as: a
 /// control byte (below 32, and 127) as "?", so that data never acts on the terminal;
 /// every other byte as itself.

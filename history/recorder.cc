@@ -10,8 +10,10 @@
 namespace tav::history {
 namespace {
 
-/// How long a paused record waits before it tries again.
-constexpr std::chrono::seconds kRetryAfter{5};
+/// How long a paused record waits before its first try, and at most between two: the
+/// wait doubles after each try that fails.
+constexpr std::chrono::seconds kFirstRetry{2};
+constexpr std::chrono::seconds kLongestRetry{30};
 /// How often the open calls' durations are written when nothing else is.
 constexpr std::chrono::seconds kHeartbeat{10};
 /// How often the time of the last refresh is written when nothing else is: a crash
@@ -28,8 +30,8 @@ std::int64_t seconds_of(std::chrono::steady_clock::duration duration) {
 
 /// Tells two texts apart, for the calls a restart finds open: a big board may have
 /// tens of thousands, whose texts need not all be held.
-std::uint64_t text_hash(const std::string& text) {
-  return std::hash<std::string>()(text);
+std::uint32_t text_hash(const std::string& text) {
+  return std::uint32_t(std::hash<std::string>()(text));
 }
 
 bool is_corrupt(const DatabaseError& error) {
@@ -55,34 +57,26 @@ std::string reason_of(const DatabaseError& error) {
 }  // namespace
 
 /// One write of the record, made when its refresh was seen and applied when the file
-/// takes it; each finds the rows it changes by the node's open call, so that writes
-/// which waited apply in order as they would have then.
+/// takes it. The rows it touches are named by their ids, which the recorder hands out
+/// itself, so that writes which waited apply in order as they would have then, and a
+/// write needs no read of the file to find its rows.
 struct Recorder::Write {
-  enum class Kind {
-    begin,
-    resume,
-    change,
-    end,
-    free,
-    close_left,
-    close_free_left,
-    seen,
-    seen_at,
-    cleanup
-  };
+  enum class Kind { begin, resume, change, end, free, close_left, close_free_left, seen, cleanup };
   Kind kind = Kind::begin;
   int node = 0;
+  std::int64_t id = 0;   ///< the call's row; free: the free activity's
+  std::int32_t seq = 0;  ///< change: the new activity's number; end, close_left: the last's
   std::optional<std::string> name;
   std::string activity;  ///< UTF-8
   std::int64_t start = 0;
   bool start_known = true;
   std::int64_t at = 0;
-  /// change: seconds into the call; end, resume: the call's duration; resume: the gap
-  /// in `gap`.
+  /// change: seconds into the call; end, close_left, resume: the call's duration.
   std::int64_t offset = 0;
-  std::int64_t gap = 0;
-  std::int64_t free_duration = -1;  ///< the node's open free activity's, -1: none
-  std::vector<std::pair<int, std::int64_t>> durations;  ///< seen: the open calls'
+  std::int64_t gap = 0;            ///< resume: the time nobody watched
+  std::int64_t free_id = 0;        ///< begin, free: the free activity it ends, 0: none
+  std::int64_t free_duration = 0;  ///< that activity's duration
+  std::chrono::steady_clock::time_point steady;  ///< seen: the refresh's
 
   static Write of(Kind kind, int node = 0) {
     Write write;
@@ -108,14 +102,29 @@ Recorder::Recorder(std::string path, RecordOptions options, Say say)
   try {
     open();
   } catch (const DatabaseError& error) {
-    pause(error, std::chrono::steady_clock::now());
+    pause(error);
   }
+  retries_ = std::thread([this] { retry_while_paused(); });
 }
 
 Recorder::~Recorder() {
-  if (writing() && first_moment_) {
+  if (!writing()) {
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    stopping_ = true;
+  }
+  retry_wake_.notify_all();
+  retries_.join();
+  if (first_moment_) {
     flush(last_moment_);
   }
+}
+
+bool Recorder::paused() const {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  return paused_;
 }
 
 void Recorder::open() {
@@ -140,6 +149,11 @@ void Recorder::open() {
       set_aside_corrupt_file(error.what());
     }
   }
+  // The ids this run hands out come after every row the file holds.
+  Statement calls(db_->handle(), "SELECT max(id) FROM calls");
+  next_call_id_ = std::max(next_call_id_, (calls.step() ? calls.integer(0) : 0) + 1);
+  Statement free(db_->handle(), "SELECT max(id) FROM free_activities");
+  next_free_id_ = std::max(next_free_id_, (free.step() ? free.integer(0) : 0) + 1);
   if (!first_moment_) {
     read_left_open();
   }
@@ -165,22 +179,39 @@ void Recorder::set_aside_corrupt_file(const std::string& why) {
        ", a new record is started");
 }
 
-void Recorder::pause(const DatabaseError& error, std::chrono::steady_clock::time_point now) {
+void Recorder::pause(const DatabaseError& error) {
   if (!paused_) {
     paused_ = true;
     say_("the record " + path_ + " cannot be written (" + reason_of(error) +
-         "): it pauses, keeps what it would write and tries again as the board changes, at "
-         "most every " +
-         std::to_string(kRetryAfter.count()) + " s; the live board goes on");
+         "): it pauses, keeps what it would write and tries again by itself, every few "
+         "seconds; the live board goes on");
+    retry_wake_.notify_all();
   }
-  next_try_ = now + kRetryAfter;
 }
 
-Recorder::OpenCall& Recorder::open_call(int node) {
-  if (open_.size() < std::size_t(node)) {
-    open_.resize(std::size_t(node));
+void Recorder::retry_while_paused() {
+  std::unique_lock<std::mutex> hold(mutex_);
+  std::chrono::steady_clock::duration wait = kFirstRetry;
+  while (!stopping_) {
+    if (!paused_) {
+      wait = kFirstRetry;
+      retry_wake_.wait(hold, [this] { return paused_ || stopping_; });
+      continue;
+    }
+    if (retry_wake_.wait_for(hold, wait, [this] { return stopping_ || !paused_; })) {
+      continue;  // stopping, or a refresh's write went through meanwhile
+    }
+    if (!write_waiting(last_moment_)) {
+      wait = std::min<std::chrono::steady_clock::duration>(wait * 2, kLongestRetry);
+    }
   }
-  return open_[std::size_t(node - 1)];
+}
+
+Recorder::NodeRow& Recorder::node_row(int node) {
+  if (nodes_.size() < std::size_t(node)) {
+    nodes_.resize(std::size_t(node));
+  }
+  return nodes_[std::size_t(node - 1)];
 }
 
 Statement& Recorder::sql(const char* text) {
@@ -197,20 +228,24 @@ void Recorder::read_left_open() {
   const std::int64_t durations_at =
       seen.bind("durations_at").step() ? seen.integer(0) : std::int64_t(last_seen_);
   Statement open(db_->handle(),
-                 "SELECT node, name, duration, start, (SELECT text FROM activities "
-                 "WHERE call = id ORDER BY seq DESC LIMIT 1) FROM calls WHERE end IS NULL");
+                 "SELECT node, name, duration, start, id, (SELECT text FROM activities "
+                 "WHERE call = id ORDER BY seq DESC LIMIT 1), (SELECT max(seq) FROM activities "
+                 "WHERE call = id) FROM calls WHERE end IS NULL");
   while (open.step()) {
     // Its duration was last written at durations_at; the run went on to last_seen_.
     const std::int64_t start = open.integer(3);
     const std::int64_t duration =
         open.integer(2) +
         std::max<std::int64_t>(std::int64_t(last_seen_) - std::max(durations_at, start), 0);
-    const auto node = std::size_t(open.integer(0));
-    if (node >= 1) {
-      if (left_open_.size() < node) {
-        left_open_.resize(node);
-      }
-      left_open_[node - 1] = {true, text_hash(open.text(1)), duration, text_hash(open.text(4))};
+    if (const int node = int(open.integer(0)); node >= 1) {
+      NodeRow& row = node_row(node);
+      row.kind = NodeRow::Kind::left;
+      row.before = std::int32_t(duration);
+      row.name = text_hash(open.text(1));
+      row.activity = text_hash(open.text(5));
+      row.id = open.integer(4);
+      row.next_seq = std::int32_t(open.integer(6) + 1);
+      left_open_ = true;
     }
   }
 }
@@ -219,74 +254,114 @@ std::optional<std::string> Recorder::stored_name(const std::string& name) const 
   return options_.names ? std::optional(utf8_of_cp437(name)) : std::nullopt;
 }
 
+void Recorder::close_row(int node, NodeRow& row, const RefreshMoment& moment) {
+  switch (row.kind) {
+    case NodeRow::Kind::none:
+    case NodeRow::Kind::free:
+      return;  // a free activity ends with what comes next on its node
+    case NodeRow::Kind::call:
+      // A call this record never saw end (not expected): it ends now, its end not known.
+      row.before += std::int32_t(seconds_of(moment.steady - row.since));
+      [[fallthrough]];
+    case NodeRow::Kind::left: {
+      Write close = Write::of(Write::Kind::close_left, node);
+      close.id = row.id;
+      close.seq = row.next_seq - 1;
+      close.offset = row.before;
+      waiting_.push_back(std::move(close));
+      row = NodeRow();
+      return;
+    }
+  }
+}
+
 void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool first) {
   const int node = event.node;
-  LeftOpen* const left =
-      std::size_t(node) <= left_open_.size() && left_open_[std::size_t(node - 1)].open
-          ? &left_open_[std::size_t(node - 1)]
-          : nullptr;
-  const auto free_duration = [&] {
-    const auto since = free_since_.find(node);
-    if (since == free_since_.end()) {
-      return std::int64_t(-1);
-    }
-    const std::int64_t duration = seconds_of(moment.steady - since->second);
-    free_since_.erase(since);
-    return duration;
-  };
+  NodeRow& row = node_row(node);
   Write write = Write::of(Write::Kind::begin, node);
   write.name = stored_name(event.name);
   write.activity = utf8_of_cp437(event.activity);
   write.start = event.start;
   write.start_known = event.start_known;
   write.at = event.at;
+  const auto end_free_activity = [&] {
+    if (row.kind == NodeRow::Kind::free) {
+      write.free_id = row.id;
+      write.free_duration = seconds_of(moment.steady - row.since);
+      row = NodeRow();
+    }
+  };
+  const auto offset = [&] { return row.before + seconds_of(moment.steady - row.since); };
   switch (event.kind) {
-    case CallEventKind::began:
-      if (first && left != nullptr && (!options_.names || left->name == text_hash(*write.name))) {
+    case CallEventKind::began: {
+      if (first && row.kind == NodeRow::Kind::left &&
+          (!options_.names || row.name == text_hash(*write.name))) {
         // The same caller on the same node as when the last run stopped: one call,
         // with the time nobody watched marked as its gap.
         const std::int64_t gap = std::max<std::int64_t>(moment.wall - last_seen_, 0);
-        const std::int64_t before = left->duration + gap;
-        open_call(node) = {true, std::chrono::seconds(before), moment.steady};
+        row.kind = NodeRow::Kind::call;
+        row.before += std::int32_t(gap);
+        row.since = moment.steady;
         write.kind = Write::Kind::resume;
-        write.offset = before;
+        write.id = row.id;
+        write.offset = row.before;
         write.gap = gap;
-        const bool activity_changed = left->activity != text_hash(write.activity);
-        left->open = false;
+        const bool activity_changed = row.activity != text_hash(write.activity);
         waiting_.push_back(write);
         if (activity_changed) {
           write.kind = Write::Kind::change;
+          write.seq = row.next_seq++;
+          write.name.reset();  // the call's own name, as it was
           waiting_.push_back(std::move(write));
         }
         return;
       }
-      open_call(node) = {true, std::chrono::seconds(0), moment.steady - event.elapsed};
+      close_row(node, row, moment);
+      end_free_activity();
       write.kind = Write::Kind::begin;
-      write.free_duration = free_duration();
+      write.id = next_call_id_++;
+      row.kind = NodeRow::Kind::call;
+      row.id = write.id;
+      row.next_seq = 1;
+      row.name = write.name ? text_hash(*write.name) : 0;
+      row.before = 0;
+      row.since = moment.steady - event.elapsed;
       break;
-    case CallEventKind::changed: {
-      const OpenCall& call = open_call(node);
+    }
+    case CallEventKind::changed:
+      if (row.kind != NodeRow::Kind::call) {
+        close_row(node, row, moment);
+        return;
+      }
       write.kind = Write::Kind::change;
-      write.offset = call.before.count() + seconds_of(moment.steady - call.steady_begin);
+      write.id = row.id;
+      write.seq = row.next_seq++;
+      write.offset = offset();
+      if (write.name && row.name == text_hash(*write.name)) {
+        write.name.reset();  // the call's own name: an activity names only another
+      }
       break;
-    }
-    case CallEventKind::ended: {
-      OpenCall& call = open_call(node);
+    case CallEventKind::ended:
+      if (row.kind != NodeRow::Kind::call) {
+        close_row(node, row, moment);
+        return;
+      }
       write.kind = Write::Kind::end;
-      write.offset = call.before.count() + seconds_of(moment.steady - call.steady_begin);
-      call.open = false;
+      write.id = row.id;
+      write.seq = row.next_seq - 1;
+      write.offset = offset();
+      row = NodeRow();
       break;
-    }
     case CallEventKind::free_activity:
+      close_row(node, row, moment);
+      end_free_activity();
       write.kind = Write::Kind::free;
       write.name.reset();
-      write.free_duration = free_duration();
-      free_since_[node] = moment.steady;
+      write.id = next_free_id_++;
+      row.kind = NodeRow::Kind::free;
+      row.id = write.id;
+      row.since = moment.steady;
       break;
-  }
-  if (left != nullptr) {
-    waiting_.push_back(close_left(node, *left));
-    left->open = false;
   }
   waiting_.push_back(std::move(write));
 }
@@ -294,12 +369,7 @@ void Recorder::take(const CallEvent& event, const RefreshMoment& moment, bool fi
 void Recorder::heartbeat(const RefreshMoment& moment) {
   Write seen = Write::of(Write::Kind::seen);
   seen.at = moment.wall;
-  for (std::size_t i = 0; i < open_.size(); ++i) {
-    if (const OpenCall& call = open_[i]; call.open) {
-      seen.durations.emplace_back(
-          int(i + 1), call.before.count() + seconds_of(moment.steady - call.steady_begin));
-    }
-  }
+  seen.steady = moment.steady;
   waiting_.push_back(std::move(seen));
   next_heartbeat_ = moment.steady + kHeartbeat;
 }
@@ -308,9 +378,13 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
   if (!writing()) {
     return;
   }
+  const std::lock_guard<std::mutex> hold(mutex_);
   last_moment_ = moment;
   if (!first_moment_) {
     first_moment_ = moment;
+    // The calls begun now have lasted nothing yet: a big board's first refresh is big
+    // enough without their durations.
+    next_heartbeat_ = moment.steady + kHeartbeat;
     Write close = Write::of(Write::Kind::close_free_left);
     close.at = last_seen_;
     waiting_.push_back(close);
@@ -330,62 +404,64 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
   }
   if (moment.steady >= next_heartbeat_) {
     heartbeat(moment);
-  } else if (moment.steady >= next_seen_ && waiting_.empty()) {
-    waiting_.push_back(Write::of(Write::Kind::seen_at));
   }
   while (waiting_.size() > kMostWaitingWrites) {
     waiting_.pop_front();
     ++dropped_;
   }
-  if (!waiting_.empty()) {
+  // A paused record waits for its retries, so that a refresh never waits on a lock or
+  // a full disk; the time of the last refresh goes with every write, and is written
+  // alone once a second when nothing else is.
+  if (!paused_ && (!waiting_.empty() || moment.steady >= next_seen_)) {
     write_waiting(moment);
   }
-}
-
-Recorder::Write Recorder::close_left(int node, const LeftOpen& left) {
-  Write close = Write::of(Write::Kind::close_left, node);
-  close.offset = left.duration;
-  return close;
 }
 
 void Recorder::close_left_open() {
   // The calls of the last run whose callers had gone at the first refresh ended while
   // nobody watched.
-  for (std::size_t i = 0; i < left_open_.size(); ++i) {
-    if (left_open_[i].open) {
-      waiting_.push_back(close_left(int(i + 1), left_open_[i]));
+  if (!left_open_) {
+    return;
+  }
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (nodes_[i].kind == NodeRow::Kind::left) {
+      close_row(int(i + 1), nodes_[i], last_moment_);
     }
   }
-  left_open_ = {};
+  left_open_ = false;
 }
 
 void Recorder::flush(const RefreshMoment& moment) {
   if (!writing()) {
     return;
   }
+  const std::lock_guard<std::mutex> hold(mutex_);
   close_left_open();
   heartbeat(moment);
-  next_try_ = moment.steady;
   write_waiting(moment);
 }
 
-void Recorder::write_waiting(const RefreshMoment& moment) {
-  if (waiting_.empty() || (paused_ && moment.steady < next_try_)) {
-    return;
-  }
+bool Recorder::write_waiting(const RefreshMoment& moment) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       if (db_ == nullptr) {
         open();
       }
-      Transaction transaction(*db_);
-      for (const Write& write : waiting_) {
-        apply(write);
+      sql("BEGIN IMMEDIATE").run();
+      try {
+        for (const Write& write : waiting_) {
+          apply(write);
+        }
+        sql("INSERT OR REPLACE INTO state(key, value) VALUES('last_seen', ?)")
+            .bind(std::int64_t(moment.wall))
+            .run();
+        sql("COMMIT").run();
+      } catch (const DatabaseError&) {
+        if (sqlite3_get_autocommit(db_->handle()) == 0) {
+          sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
       }
-      sql("INSERT OR REPLACE INTO state(key, value) VALUES('last_seen', ?)")
-          .bind(std::int64_t(moment.wall))
-          .run();
-      transaction.commit();
       next_seen_ = moment.steady + kSeenEvery;
       waiting_.clear();
       if (paused_) {
@@ -396,100 +472,78 @@ void Recorder::write_waiting(const RefreshMoment& moment) {
                   : std::string()));
         dropped_ = 0;
       }
-      return;
+      return true;
     } catch (const DatabaseError& error) {
       if (is_corrupt(error) && attempt == 0) {
         set_aside_corrupt_file(error.what());
         continue;  // the writes that waited go into the new file
       }
-      pause(error, moment.steady);
-      return;
+      pause(error);
+      return false;
     }
   }
+  return false;
 }
 
 void Recorder::apply(const Write& write) {
-  const auto open_call = [&]() -> std::optional<std::int64_t> {
-    Statement& open = sql("SELECT id FROM calls WHERE node = ? AND end IS NULL ORDER BY id DESC");
-    open.bind(write.node);
-    if (!open.step()) {
-      return std::nullopt;
-    }
-    const std::int64_t id = open.integer(0);
-    open.reset();
-    return id;
-  };
-  const auto close_free = [&] {
-    if (write.free_duration >= 0) {
-      sql("UPDATE free_activities SET duration = ? WHERE node = ? AND duration IS NULL")
-          .bind(write.free_duration, write.node)
+  const auto end_free_activity = [&] {
+    if (write.free_id != 0) {
+      sql("UPDATE free_activities SET duration = ? WHERE id = ?")
+          .bind(write.free_duration, write.free_id)
           .run();
     }
   };
-  const auto close_activity = [&](std::int64_t call, std::int64_t offset) {
-    sql("UPDATE activities SET duration = max(? - offset, 0) WHERE call = ? AND duration IS NULL")
-        .bind(offset, call)
+  const auto end_activity = [&] {
+    sql("UPDATE activities SET duration = max(? - offset, 0) WHERE call = ? AND seq = ?")
+        .bind(write.offset, write.id, write.seq)
         .run();
   };
   switch (write.kind) {
     case Write::Kind::begin:
-      close_free();
-      if (const auto stale = open_call()) {
-        close_activity(*stale, 0);  // a call this record never saw end; not expected
-        sql("UPDATE calls SET end = start + duration, end_known = 0 WHERE id = ?")
-            .bind(*stale)
-            .run();
-        sql(add_ended_call_sql()).bind(*stale).run();
-      }
-      sql("INSERT INTO calls(node, name, start, start_known) VALUES(?, ?, ?, ?)")
-          .bind(write.node, write.name, write.start, int(write.start_known))
+      end_free_activity();
+      sql("INSERT INTO calls(id, node, name, start, start_known) VALUES(?, ?, ?, ?, ?)")
+          .bind(write.id, write.node, write.name, write.start, int(write.start_known))
           .run();
       sql("INSERT INTO activities(call, seq, offset, text) VALUES(?, 0, 0, ?)")
-          .bind(db_->last_row(), write.activity)
+          .bind(write.id, write.activity)
           .run();
       return;
     case Write::Kind::resume:
-      sql("UPDATE calls SET gap = gap + ?, duration = ? WHERE node = ? AND end IS NULL")
-          .bind(write.gap, write.offset, write.node)
+      sql("UPDATE calls SET gap = gap + ?, duration = ? WHERE id = ?")
+          .bind(write.gap, write.offset, write.id)
           .run();
       return;
     case Write::Kind::change:
-      if (const auto call = open_call()) {
-        close_activity(*call, write.offset);
-        Statement& call_name = sql("SELECT name FROM calls WHERE id = ?");
-        call_name.bind(*call);
-        const bool same_name = call_name.step() && !call_name.is_null(0) && write.name &&
-                               call_name.text(0) == *write.name;
-        call_name.reset();
-        sql("INSERT INTO activities(call, seq, offset, text, name) VALUES(?, (SELECT "
-            "coalesce(max(seq) + 1, 0) FROM activities WHERE call = ?), ?, ?, ?)")
-            .bind(*call, *call, write.offset, write.activity, same_name ? std::nullopt : write.name)
-            .run();
-      }
+      // The activity before it ends where it begins. A call whose row is not in this
+      // file (its writes were lost while paused, or went with a damaged file) takes
+      // no activities.
+      sql("UPDATE activities SET duration = max(? - offset, 0) WHERE call = ? AND seq = ?")
+          .bind(write.offset, write.id, write.seq - 1)
+          .run();
+      sql("INSERT INTO activities(call, seq, offset, text, name) SELECT ?1, ?2, ?3, ?4, ?5 "
+          "WHERE EXISTS (SELECT 1 FROM calls WHERE id = ?1)")
+          .bind(write.id, write.seq, write.offset, write.activity, write.name)
+          .run();
       return;
     case Write::Kind::end:
-      if (const auto call = open_call()) {
-        close_activity(*call, write.offset);
-        sql("UPDATE calls SET end = ?, duration = ? WHERE id = ?")
-            .bind(write.at, write.offset, *call)
-            .run();
-        sql(add_ended_call_sql()).bind(*call).run();
-      }
+      end_activity();
+      sql("UPDATE calls SET end = ?, duration = ? WHERE id = ?")
+          .bind(write.at, write.offset, write.id)
+          .run();
+      sql(add_ended_call_sql()).bind(write.id).run();
       return;
     case Write::Kind::free:
-      close_free();
-      sql("INSERT INTO free_activities(node, start, text) VALUES(?, ?, ?)")
-          .bind(write.node, write.start, write.activity)
+      end_free_activity();
+      sql("INSERT INTO free_activities(id, node, start, text) VALUES(?, ?, ?, ?)")
+          .bind(write.id, write.node, write.start, write.activity)
           .run();
       return;
     case Write::Kind::close_left:
-      if (const auto call = open_call()) {
-        close_activity(*call, write.offset);
-        sql("UPDATE calls SET duration = ?, end = start + ?, end_known = 0 WHERE id = ?")
-            .bind(write.offset, write.offset, *call)
-            .run();
-        sql(add_ended_call_sql()).bind(*call).run();
-      }
+      end_activity();
+      sql("UPDATE calls SET duration = ?, end = start + ?, end_known = 0 WHERE id = ?")
+          .bind(write.offset, write.offset, write.id)
+          .run();
+      sql(add_ended_call_sql()).bind(write.id).run();
       return;
     case Write::Kind::close_free_left:
       sql("UPDATE free_activities SET duration = max(? - start, 0) WHERE duration IS NULL")
@@ -497,17 +551,19 @@ void Recorder::apply(const Write& write) {
           .run();
       return;
     case Write::Kind::seen:
-      for (const auto& [node, duration] : write.durations) {
-        sql("UPDATE calls SET duration = ? WHERE node = ? AND end IS NULL")
-            .bind(duration, node)
-            .run();
+      // The durations of the calls open now, up to the refresh this was taken at; a
+      // call begun since has no row yet, or takes its own duration when it ends.
+      for (const NodeRow& row : nodes_) {
+        if (row.kind == NodeRow::Kind::call && row.since <= write.steady) {
+          sql("UPDATE calls SET duration = ? WHERE id = ? AND end IS NULL")
+              .bind(row.before + seconds_of(write.steady - row.since), row.id)
+              .run();
+        }
       }
       sql("INSERT OR REPLACE INTO state(key, value) VALUES('durations_at', ?)")
           .bind(write.at)
           .run();
       return;
-    case Write::Kind::seen_at:
-      return;  // the batch's time is written with every batch
     case Write::Kind::cleanup:
       start_leaving(*db_);
       Statement(db_->handle(), "INSERT INTO leaving SELECT id FROM calls WHERE end < ?")

@@ -1,14 +1,18 @@
 // The record of the board's calls, kept beside the live board: the call events of
 // every refresh written into one SQLite file (history/record_schema.h), in one
 // transaction per refresh that had any, so that a stop or a crash loses at most the
-// last refresh. Around it:
+// last refresh. That transaction is kept small, since the refresh waits for it: the
+// rows each write touches are known in memory (no reads), and only what changed is
+// written (a call's or activity's start and end, the time of the last refresh). Around
+// it:
 //
 // - A restart finds the calls that were open: a caller still on the same node goes on
 //   as the same call with the gap nothing recorded marked; the others end where they
 //   were last seen, their end marked as not known.
 // - A file that cannot be written (a full disk, a lock another program holds) pauses
 //   the record with one warning; the events wait in memory (a bounded number) and are
-//   written when a later try succeeds, which says so.
+//   written when a later try succeeds, which says so. The tries come on a timer of
+//   their own (a few seconds, then less often), not only with the board's refreshes.
 // - A corrupt file is kept aside under a name of its own, with a message, and a new
 //   one is started.
 // - A second recorder on one file says so and only reads it (the first holds a lock
@@ -19,12 +23,16 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "history/call_events.h"
@@ -61,23 +69,23 @@ class Recorder {
   /// False when another recorder holds the file: this one only reads.
   bool writing() const { return lock_ != nullptr; }
   /// True while writes fail and wait.
-  bool paused() const { return paused_; }
+  bool paused() const;
   const std::string& path() const { return path_; }
 
  private:
   struct Write;
-  /// A call open on a node, as this run knows it.
-  struct OpenCall {
-    bool open = false;
-    std::chrono::seconds before{0};  ///< its duration before this run saw it, gap included
-    std::chrono::steady_clock::time_point steady_begin;  ///< this run's start of it
-  };
-  /// A call the last run left open.
-  struct LeftOpen {
-    bool open = false;
-    std::uint64_t name = 0;      ///< text_hash of the name stored
-    std::int64_t duration = 0;   ///< up to the last refresh the last run wrote
-    std::uint64_t activity = 0;  ///< text_hash of its last activity
+  /// What this run knows of a node's open row: a call (its id, the next activity's
+  /// number, how long it ran before this run saw it), a free node's activity, or a
+  /// call the last run left open that the first refresh has not matched yet.
+  struct NodeRow {
+    enum class Kind : std::uint8_t { none, call, free, left };
+    Kind kind = Kind::none;
+    std::int32_t before = 0;     ///< call, left: seconds before `since`, gap included
+    std::int32_t next_seq = 0;   ///< call, left: the number of its next activity
+    std::uint32_t name = 0;      ///< call, left: text_hash of the name stored
+    std::uint32_t activity = 0;  ///< left: text_hash of its last activity
+    std::int64_t id = 0;         ///< the row in calls or free_activities
+    std::chrono::steady_clock::time_point since;  ///< call: this run's start; free: shown
   };
 
   void open();
@@ -85,21 +93,23 @@ class Recorder {
   void read_left_open();
   /// The writes of `event` at `moment`.
   void take(const CallEvent& event, const RefreshMoment& moment, bool first);
+  /// Ends the call or free activity `row` holds on `node` as the writes of `moment`.
+  void close_row(int node, NodeRow& row, const RefreshMoment& moment);
   void heartbeat(const RefreshMoment& moment);
   void close_left_open();
-  /// Pauses the record after `error` (saying so once) until a try after `now`.
-  void pause(const DatabaseError& error, std::chrono::steady_clock::time_point now);
-  /// The write that ends the call the last run left open on `node`.
-  static Write close_left(int node, const LeftOpen& left);
-  /// Node `node`'s entry of open_ (made when missing).
-  OpenCall& open_call(int node);
-  /// Tries to write what waits; false when it must wait longer.
-  void write_waiting(const RefreshMoment& moment);
+  /// Pauses the record after `error`, saying so once; the retries take it from there.
+  void pause(const DatabaseError& error);
+  /// Node `node`'s entry of nodes_ (made when missing).
+  NodeRow& node_row(int node);
+  /// Tries to write what waits, as of the refresh `moment`; false when it must wait.
+  bool write_waiting(const RefreshMoment& moment);
   void apply(const Write& write);
   /// The statement of `text` (a literal), prepared once for this file.
   Statement& sql(const char* text);
-  void forget_old(std::time_t now);
   std::optional<std::string> stored_name(const std::string& name) const;
+  /// The retries of a paused record, on a thread of their own: a quiet board may not
+  /// refresh for a minute.
+  void retry_while_paused();
 
   std::string path_;
   RecordOptions options_;
@@ -110,17 +120,22 @@ class Recorder {
   std::deque<Write> waiting_;
   std::size_t dropped_ = 0;
   bool paused_ = false;
-  std::chrono::steady_clock::time_point next_try_;
   std::chrono::steady_clock::time_point next_heartbeat_;
   std::chrono::steady_clock::time_point next_seen_;
   std::time_t next_cleanup_ = 0;
   /// The first refresh's moment: its events may come in several parts.
   std::optional<RefreshMoment> first_moment_;
   RefreshMoment last_moment_;
-  std::time_t last_seen_ = 0;        ///< the last run's last refresh written
-  std::vector<LeftOpen> left_open_;  ///< node n at n - 1
-  std::vector<OpenCall> open_;       ///< node n at n - 1
-  std::map<int, std::chrono::steady_clock::time_point> free_since_;
+  std::time_t last_seen_ = 0;   ///< the last run's last refresh written
+  bool left_open_ = false;      ///< some of nodes_ are calls the last run left open
+  std::vector<NodeRow> nodes_;  ///< node n at n - 1
+  std::int64_t next_call_id_ = 1;
+  std::int64_t next_free_id_ = 1;
+  /// Guards all of the above between the refreshes and the retries.
+  mutable std::mutex mutex_;
+  std::condition_variable retry_wake_;
+  bool stopping_ = false;
+  std::thread retries_;
 };
 
 /// Forgets every call of `name` (as shown, letter case aside) in the record at

@@ -1,10 +1,10 @@
 // The record as tavweb writes it and tavlast reads it, on a file of the test's own:
 // calls with their activities and durations (a clock step inside a call too), the
 // names kept or not, a restart that goes on with the calls left open, a corrupt file
-// set aside, a second recorder that only reads, old rows forgotten, one name forgotten,
-// a call of weeks on the timeline of a day long after it began, the totals per
-// activity kept beside the rows equal to the rows' own sums in any zone, and an older
-// file moved forward.
+// set aside, a paused record that tries again by itself, a second recorder that only
+// reads, old rows forgotten, one name forgotten, a call of weeks on the timeline of a
+// day long after it began, the totals per activity kept beside the rows equal to the
+// rows' own sums in any zone, and an older file moved forward.
 #include "history/recorder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "history/record_json.h"
 #include "history/record_queries.h"
@@ -206,6 +207,33 @@ TEST_F(RecorderTest, ARestartGoesOnWithTheCallersStillOnLineAndMarksTheGap) {
   const CallRow& bert = calls[1];
   EXPECT_FALSE(bert.end_known);
   EXPECT_EQ(bert.activities.size(), 1u);
+}
+
+TEST_F(RecorderTest, APausedRecordTriesAgainByItselfOnAQuietBoard) {
+  auto writer = recorder();
+  refresh(*writer, 10000, 0, {{1, kFree, "Waiting"}});
+  {
+    // Another program holds the file locked while a call comes and goes.
+    Database holder(path_, true, 0);
+    holder.exec("BEGIN EXCLUSIVE");
+    refresh(*writer, 10010, 10, {{1, "Anna", "Mail"}});
+    EXPECT_TRUE(writer->paused());
+    refresh(*writer, 10040, 40, {{1, kFree, "Waiting"}});
+  }
+  // The lock is gone and the board stays quiet: no refresh comes to try again.
+  for (int wait = 0; wait < 600 && writer->paused(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(writer->paused()) << "the record did not try again within a minute";
+  const std::vector<CallRow> calls = all_calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, "Anna");
+  EXPECT_EQ(calls[0].end, 10040);
+  EXPECT_EQ(calls[0].duration, 30);
+  ASSERT_EQ(said_.size(), 2u);
+  EXPECT_NE(said_[0].find("cannot be written (another program holds it locked)"), std::string::npos)
+      << said_[0];
+  EXPECT_NE(said_[1].find("is written again"), std::string::npos) << said_[1];
 }
 
 TEST_F(RecorderTest, ACallOfMoreThanAWeekIsOnTheTimelineOfEachDayItWasOnLine) {

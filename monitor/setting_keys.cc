@@ -1,7 +1,5 @@
 #include "monitor/setting_keys.h"
 
-#include <iterator>  // std::size
-
 #include "core/format.h"
 #include "core/number.h"
 
@@ -12,15 +10,6 @@ void format_key_name(TextSink out, const SettingKey& key, int n) {
   if (key.numbering != KeyNumbering::none) {
     append_formatted(out, "%d", n);
   }
-}
-
-int setting_key_index(const SettingKey& key) {
-  for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
-    if (kSettingKeys[i] == &key) {
-      return int(i);
-    }
-  }
-  return -1;
 }
 
 KeyNameParts split_key_name(std::string_view name) {
@@ -36,17 +25,16 @@ KeyNameParts split_key_name(std::string_view name) {
   return parts;
 }
 
-int find_setting_key(std::string_view name, int& n) {
+const SettingKey* find_setting_key(std::string_view name, int& n) {
   const KeyNameParts parts = split_key_name(name);
   n = parts.n;
-  for (std::size_t i = 0; i < std::size(kSettingKeys); ++i) {
-    const SettingKey& key = *kSettingKeys[i];
-    if (equals_ignoring_case(parts.word, key.word)) {
-      const bool numbered = key.numbering != KeyNumbering::none;
-      return (numbered ? parts.n != 0 : parts.digits.empty()) ? int(i) : -1;
+  for (const SettingKey* key : kSettingKeys) {
+    if (equals_ignoring_case(parts.word, key->word)) {
+      const bool numbered = key->numbering != KeyNumbering::none;
+      return (numbered ? parts.n != 0 : parts.digits.empty()) ? key : nullptr;
     }
   }
-  return -1;
+  return nullptr;
 }
 
 }  // namespace tav

@@ -4,7 +4,9 @@
 // about a key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>  // std::size
 #include <string_view>
 
 #include "core/text.h"
@@ -26,47 +28,104 @@ enum class KeyNumbering : std::uint8_t {
   log_pair,      ///< LOGKEY<n>, LOGMSG<n>: pair n, 1 to 20
 };
 
+/// Each key's own number, the place of its row in a table with a row for each key.
+enum class SettingId : std::uint8_t {
+  lines,
+  visible,
+  delay,
+  time_x,
+  time_y,
+  time_colour,
+  hide_user,
+  hide_name,
+  hide_acti,
+  log_name,
+  log_file,
+  log_size,
+  log_default,
+  log_key,
+  log_msg,
+  stale,
+  watch,
+  node_x,
+  node_y,
+  node_colour,
+  name_x,
+  name_y,
+  name_colour,
+  name_length,
+  acti_x,
+  acti_y,
+  acti_colour,
+  acti_length,
+  count  ///< how many keys there are
+};
+
 struct SettingKey {
   const char* word;
   SettingKind kind;
   std::uint8_t chars_read;  ///< the most characters of the value that are read
   KeyNumbering numbering;
+  SettingId id;
 };
 
-inline constexpr SettingKey kLinesKey{"LINES", SettingKind::number, 3, KeyNumbering::none};
-inline constexpr SettingKey kVisibleKey{"VISIBLE", SettingKind::number, 3, KeyNumbering::none};
-inline constexpr SettingKey kDelayKey{"DELAY", SettingKind::number, 10, KeyNumbering::none};
-inline constexpr SettingKey kTimeXKey{"TIMEX", SettingKind::number, 3, KeyNumbering::none};
-inline constexpr SettingKey kTimeYKey{"TIMEY", SettingKind::number, 3, KeyNumbering::none};
-inline constexpr SettingKey kTimeColorKey{"TIMECOLOR", SettingKind::colour, 4, KeyNumbering::none};
-inline constexpr SettingKey kHideUserKey{"HIDEUSER", SettingKind::text, 39, KeyNumbering::none};
-inline constexpr SettingKey kHideNameKey{"HIDENAME", SettingKind::text, 39, KeyNumbering::none};
-inline constexpr SettingKey kHideActiKey{"HIDEACTI", SettingKind::text, 79, KeyNumbering::none};
-inline constexpr SettingKey kLogNameKey{"LOGNAME", SettingKind::text, 79, KeyNumbering::none};
-inline constexpr SettingKey kLogFileKey{"LOGFILE", SettingKind::path, 255, KeyNumbering::log_node};
-inline constexpr SettingKey kLogSizeKey{"LOGSIZE", SettingKind::number, 6, KeyNumbering::none};
-inline constexpr SettingKey kLogDefaultKey{"LOGDEFAULT", SettingKind::text, 79, KeyNumbering::none};
-inline constexpr SettingKey kLogKeyKey{"LOGKEY", SettingKind::text, 79, KeyNumbering::log_pair};
-inline constexpr SettingKey kLogMsgKey{"LOGMSG", SettingKind::text, 79, KeyNumbering::log_pair};
-inline constexpr SettingKey kStaleKey{"STALE", SettingKind::number, 5, KeyNumbering::none};
-inline constexpr SettingKey kWatchKey{"WATCH", SettingKind::number, 3, KeyNumbering::none};
+inline constexpr SettingKey kLinesKey{"LINES", SettingKind::number, 3, KeyNumbering::none,
+                                      SettingId::lines};
+inline constexpr SettingKey kVisibleKey{"VISIBLE", SettingKind::number, 3, KeyNumbering::none,
+                                        SettingId::visible};
+inline constexpr SettingKey kDelayKey{"DELAY", SettingKind::number, 10, KeyNumbering::none,
+                                      SettingId::delay};
+inline constexpr SettingKey kTimeXKey{"TIMEX", SettingKind::number, 3, KeyNumbering::none,
+                                      SettingId::time_x};
+inline constexpr SettingKey kTimeYKey{"TIMEY", SettingKind::number, 3, KeyNumbering::none,
+                                      SettingId::time_y};
+inline constexpr SettingKey kTimeColorKey{"TIMECOLOR", SettingKind::colour, 4, KeyNumbering::none,
+                                          SettingId::time_colour};
+inline constexpr SettingKey kHideUserKey{"HIDEUSER", SettingKind::text, 39, KeyNumbering::none,
+                                         SettingId::hide_user};
+inline constexpr SettingKey kHideNameKey{"HIDENAME", SettingKind::text, 39, KeyNumbering::none,
+                                         SettingId::hide_name};
+inline constexpr SettingKey kHideActiKey{"HIDEACTI", SettingKind::text, 79, KeyNumbering::none,
+                                         SettingId::hide_acti};
+inline constexpr SettingKey kLogNameKey{"LOGNAME", SettingKind::text, 79, KeyNumbering::none,
+                                        SettingId::log_name};
+inline constexpr SettingKey kLogFileKey{"LOGFILE", SettingKind::path, 255, KeyNumbering::log_node,
+                                        SettingId::log_file};
+inline constexpr SettingKey kLogSizeKey{"LOGSIZE", SettingKind::number, 6, KeyNumbering::none,
+                                        SettingId::log_size};
+inline constexpr SettingKey kLogDefaultKey{"LOGDEFAULT", SettingKind::text, 79, KeyNumbering::none,
+                                           SettingId::log_default};
+inline constexpr SettingKey kLogKeyKey{"LOGKEY", SettingKind::text, 79, KeyNumbering::log_pair,
+                                       SettingId::log_key};
+inline constexpr SettingKey kLogMsgKey{"LOGMSG", SettingKind::text, 79, KeyNumbering::log_pair,
+                                       SettingId::log_msg};
+inline constexpr SettingKey kStaleKey{"STALE", SettingKind::number, 5, KeyNumbering::none,
+                                      SettingId::stale};
+inline constexpr SettingKey kWatchKey{"WATCH", SettingKind::number, 3, KeyNumbering::none,
+                                      SettingId::watch};
 
-inline constexpr SettingKey kNodeXKey{"NODEX", SettingKind::number, 3, KeyNumbering::display_line};
-inline constexpr SettingKey kNodeYKey{"NODEY", SettingKind::number, 3, KeyNumbering::display_line};
+inline constexpr SettingKey kNodeXKey{"NODEX", SettingKind::number, 3, KeyNumbering::display_line,
+                                      SettingId::node_x};
+inline constexpr SettingKey kNodeYKey{"NODEY", SettingKind::number, 3, KeyNumbering::display_line,
+                                      SettingId::node_y};
 inline constexpr SettingKey kNodeColorKey{"NODECOLOR", SettingKind::colour, 3,
-                                          KeyNumbering::display_line};
-inline constexpr SettingKey kNameXKey{"NAMEX", SettingKind::number, 3, KeyNumbering::display_line};
-inline constexpr SettingKey kNameYKey{"NAMEY", SettingKind::number, 3, KeyNumbering::display_line};
+                                          KeyNumbering::display_line, SettingId::node_colour};
+inline constexpr SettingKey kNameXKey{"NAMEX", SettingKind::number, 3, KeyNumbering::display_line,
+                                      SettingId::name_x};
+inline constexpr SettingKey kNameYKey{"NAMEY", SettingKind::number, 3, KeyNumbering::display_line,
+                                      SettingId::name_y};
 inline constexpr SettingKey kNameColorKey{"NAMECOLOR", SettingKind::colour, 3,
-                                          KeyNumbering::display_line};
+                                          KeyNumbering::display_line, SettingId::name_colour};
 inline constexpr SettingKey kNameLengthKey{"NAMELENGTH", SettingKind::number, 3,
-                                           KeyNumbering::display_line};
-inline constexpr SettingKey kActiXKey{"ACTIX", SettingKind::number, 3, KeyNumbering::display_line};
-inline constexpr SettingKey kActiYKey{"ACTIY", SettingKind::number, 3, KeyNumbering::display_line};
+                                           KeyNumbering::display_line, SettingId::name_length};
+inline constexpr SettingKey kActiXKey{"ACTIX", SettingKind::number, 3, KeyNumbering::display_line,
+                                      SettingId::acti_x};
+inline constexpr SettingKey kActiYKey{"ACTIY", SettingKind::number, 3, KeyNumbering::display_line,
+                                      SettingId::acti_y};
 inline constexpr SettingKey kActiColorKey{"ACTICOLOR", SettingKind::colour, 3,
-                                          KeyNumbering::display_line};
+                                          KeyNumbering::display_line, SettingId::acti_colour};
 inline constexpr SettingKey kActiLengthKey{"ACTILENGTH", SettingKind::number, 3,
-                                           KeyNumbering::display_line};
+                                           KeyNumbering::display_line, SettingId::acti_length};
 
 /// Every key of tavlix.ini.
 inline constexpr const SettingKey* kSettingKeys[] = {
@@ -77,9 +136,7 @@ inline constexpr const SettingKey* kSettingKeys[] = {
     &kNameYKey,     &kNameColorKey,  &kNameLengthKey, &kActiXKey,     &kActiYKey,
     &kActiColorKey, &kActiLengthKey, &kWatchKey,
 };
-
-/// The place of `key` in kSettingKeys; -1 for a key that is not there.
-int setting_key_index(const SettingKey& key);
+static_assert(std::size(kSettingKeys) == std::size_t(SettingId::count), "a key for each id");
 
 /// Room of a key's name: the longest word and a five-digit number.
 using KeyName = Text<24>;
@@ -99,9 +156,8 @@ struct KeyNameParts {
 
 KeyNameParts split_key_name(std::string_view name);
 
-/// The place in kSettingKeys of the key that `name` is the name of, letter case
-/// ignored, with its number in `n` (0 for a key without one); -1 when `name` is none
-/// of them.
-int find_setting_key(std::string_view name, int& n);
+/// The key of the table that `name` is the name of, letter case ignored, with its
+/// number in `n` (0 for a key without one); null when `name` is none of them.
+const SettingKey* find_setting_key(std::string_view name, int& n);
 
 }  // namespace tav

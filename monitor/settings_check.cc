@@ -56,19 +56,18 @@ const char* NumberRuns::c_str(const char* one, const char* many) {
 }
 
 int KeyLines::line_of(const SettingKey& key, int n) const {
-  const int index = setting_key_index(key);
-  return index < 0 || n < 0 || n > kNumbers ? 0 : lines_[index][n];
+  return n < 0 || n > kNumbers ? 0 : lines_[std::size_t(key.id)][n];
 }
 
 bool KeyLines::record(const SettingKey& key, int n, int line) {
-  const int index = setting_key_index(key);
-  if (index < 0 || n < 0 || n > kNumbers) {
+  if (n < 0 || n > kNumbers) {
     return true;
   }
-  if (lines_[index][n] != 0) {
+  std::uint16_t& recorded = lines_[std::size_t(key.id)][n];
+  if (recorded != 0) {
     return false;
   }
-  lines_[index][n] = std::uint16_t(line);
+  recorded = std::uint16_t(line);
   return true;
 }
 

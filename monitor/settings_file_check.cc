@@ -462,8 +462,8 @@ bool report_settings_file(CheckContext& context) {
     return false;
   }
   constexpr const char* kForDos =
-      "TAVLIX.COM reads every line as code page 437: for DOS, convert it with iconv -f UTF-8 "
-      "-t CP437 tavlix.ini > TAVLIX.INI";
+      "TAVLIX.COM reads it so too, but a DOS editor shows its UTF-8 letters as others: for "
+      "one, convert it with iconv -f UTF-8 -t CP437 tavlix.ini > TAVLIX.INI";
   Finding finding = context.about_file(Severity::note, context.settings_path.view());
   if (encoding.mixed()) {
     format_text(finding.what.sink(),

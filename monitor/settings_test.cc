@@ -111,6 +111,67 @@ TEST(Settings, EachEntryGoesToTheKeyItNamesAndTheFirstCounts) {
   EXPECT_TRUE(s.HIDENAME.empty());
 }
 
+// Each key's value reaches the field of its own, a numbered key's that of its number.
+TEST(Settings, EveryKeyReachesItsOwnField) {
+  FixtureBoard board;
+  TestHost host;
+  const MonitorSettings s = settings_from_file(
+      host, board,
+      "VISIBLE=3\r\nLINES=4\r\nDELAY=11\r\nTIMEX=12\r\nTIMEY=13\r\nTIMECOLOR=14\r\n"
+      "HIDEUSER=hu\r\nHIDENAME=hn\r\nHIDEACTI=ha\r\nLOGNAME=ln\r\nLOGFILE2=lf2\r\n"
+      "LOGSIZE=15\r\nLOGDEFAULT=ld\r\nLOGKEY2=lk2\r\nLOGMSG2=lm2\r\nSTALE=16\r\nWATCH=0\r\n"
+      "NODEX3=21\r\nNODEY3=22\r\nNODECOLOR3=23\r\nNAMEX3=24\r\nNAMEY3=25\r\n"
+      "NAMECOLOR3=26\r\nNAMELENGTH3=27\r\nACTIX3=28\r\nACTIY3=29\r\nACTICOLOR3=30\r\n"
+      "ACTILENGTH3=31\r\n",
+      1);
+  const LineLayout& line = s.layout[2];
+  const struct {
+    const char* key;
+    int value;
+    int expected;
+  } numbers[] = {
+      {"VISIBLE", s.VISIBLE, 3},
+      {"LINES", s.LINES, 4},
+      {"DELAY", s.DELAY, 11},
+      {"TIMEX", s.TIMEX, 12},
+      {"TIMEY", s.TIMEY, 13},
+      {"TIMECOLOR", s.TIMECOLOR, 14},
+      {"LOGSIZE", s.LOGSIZE, 15},
+      {"STALE", s.STALE, 16},
+      {"WATCH", s.WATCH, 0},
+      {"NODEX3", line.NODEX, 21},
+      {"NODEY3", line.NODEY, 22},
+      {"NODECOLOR3", line.NODECOLOR, 23},
+      {"NAMEX3", line.NAMEX, 24},
+      {"NAMEY3", line.NAMEY, 25},
+      {"NAMECOLOR3", line.NAMECOLOR, 26},
+      {"NAMELENGTH3", line.NAMELENGTH, 27},
+      {"ACTIX3", line.ACTIX, 28},
+      {"ACTIY3", line.ACTIY, 29},
+      {"ACTICOLOR3", line.ACTICOLOR, 30},
+      {"ACTILENGTH3", line.ACTILENGTH, 31},
+      {"NODEX2", s.layout[1].NODEX, 1},
+      {"NAMEY2", s.layout[1].NAMEY, 2},
+  };
+  for (const auto& n : numbers) {
+    EXPECT_EQ(n.value, n.expected) << n.key;
+  }
+  const struct {
+    const char* key;
+    std::string_view value;
+    const char* expected;
+  } texts[] = {
+      {"HIDEUSER", s.HIDEUSER.view(), "hu"},     {"HIDENAME", s.HIDENAME.view(), "hn"},
+      {"HIDEACTI", s.HIDEACTI.view(), "ha"},     {"LOGNAME", s.LOGNAME.view(), "ln"},
+      {"LOGFILE2", s.LOGFILE[1].view(), "lf2"},  {"LOGFILE1", s.LOGFILE[0].view(), ""},
+      {"LOGDEFAULT", s.LOGDEFAULT.view(), "ld"}, {"LOGKEY2", s.LOGKEY[1].view(), "lk2"},
+      {"LOGMSG2", s.LOGMSG[1].view(), "lm2"},    {"LOGKEY1", s.LOGKEY[0].view(), ""},
+  };
+  for (const auto& t : texts) {
+    EXPECT_EQ(t.value, t.expected) << t.key;
+  }
+}
+
 // Each key is read with its own most characters: a longer value is cut there.
 TEST(Settings, ValuesAreCutToTheirKeysLength) {
   TestHost host;

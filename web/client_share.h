@@ -44,7 +44,9 @@ class ClientShares {
   /// streams go first, as a request ends by itself within its bounds.
   void mark_stream(Id id);
 
+  /// The connections counted, of every client.
   std::size_t connections() const { return connections_.size(); }
+  /// The connections counted for `client`.
   std::size_t connections_of(const ClientKey& client) const;
 
   /// The connection to close so that a newcomer of `client` is served within

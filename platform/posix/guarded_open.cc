@@ -300,11 +300,12 @@ std::string user_name(uid_t user) {
   return std::to_string(user);
 }
 
-}  // namespace
-
+/// True when `name` is the settings file's in some letter case.
 bool names_settings_file(std::string_view name) {
   return equals_ignoring_case(name, kSettingsFileName);
 }
+
+}  // namespace
 
 GuardedOpen open_guarded(const std::string& path) {
   Walk walk;

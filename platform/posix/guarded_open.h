@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <string_view>
 
 namespace tav::posix {
 
@@ -59,9 +58,6 @@ GuardedOpen open_guarded(const std::string& path);
 /// rule refused and whose it is.
 std::string why_not_opened(const std::string& path, const GuardedOpen& open);
 
-/// True when `name` is the settings file's in some letter case.
-bool names_settings_file(std::string_view name);
-
 /// A directory a walk reached and judged: its descriptor (O_PATH), whether users other
 /// than its owner may write it, its owner, and its path as the walk spelled it (for
 /// messages; ends in "/", empty for the current directory).
@@ -82,6 +78,8 @@ class WalkedDirectories {
   WalkedDirectories& operator=(const WalkedDirectories&) = delete;
   ~WalkedDirectories() { forget(); }
 
+  /// Opens `path` as open_guarded() does, through the directory kept for its
+  /// directory part while a read goes on (walked and kept at its first open).
   GuardedOpen open(const std::string& path);
   /// A new read of the board begins: the directories kept are let go (they may have
   /// changed since), and from now on each is kept until the next read begins.

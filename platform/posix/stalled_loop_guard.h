@@ -37,6 +37,7 @@ class StalledLoopGuard {
   StalledLoopGuard(const StalledLoopGuard&) = delete;
   StalledLoopGuard& operator=(const StalledLoopGuard&) = delete;
 
+  /// Whether the guard's thread runs (else the loop runs unguarded).
   bool started() const { return thread_.joinable(); }
   /// The loop begins a wait: it is in touch until the wait ends.
   void waiting();

@@ -25,13 +25,14 @@ printf 'L\x84dt Datei\r\n' >"$board/USERDOES.3"
 printf 'Wartet\r\nNiemand\r\n' >"$board/USERDOES.5"
 
 # Display line n at row n + 2; the clock at the top right; activities in yellow; the
-# caller on node 3 disguised by code page 437 texts, as a DOS editor writes them. The
-# activities' keys come after 40 KB of comments, far into the 64 KB of the file that
-# TAVLIX.COM reads, some in small letters and with blanks; then a key
+# caller on node 3 disguised: his name in code page 437, as a DOS editor writes it, the
+# name shown instead in UTF-8, as an editor on Linux adds it (each line is read as it
+# is written). The activities' keys come after 40 KB of comments, far into the 64 KB
+# of the file that TAVLIX.COM reads, some in small letters and with blanks; then a key
 # given again (the first one counts) and entries behind comment marks, which are none.
 {
   printf 'LINES=5\r\nVISIBLE=5\r\nDELAY=50\r\nTIMEX=70\r\nTIMEY=1\r\nTIMECOLOR=11\r\n'
-  printf 'HIDEUSER=J\x81rgen M\x81ller\r\nHIDENAME=G\x84st\r\n'
+  printf 'HIDEUSER=J\x81rgen M\x81ller\r\nHIDENAME=G\xC3\xA4st\r\n'
   for n in 1 2 3 4 5; do
     printf 'NODEX%d=2\r\nNODEY%d=%d\r\nNAMEX%d=6\r\nNAMEY%d=%d\r\nNAMELENGTH%d=20\r\n' \
       "$n" "$n" $((n + 2)) "$n" "$n" $((n + 2)) "$n"

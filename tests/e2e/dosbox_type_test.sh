@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/dosbox.sh"
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 dir=$(mktemp -d)
 dosbox=""
 # When a check fails while DOSBox runs in the background, its batch is let go on and
@@ -39,11 +40,7 @@ sed -i 's/$/\r/' "$dir/TEST.BAT"
 
 dosbox_run "$dir" TEST.BAT 60 &
 dosbox=$!
-for _ in $(seq 200); do
-  [ -s "$dir/BEFORE.TXT" ] && break
-  sleep 0.1
-done
-[ -s "$dir/BEFORE.TXT" ] || fail "DOSBox read no file within 20 s"
+wait_until test -s "$dir/BEFORE.TXT" || fail "DOSBox read no file"
 cp "$dir/USERDOES.7" "$dir/old7"
 PROBOARD=$dir "$TAV_BIN/tavfake" 7 "New Name" A newer and longer activity
 printf 'SET GO=1\r\n' >"$dir/flag.new"

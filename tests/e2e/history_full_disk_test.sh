@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The record on a full file system (a small tmpfs this script mounts; skipped where it
 # may not): tavweb warns once that the record pauses, the live board goes on, and once
-# there is room again the record says it writes again and holds the calls of the
-# pause.
+# there is room again the record tries again by itself, on a board that stays quiet,
+# says it writes again and holds the calls of the pause.
 set -uo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/record.sh"
@@ -18,6 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { cat "$board/tavweb.out"; }
 if ! mount -t tmpfs -o size=512k tmpfs "$disk" 2>"$board/mount.err"; then
   echo "SKIP: cannot mount a tmpfs here ($(cat "$board/mount.err")): the full disk is not tried"
@@ -40,28 +41,19 @@ while ! grep -q "cannot be written" "$board/tavweb.out" && [ "$call" -lt 300 ]; 
   on_line "" "" "" ""
   sleep 0.4
 done
-grep -q "the record $record cannot be written (the disk is full): it pauses, keeps what it would write and tries again as the board changes, at most every 5 s; the live board goes on" \
+grep -q "the record $record cannot be written (the disk is full): it pauses, keeps what it would write and tries again by itself, every few seconds; the live board goes on" \
   "$board/tavweb.out" || fail "no warning of the full disk after $call calls"
 [ "$(grep -c "cannot be written" "$board/tavweb.out")" = 1 ] || fail "the warning came more than once"
 # The live board goes on.
 on_line "" "Paused Pete" "" ""
-for tries in $(seq 100); do
-  curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' && break
-  sleep 0.1
-done
-curl -s "${url}nodes.json" | grep -q '"name":"Paused Pete"' || fail "the live board stopped"
+serves_pete() { grep -q '"name":"Paused Pete"' <<<"$(curl -s "${url}nodes.json")"; }
+wait_until serves_pete || fail "the live board stopped"
 on_line "" "" "" ""
 sleep 0.3
 
-# Room again: the record writes what waited, at the board's next changes.
+# Room again, and the board stays quiet: the record's own retries write what waited.
 rm -f "$disk/filler"
-for tries in $(seq 100); do
-  grep -q "is written again" "$board/tavweb.out" && break
-  on_line "" "" "Room Rita" ""  # the record tries again as the board changes
-  sleep 0.4
-  on_line "" "" "" ""
-  sleep 0.4
-done
+wait_until grep -q "is written again" "$board/tavweb.out" || true
 grep -q "the record $record is written again" "$board/tavweb.out" || fail "the record did not resume"
 "$TAV_BIN/tavlast" --history "$record" --name "Paused Pete" | grep -q "Paused Pete" ||
   fail "the call of the pause is not in the record"

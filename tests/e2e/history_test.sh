@@ -23,21 +23,26 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { [ ! -f "$board/tavweb.out" ] || cat "$board/tavweb.out"; }
 
 printf 'LINES=3\r\nVISIBLE=3\r\nDELAY=200\r\nHIDEUSER=Heinz Kr\x84mer\r\nHIDENAME=Guest\r\nHIDEACTI=Browsing\r\n' \
   >"$board/tavlix.ini"
 on_line "" "" ""
 
+# Whether tavlast's output (with the options "${@:2}") matches the pattern $1; the
+# output stays in last.out.
+last_shows() {
+  local pattern=$1
+  shift
+  "$TAV_BIN/tavlast" --history "$record" "$@" >"$board/last.out" 2>&1 || true
+  grep -Eq "$pattern" "$board/last.out"
+}
 # Waits until tavlast's output (with the options given) matches the pattern $1.
 wait_for_last() {
-  local pattern=$1 tries
+  wait_until last_shows "$@" && return 0
+  local pattern=$1
   shift
-  for tries in $(seq 100); do
-    "$TAV_BIN/tavlast" --history "$record" "$@" >"$board/last.out" 2>&1 || true
-    grep -Eq "$pattern" "$board/last.out" && return 0
-    sleep 0.1
-  done
   cat "$board/last.out"
   fail "tavlast $* never showed /$pattern/"
 }
@@ -133,7 +138,7 @@ web_pid=""
 rm -f "$record-wal" "$record-shm"
 head -c 20000 /dev/urandom >"$record"
 start_web
-for tries in $(seq 100); do grep -q "is damaged" "$board/tavweb.out" && break; sleep 0.05; done
+wait_until grep -q "is damaged" "$board/tavweb.out" || true
 grep -q "the record $record is damaged (.*): kept aside as $record.corrupt-[0-9]*T[0-9]*Z, a new record is started" \
   "$board/tavweb.out" || fail "no message about the damaged record"
 [ "$(ls "$record".corrupt-* | wc -l)" = 1 ] || fail "the damaged record was not kept aside"

@@ -12,6 +12,7 @@ board=$(mktemp -d)
 trap 'rm -rf "$board"' EXIT
 
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { tmux_capture; }
 
 # Node 1 has a caller; node 2 is free and has a log.
@@ -41,11 +42,11 @@ printf '12:05 Waiting for a caller\r\n' >>"$board/NODE2.LOG"
 tmux_wait_for '^ 2  No User OnLine +wartet auf Anruf *$'
 # The flash settles in the field's own colour after about 300 ms; its draws reach the
 # raw output a little later.
-for _ in $(seq 100); do
+flash_drawn() {
   draws=$(grep -aoF "wartet auf Anruf" "$board/raw.out" | wc -l)
-  [ "$draws" -lt 5 ] || break
-  sleep 0.05
-done
+  [ "$draws" -ge 5 ]
+}
+wait_until flash_drawn || true
 [ "$draws" -eq 5 ] || fail "the new activity was drawn $draws times, not flashed (5)"
 
 tmux_send Enter

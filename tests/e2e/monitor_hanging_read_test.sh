@@ -13,6 +13,7 @@ source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/hanging_share.sh"
 source "$TAV_SOURCE/tests/e2e_lib/tmux.sh"
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 
 cleanup() {
   hanging_share_unmount
@@ -31,24 +32,16 @@ stty -F "$pane_tty" -a | grep -q -- '-icanon' || fail "tavlix is not in raw mode
 touch "$flag"
 # The monitor's thread waits in the kernel for the FUSE file system's answer.
 hung() { grep -q request_wait_answer "/proc/$pid/wchan"; }
-for tries in $(seq 100); do
-  hung && break
-  sleep 0.05
-done
-hung || fail "the refresh never hung in the read"
+wait_until hung || fail "the refresh never hung in the read"
 
 tmux_send Enter
-given_back=""
-for tries in $(seq 100); do
-  if stty -F "$pane_tty" -a | grep -q -- ' icanon' &&
+# The terminal is given back (cooked, the cursor shown) and only the hung thread is left.
+given_back() {
+  stty -F "$pane_tty" -a | grep -q -- ' icanon' &&
     [ "$(tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{cursor_flag}')" = 1 ] &&
-    grep -q '^Threads:[[:space:]]*1$' "/proc/$pid/status"; then
-    given_back=yes
-    break
-  fi
-  sleep 0.05
-done
-[ -n "$given_back" ] ||
+    grep -q '^Threads:[[:space:]]*1$' "/proc/$pid/status"
+}
+wait_until given_back ||
   fail "Enter did not end tavlix while a read hangs: $(stty -F "$pane_tty" -a | head -4); $(grep -E '^(State|Threads)' "/proc/$pid/status")"
 hung || fail "the read no longer hung, so nothing was shown"
 

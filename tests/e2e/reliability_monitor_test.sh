@@ -26,6 +26,7 @@ config="$work/config"
 mkdir "$board" "$config"
 
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { tmux_capture; }
 
 write_board() {
@@ -72,11 +73,7 @@ monitor_pid() {
 
 # Waits until the shell in the pane has written the terminal settings to FILE.
 wait_for_settings() {
-  for _ in $(seq 600); do
-    [ -s "$work/$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the shell did not write $1"
+  wait_until test -s "$work/$1" || fail "the shell did not write $1"
 }
 
 # Waits until display line 1 shows one of the changer's activities: the field flashes.
@@ -157,11 +154,8 @@ tmux_wait_line 3 'Fake' 30 || fail "the monitor did not start again"
 pid=$(monitor_pid)
 tmux_cmd kill-server
 TMUX_SOCKET=""
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+monitor_ended() { ! kill -0 "$pid" 2>/dev/null; }
+if ! wait_until monitor_ended; then
   kill -KILL "$pid"
   fail "the monitor still runs after its terminal hung up"
 fi

@@ -3,6 +3,7 @@
 # with no half-made file left, and its end when the process that started it dies.
 set -euo pipefail
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 work=$(mktemp -d)
 pid=""
 parent=""
@@ -36,21 +37,18 @@ done <<CASES
 1 --board /proc
 CASES
 
-# Polls until `$1` is true, for at most ten seconds.
-eventually() {
-  for _ in $(seq 200); do
-    eval "$1" && return 0
-    sleep 0.05
-  done
-  echo "never came true: $1"
-  return 1
-}
+# Whether a node of the board in directory $1 has logged a caller on.
+logged_on() { grep -q 'logged on' "$1"/NODE*.LOG 2>/dev/null; }
+# Whether process $1 runs.
+running() { kill -0 "$1" 2>/dev/null; }
+# Whether process $1 is gone, or a zombie where nobody reaps orphans.
+gone_or_zombie() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat"; }
 
 for signal in TERM INT HUP; do
   board=$work/$signal
   "$tavsim" --board "$board" --rate 200 &
   pid=$!
-  eventually "grep -q 'logged on' $board/NODE*.LOG 2>/dev/null"
+  wait_until logged_on "$board" || fail "tavsim logged nobody on"
   kill -s "$signal" "$pid"
   status=0
   wait "$pid" || status=$?
@@ -63,12 +61,11 @@ done
 # The parent is killed without a chance to stop its child.
 bash -c "\"$tavsim\" --board \"$work/orphan\" & echo \$! >\"$work/pid\"; wait" &
 parent=$!
-eventually "[ -s $work/pid ]"
+wait_until test -s "$work/pid" || fail "the parent did not start tavsim"
 child=$(cat "$work/pid")
-eventually "kill -0 $child 2>/dev/null"
+wait_until running "$child" || fail "tavsim did not start under the parent"
 kill -KILL "$parent"
 wait "$parent" 2>/dev/null || true
 parent=""
-# Gone, or a zombie where nobody reaps orphans.
-eventually "[ ! -e /proc/$child ] || grep -q '^[0-9]* (.*) Z' /proc/$child/stat"
+wait_until gone_or_zombie "$child" || fail "tavsim outlived the process that started it"
 child=""

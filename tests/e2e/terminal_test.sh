@@ -36,6 +36,7 @@ printf '#!/bin/sh\necho $$ >"%s/pid"\nexec "%s/tavlix" --system-dir "%s" "$@"\n'
 chmod +x "$board/monitor"
 
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { tmux_capture; }
 
 pane_tty() { tmux_cmd display-message -p -t "$TMUX_PANE_TARGET" '#{pane_tty}'; }
@@ -141,7 +142,7 @@ tmux_type "clear; sh -c './monitor; echo \$? >usr1-status; stty -a >after'"
 tmux_send Enter
 tmux_wait_line 4 'Bert Berger' 5 || fail "the monitor did not start"
 kill -USR1 "$(cat "$board/pid")"
-for _ in $(seq 50); do [ -s "$board/after" ] && break; sleep 0.1; done
+wait_until test -s "$board/after" || fail "the shell did not write the settings after SIGUSR1"
 [ "$(cat "$board/usr1-status")" = 138 ] || fail "SIGUSR1 did not end the monitor by its signal"
 diff "$board/before" "$board/after" >&2 || fail "SIGUSR1 left the terminal settings changed"
 [ "$(pane_flag cursor_flag)" = 1 ] || fail "SIGUSR1 left the cursor hidden"

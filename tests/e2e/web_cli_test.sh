@@ -6,6 +6,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 
 board=$(mktemp -d)
 web_pid=""
@@ -71,11 +72,8 @@ grep -q 'default 127.0.0.1:8437' <<<"$help"
 : >"$board/web.out"
 "$TAV_BIN/tavweb" --system-dir "$board" >"$board/web.out" 2>&1 &
 web_pid=$!
-for tries in $(seq 100); do
-  # Past a "no font" line, which may come first.
-  grep -qE '^tavweb: (serving|cannot listen)' "$board/web.out" && break
-  sleep 0.05
-done
+# Past a "no font" line, which may come first.
+wait_until grep -qE '^tavweb: (serving|cannot listen)' "$board/web.out" || true
 if grep -q 'cannot listen' "$board/web.out"; then
   echo "SKIP: port 8437 is taken here, so the default address could not be tried"
   exit 77

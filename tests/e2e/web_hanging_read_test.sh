@@ -10,6 +10,7 @@ source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/hanging_share.sh"
 source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 
 web_pid=""
 cleanup() {
@@ -25,12 +26,10 @@ hanging_share_board
 web_pid=$!
 port=$(tavweb_port "$work/web.out") || fail "tavweb did not start: $(cat "$work/web.out")"
 board_json() { curl -s --max-time 5 "http://127.0.0.1:$port/nodes.json"; }
-# Asks for the board until it matches the pattern, for up to 20 seconds.
+board_matches() { [[ "$(board_json)" =~ $1 ]]; }
+# Asks for the board until it matches the pattern.
 board_turns() {
-  for tries in $(seq 200); do
-    [[ "$(board_json)" =~ $1 ]] && return 0
-    sleep 0.1
-  done
+  wait_until board_matches "$1" && return 0
   fail "the board never matched $1: $(board_json)"
 }
 node2_fresh='"node":2,"name":"No User OnLine","activity":"Online with a caller","since":"[^"]*","stale":false'
@@ -55,11 +54,7 @@ board_turns "$node2_fresh"
 touch "$flag"
 board_turns "$node2_stale"
 kill -TERM "$web_pid"
-for tries in $(seq 100); do
-  grep -q 'a read of the board still hangs' "$work/web.out" && break
-  sleep 0.1
-done
-grep -q 'a read of the board still hangs' "$work/web.out" ||
+wait_until grep -q 'a read of the board still hangs' "$work/web.out" ||
   fail "tavweb did not stop on SIGTERM while a read hangs: $(cat "$work/web.out")"
 ! curl -s --max-time 5 -o /dev/null "http://127.0.0.1:$port/nodes.json" ||
   fail "tavweb still serves after SIGTERM"

@@ -26,20 +26,12 @@ cleanup() {
 trap cleanup EXIT
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
 source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() {
   echo "--- tavweb:"; cat "$work"/web*.out 2>/dev/null || true
   echo "--- requests:"; cat "$work/requests/requests" 2>/dev/null || true
 }
 
-# Waits up to 30 s for the command "$@" to succeed.
-wait_for() {
-  local tries
-  for tries in $(seq 300); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The requests the receiver got for path $1 whose body holds $2.
 count() {
   local n=0 file
@@ -67,7 +59,7 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 
 "$TAV_TEST_HELPERS/webhook_server" "$work/cert.pem" "$work/key.pem" "$work/port" \
   "$work/requests" &
 server_pid=$!
-wait_for test -s "$work/port" || fail "the receiver did not start"
+wait_until test -s "$work/port" || fail "the receiver did not start"
 base="https://127.0.0.1:$(cat "$work/port")"
 export CURL_CA_BUNDLE=$work/cert.pem TAVWEB_NOTIFY_RETRY=8
 
@@ -151,25 +143,25 @@ hostile=$'@everyone <@&123> **bold** [x](https://e.vil)\n<!channel>'
 "$TAV_BIN/tavset" --node 1 --system-dir "$board" Reading mail
 set_online "Anna" "" ""
 for path in discord slack ntfy json; do
-  wait_for arrived "/ok/TOKEN-$path" "Anna" || fail "no log-on at $path"
+  wait_until arrived "/ok/TOKEN-$path" "Anna" || fail "no log-on at $path"
 done
 "$TAV_BIN/tavset" --node 1 --system-dir "$board" Paging the sysop now
 set_online "Anna" "$hostile" ""
-wait_for arrived /ok/TOKEN-discord 'Paging the sysop now' || fail "no pattern at discord"
+wait_until arrived /ok/TOKEN-discord 'Paging the sysop now' || fail "no pattern at discord"
 for path in discord slack ntfy json; do
-  wait_for arrived "/ok/TOKEN-$path" "everyone" || fail "no hostile log-on at $path"
+  wait_until arrived "/ok/TOKEN-$path" "everyone" || fail "no hostile log-on at $path"
 done
 page_answers
 # A call shorter than the quiet time ends without a message; Anna's is longer.
 set_online "Anna" "$hostile" "Quick"
-wait_for arrived /ok/TOKEN-json '"name":"Quick"' || fail "no log-on of Quick"
+wait_until arrived /ok/TOKEN-json '"name":"Quick"' || fail "no log-on of Quick"
 set_online "Anna" "$hostile" ""
 sleep 5
 set_online "" "$hostile" ""
 for path in discord slack ntfy; do
-  wait_for arrived "/ok/TOKEN-$path" "Anna logged off after" || fail "no log-off at $path"
+  wait_until arrived "/ok/TOKEN-$path" "Anna logged off after" || fail "no log-off at $path"
 done
-wait_for arrived /ok/TOKEN-json '"event":"off","node":1,"name":"Anna"' || fail "no json log-off"
+wait_until arrived /ok/TOKEN-json '"event":"off","node":1,"name":"Anna"' || fail "no json log-off"
 [ "$(count /ok/TOKEN-json '"event":"off","node":3')" -eq 0 ] || fail "a short call's end was told"
 
 # Once each, in each service's form.
@@ -200,20 +192,20 @@ grep -l 'path: /ok/TOKEN-ntfy' "$work/requests"/*.req | xargs grep -q 'content-t
 # 429: taken after its Retry-After; 500: after two tries; each once.
 anna_on='"event":"on","node":1,"name":"Anna"'
 tried() { [ "$(count "$1" "$anna_on")" -ge "$2" ]; }
-wait_for tried /limit/TOKEN-limit 2 || fail "429 not tried again"
-wait_for tried /fail/TOKEN-fail 3 || fail "500 not tried again"
+wait_until tried /limit/TOKEN-limit 2 || fail "429 not tried again"
+wait_until tried /fail/TOKEN-fail 3 || fail "500 not tried again"
 [ "$(count /limit/TOKEN-limit "$anna_on")" -eq 2 ] || fail "429 tried too often"
 [ "$(count /fail/TOKEN-fail "$anna_on")" -eq 3 ] || fail "500 tried too often"
 [ "$(awk '$2 == "/limit/TOKEN-limit" {print $3; exit}' "$work/requests/requests")" = 429 ] ||
   fail "no 429 first"
 # The receiver that never answers is given up, once, with a log line.
-wait_for grep -q "notify json $base/… (line 8): gave up after .* no answer: .*not sent" \
+wait_until grep -q "notify json $base/… (line 8): gave up after .* no answer: .*not sent" \
   "$work/web1.out" || fail "the silent receiver was never given up"
 page_answers
 
 # The commands: the fields in the environment and on standard input, only what the
 # command was given of tavweb's environment, nothing run that a name holds.
-wait_for grep -q 'env: off|1|Anna|' "$work/command.out" || fail "no command for the log-off"
+wait_until grep -q 'env: off|1|Anna|' "$work/command.out" || fail "no command for the log-off"
 grep -qx 'env: on|1|Anna||none' "$work/command.out" || fail "$(cat "$work/command.out")"
 grep -q '^stdin: {"event":"on","node":1,"name":"Anna","activity":"Reading mail",' \
   "$work/command.out" || fail "$(cat "$work/command.out")"
@@ -221,15 +213,15 @@ grep -q "notify exec $work/command.sh (node 1 on): ran for node 1" "$work/web1.o
   fail "the command's output is not in the log"
 grep -q "notify exec $work/command.sh (node 1 on): exit status 0" "$work/web1.out" ||
   fail "the command's status is not in the log"
-wait_for grep -q "hang.sh (node 1 off): still running after its time bound: ended" \
+wait_until grep -q "hang.sh (node 1 off): still running after its time bound: ended" \
   "$work/web1.out" || fail "the hanging command was not ended"
-wait_for grep -q "hang.sh (node 1 off): ended by signal" "$work/web1.out" || fail "not reaped"
+wait_until grep -q "hang.sh (node 1 off): ended by signal" "$work/web1.out" || fail "not reaped"
 
 # A restart with a caller on line: nobody announced again, the call's end told once.
 
 "$TAV_BIN/tavset" --node 1 --system-dir "$board" Reading news
 set_online "Carl" "$hostile" ""
-wait_for arrived /ok/TOKEN-json '"name":"Carl"' || fail "no log-on of Carl"
+wait_until arrived /ok/TOKEN-json '"name":"Carl"' || fail "no log-on of Carl"
 kill -TERM "$web_pid"
 wait "$web_pid" || true
 web_pid=""
@@ -239,10 +231,10 @@ start_web web2.out
 page_answers
 sleep 1
 set_online "" "$hostile" ""
-wait_for arrived /ok/TOKEN-json '"event":"off","node":1,"name":"Carl"' || fail "no log-off of Carl"
+wait_until arrived /ok/TOKEN-json '"event":"off","node":1,"name":"Carl"' || fail "no log-off of Carl"
 sleep 1.5  # a second message would have come by now
 for path in /ok/TOKEN-discord /ok/TOKEN-slack /ok/TOKEN-ntfy; do
-  wait_for arrived "$path" 'Carl logged off' || fail "no log-off of Carl at $path"
+  wait_until arrived "$path" 'Carl logged off' || fail "no log-off of Carl at $path"
   [ "$(count "$path" 'Carl logged on')" -eq 1 ] || fail "Carl announced twice at $path"
   [ "$(count "$path" 'Carl logged off')" -eq 1 ] || fail "Carl's end told twice at $path"
   [ "$(count "$path" 'everyone')" -eq 1 ] || fail "the hostile caller told again at $path"

@@ -31,6 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() {
   echo "--- tavweb:"; cat "$work/tavweb.out" 2>/dev/null || true
   echo "--- nginx:"; cat "$work/error.log" 2>/dev/null || true
@@ -52,6 +53,10 @@ grep -q 'proxy_pass http://127.0.0.1:8437/;' <<<"$location" || fail "no nginx bl
 location=${location//127.0.0.1:8437/127.0.0.1:$web_port}
 
 # An unprivileged port that is free: nginx says at once when its bind fails.
+nginx_answers() {
+  kill -0 "$nginx_pid" 2>/dev/null && curl -s -o /dev/null "http://127.0.0.1:$proxy_port/"
+}
+nginx_answers_or_ended() { nginx_answers || ! kill -0 "$nginx_pid" 2>/dev/null; }
 for attempt in $(seq 10); do
   proxy_port=$((20000 + RANDOM % 40000))
   cat >"$work/nginx.conf" <<EOF
@@ -75,13 +80,8 @@ $location
 EOF
   "$nginx" -p "$work" -c "$work/nginx.conf" 2>>"$work/error.log" &
   nginx_pid=$!
-  up=""
-  for tries in $(seq 100); do
-    if ! kill -0 "$nginx_pid" 2>/dev/null; then break; fi
-    if curl -s -o /dev/null "http://127.0.0.1:$proxy_port/"; then up=1; break; fi
-    sleep 0.05
-  done
-  [ -n "$up" ] && break
+  wait_until nginx_answers_or_ended || true
+  nginx_answers && break
   wait "$nginx_pid" 2>/dev/null || true
   nginx_pid=""
 done
@@ -107,17 +107,9 @@ grep -qx 'tavweb: answered 421 to a request for "bbs.example.org", a name it doe
 # but for the stream's X-Accel-Buffering.
 curl -sN --max-time 60 "$site/board/events" >"$work/stream" 2>/dev/null &
 stream_pid=$!
-for tries in $(seq 200); do
-  grep -q '^event: board' "$work/stream" && break
-  sleep 0.05
-done
-grep -q '^event: board' "$work/stream" || fail "no board event through the proxy"
+wait_until grep -q '^event: board' "$work/stream" || fail "no board event through the proxy"
 "$TAV_BIN/tavset" --system-dir "$board" --node 2 Through the proxy
-for tries in $(seq 200); do
-  grep -q '"activity":"Through the proxy"' "$work/stream" && break
-  sleep 0.05
-done
-grep -q '"activity":"Through the proxy"' "$work/stream" ||
+wait_until grep -q '"activity":"Through the proxy"' "$work/stream" ||
   fail "the node event stayed in the proxy: $(cat "$work/stream")"
 kill "$stream_pid" 2>/dev/null || true
 wait "$stream_pid" 2>/dev/null || true

@@ -10,7 +10,7 @@
 //   /limit/...   429 with Retry-After: 2 to its first request, then 204
 //   /fail/...    500 to its first two requests, then 204
 //   /hang/...    nothing, ever (the connection is held open)
-//   /deny/...    403
+//   /deny/...    403, "Cannot POST PATH" (a refusal that quotes its path)
 //
 //   webhook_server CERT KEY PORT_FILE DIR
 //     PORT_FILE gets the port it listens on once it does; it runs until killed.
@@ -92,7 +92,10 @@ void serve(tcp::socket socket, asio::ssl::context& tls) {
       if (status == 429) {
         response.set(http::field::retry_after, "2");
       }
-      response.body() = status == 204 ? "" : "{\"message\": \"try later\"}";
+      // A refusal quotes the path it was asked for, as many servers do: it holds the token.
+      response.body() = status == 204   ? ""
+                        : status == 403 ? "Cannot POST " + path
+                                        : "{\"message\": \"try later\"}";
       response.prepare_payload();
       response.keep_alive(request.keep_alive());
       http::write(stream, response);

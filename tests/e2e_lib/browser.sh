@@ -16,6 +16,8 @@
 # --no-sandbox is given only when running as root, where Chromium's sandbox cannot
 # start; an ordinary user keeps it.
 
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
+
 BROWSER_PID=""
 BROWSER_PROFILE=""
 BROWSER_PORT=""
@@ -45,14 +47,10 @@ browser_start() {
     --remote-debugging-address=127.0.0.1 \
     --remote-debugging-port=0 "$1" >"$BROWSER_PROFILE.log" 2>&1 &
   BROWSER_PID=$!
-  local tries
-  for tries in $(seq 200); do
-    if [ -s "$BROWSER_PROFILE/DevToolsActivePort" ]; then
-      BROWSER_PORT=$(head -n 1 "$BROWSER_PROFILE/DevToolsActivePort")
-      return 0
-    fi
-    sleep 0.05
-  done
+  if wait_until test -s "$BROWSER_PROFILE/DevToolsActivePort"; then
+    BROWSER_PORT=$(head -n 1 "$BROWSER_PROFILE/DevToolsActivePort")
+    return 0
+  fi
   echo "chromium did not start:" >&2
   cat "$BROWSER_PROFILE.log" >&2
   return 1
@@ -66,15 +64,16 @@ page_field() {
   printf "document.getElementById('%s').textContent" "$1"
 }
 
+# Whether the browser's session (its helper processes) has ended.
+browser_helpers_ended() {
+  ! kill -0 -- "-$BROWSER_PID" 2>/dev/null
+}
+
 browser_stop() {
   if [ -n "$BROWSER_PID" ]; then
     kill -TERM -- "-$BROWSER_PID" 2>/dev/null || true
     wait "$BROWSER_PID" 2>/dev/null || true
-    local tries
-    for tries in $(seq 100); do
-      kill -0 -- "-$BROWSER_PID" 2>/dev/null || break
-      sleep 0.05
-    done
+    wait_until browser_helpers_ended || true
     BROWSER_PID=""
   fi
   if [ -n "$BROWSER_PROFILE" ]; then

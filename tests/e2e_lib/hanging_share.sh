@@ -22,8 +22,14 @@ if [ "$(id -u)" -ne 0 ] || [ ! -c /dev/fuse ] || [ ! -x "$hanging_share_helper" 
   echo "SKIP: a FUSE file system cannot be mounted here (root, /dev/fuse, fusermount3 and the helper are needed)"
   exit 77
 fi
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 hanging_share_dir=""
 hanging_share_pid=""
+
+# Whether the share's mount is there or its helper has given up.
+hanging_share_settled() {
+  [ -e "$hanging_share_dir/share/node.log" ] || ! kill -0 "$hanging_share_pid" 2>/dev/null
+}
 
 hanging_share_mount() {
   hanging_share_dir=$1
@@ -31,11 +37,7 @@ hanging_share_mount() {
   mkdir -p "$share"
   "$hanging_share_helper" "$share" "$1/node.log" "$1/hang" >"$1/fs.out" 2>&1 &
   hanging_share_pid=$!
-  for tries in $(seq 100); do
-    [ -e "$share/node.log" ] && break
-    kill -0 "$hanging_share_pid" 2>/dev/null || break
-    sleep 0.05
-  done
+  wait_until hanging_share_settled || true
   if [ ! -e "$share/node.log" ]; then
     echo "SKIP: the FUSE file system did not mount here: $(cat "$1/fs.out")"
     exit 77

@@ -2,22 +2,20 @@
 #
 # Use (bash):
 #   source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
-#   port=$(tavweb_port OUT)   waits up to 30 s for the start line that tavweb, started
-#                             with --listen 127.0.0.1:0 and its output to OUT, writes;
-#                             prints its port, or fails when none comes
+#   port=$(tavweb_port OUT)   waits (wait.sh's bound) for the start line that tavweb,
+#                             started with --listen 127.0.0.1:0 and its output to OUT,
+#                             writes; prints its port, or fails when none comes
 #   url=$(tavweb_url OUT)     the same, but prints the page's address (ending in "/")
 
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
+
+# Prints the port of the start line in OUT $1 and succeeds, once the line is there.
+tavweb_start_line() {
+  sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$1" 2>/dev/null | grep .
+}
+
 tavweb_port() {
-  local port="" tries
-  for tries in $(seq 600); do
-    port=$(sed -n 's|^tavweb: serving the board at http://127.0.0.1:\([0-9]*\)/$|\1|p' "$1")
-    if [ -n "$port" ]; then
-      echo "$port"
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
+  wait_until tavweb_start_line "$1"
 }
 
 tavweb_url() {

@@ -23,6 +23,7 @@ for program in tavlix tavset tavfake; do
   fi
 done
 command -v wine >/dev/null || { echo "SKIP: no wine" >&2; exit 77; }
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 
 windows_path() {
   local path=$1
@@ -44,13 +45,8 @@ hold_file() {
   said=$(mktemp)
   "$TAV_SOURCE/scripts/wine.sh" "$TAV_TEST_HELPERS/hold_file.exe" \
     "$(windows_path "$path")" "$sharing" "$milliseconds" >"$said" &
-  for _ in $(seq 200); do
-    if grep -q held "$said" 2>/dev/null; then
-      rm -f "$said"
-      return 0
-    fi
-    sleep 0.1
-  done
+  local held=0
+  wait_until grep -q held "$said" || held=1
   rm -f "$said"
-  return 1
+  return "$held"
 }

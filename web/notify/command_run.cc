@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "web/notify/notice_text.h"
 
@@ -20,6 +21,9 @@ namespace {
 constexpr int kLinesMost = 20;
 constexpr std::size_t kLineMost = 300;
 constexpr auto kKillAfter = std::chrono::seconds(2);
+/// What one step reads at most: a command that writes faster than it is read still
+/// leaves the step time to keep its bound.
+constexpr int kReadsPerStep = 16;
 
 bool kept_variable(std::string_view entry) {
   for (const std::string_view name : {"PATH=", "HOME=", "USER=", "LOGNAME=", "TZ=", "LANG="}) {
@@ -30,8 +34,9 @@ bool kept_variable(std::string_view entry) {
   return entry.starts_with("LC_");
 }
 
-}  // namespace
-
+/// The environment of a command run for `notice`: the notice's variables and, from
+/// tavweb's own, only PATH, HOME, USER, LOGNAME, TZ, LANG and the LC_ ones (no secret
+/// a webhook's $NAME may hold).
 std::vector<std::string> command_environment(const Notice& notice) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -44,6 +49,8 @@ std::vector<std::string> command_environment(const Notice& notice) {
   }
   return environment;
 }
+
+}  // namespace
 
 CommandRun::CommandRun(const std::string& path, const Notice& notice, std::string label,
                        NotifyLog& log, std::chrono::milliseconds bound)
@@ -143,7 +150,7 @@ void CommandRun::read_output() {
     return;
   }
   char buffer[4096];
-  for (;;) {
+  for (int reads = 0; reads < kReadsPerStep; ++reads) {
     const ssize_t got = ::read(output_, buffer, sizeof buffer);
     if (got > 0) {
       pending_.append(buffer, std::size_t(got));
@@ -188,14 +195,17 @@ bool CommandRun::step(bool now_ends) {
     ::kill(-pid_, SIGKILL);
     kill_at_ = Clock::time_point::max();
   }
-  int status = 0;
-  const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
-  if (reaped == 0) {
+  // Looked at, not reaped yet: while it is a zombie its id cannot be taken by another
+  // process group, so the kill below reaches only what it left behind.
+  siginfo_t ended{};
+  if (::waitid(P_PID, id_t(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0) {
     return false;
   }
   if (terminated_) {
     ::kill(-pid_, SIGKILL);  // what it left behind in its group ends with it
   }
+  int status = 0;
+  const pid_t reaped = ::waitpid(pid_, &status, 0);
   read_output();
   if (output_ >= 0) {
     ::close(output_);  // held open by something it left running: no more of it is read

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 #include "web/notify/notice.h"
 #include "web/notify/notify_log.h"
@@ -56,10 +55,5 @@ class CommandRun {
   std::string pending_;  ///< output past the last full line
   int lines_logged_ = 0;
 };
-
-/// The environment of a command run for `notice`: the notice's variables and, from
-/// tavweb's own, only PATH, HOME, USER, LOGNAME, TZ, LANG and the LC_ ones (no secret
-/// a webhook's $NAME may hold).
-std::vector<std::string> command_environment(const Notice& notice);
 
 }  // namespace tav::notify

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -104,6 +105,18 @@ TEST_F(CommandRunTest, ACommandThatHangsIsEndedWithWhatItStarted) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_FALSE(running());
+}
+
+TEST_F(CommandRunTest, ACommandThatNeverStopsWritingIsEndedByItsBound) {
+  CommandRun run(script("chatty", "exec yes\n"), {NoticeKind::log_on, 1, "Anna", "", -1, 0},
+                 "exec chatty", log_, std::chrono::milliseconds(300));
+  run_to_end(run);
+  ASSERT_GE(log_.lines.size(), 3u);
+  EXPECT_EQ(log_.lines[20], "exec chatty: (more output, not logged)");
+  EXPECT_NE(std::find(log_.lines.begin(), log_.lines.end(),
+                      "exec chatty: still running after its time bound: ended"),
+            log_.lines.end());
+  EXPECT_EQ(log_.lines.back(), "exec chatty: ended by signal 15 (Terminated)");
 }
 
 TEST_F(CommandRunTest, ACommandThatCannotStartIsLogged) {

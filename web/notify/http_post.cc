@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/version.h"
+#include "web/notify/webhook_address.h"
 
 namespace tav::notify {
 namespace {
@@ -26,15 +27,6 @@ int check_abort(void* aborted, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (*static_cast<const std::function<bool()>*>(aborted))() ? 1 : 0;
 }
 
-/// `text` with every copy of `secret` (the address, its path) as `shown`.
-std::string redacted(std::string text, const std::string& secret, const std::string& shown) {
-  for (std::size_t at = 0; !secret.empty() && (at = text.find(secret, at)) != std::string::npos;) {
-    text.replace(at, secret.size(), shown);
-    at += shown.size();
-  }
-  return text;
-}
-
 }  // namespace
 
 void start_http_client() {
@@ -48,7 +40,7 @@ HttpClient::~HttpClient() {
   curl_easy_cleanup(static_cast<CURL*>(handle_));
 }
 
-Answer HttpClient::post(const Post& post, const std::string& shown, std::chrono::milliseconds bound,
+Answer HttpClient::post(const Post& post, std::chrono::milliseconds bound,
                         const std::function<bool()>& aborted) {
   Answer answer;
   CURL* handle = static_cast<CURL*>(handle_);
@@ -84,7 +76,7 @@ Answer HttpClient::post(const Post& post, const std::string& shown, std::chrono:
   const CURLcode code = curl_easy_perform(handle);
   if (code != CURLE_OK) {
     const std::string why = error[0] != '\0' ? error : curl_easy_strerror(code);
-    answer.error = redacted(why, post.url, shown);
+    answer.error = without_address(why, post.url);
     return answer;
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &answer.status);
@@ -93,7 +85,7 @@ Answer HttpClient::post(const Post& post, const std::string& shown, std::chrono:
       retry_after > 0) {
     answer.retry_after = long(retry_after);
   }
-  answer.excerpt = redacted(answer.excerpt, post.url, shown);
+  answer.excerpt = without_address(answer.excerpt, post.url);
   return answer;
 }
 

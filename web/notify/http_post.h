@@ -33,8 +33,9 @@ class HttpClient {
 
   /// Posts `post` and waits for its answer, at most `bound`; ended early, with no
   /// answer, once `aborted` says so (it is asked about once a second or more often). A
-  /// libcurl error text that held the address would show only `shown` of it.
-  Answer post(const Post& post, const std::string& shown, std::chrono::milliseconds bound,
+  /// libcurl error text or an answer that held the address, or its secret parts, shows
+  /// only what may be shown of it (webhook_address.h).
+  Answer post(const Post& post, std::chrono::milliseconds bound,
               const std::function<bool()>& aborted);
 
  private:

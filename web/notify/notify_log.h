@@ -25,7 +25,9 @@ class StderrLog : public NotifyLog {
   std::mutex mutex_;
 };
 
-/// `text` as one line of a log: each control byte as "?", at most `most` bytes.
+/// `text` as one line of a log, at most `most` bytes and never a character cut: each
+/// control (C0, DEL, C1) and each byte of no well-formed UTF-8 character as "?", so
+/// that a server's answer can start no escape sequence on the sysop's terminal.
 std::string log_safe(std::string_view text, std::size_t most);
 
 }  // namespace tav::notify

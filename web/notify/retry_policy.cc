@@ -23,7 +23,11 @@ RetryStep RetryPolicy::after(const Answer& answer, int tries,
   }
   milliseconds wait{0};
   if (answer.status == 429) {
-    wait = answer.retry_after ? milliseconds(std::max(*answer.retry_after, 0L) * 1000) : first_wait;
+    // The server's number is held to the retry bound first: seconds in a long could
+    // overflow as milliseconds.
+    const long most = long(std::chrono::duration_cast<std::chrono::seconds>(retry_for).count()) + 1;
+    wait = answer.retry_after ? milliseconds(std::clamp(*answer.retry_after, 0L, most) * 1000)
+                              : first_wait;
   } else if (answer.status == 0 || answer.status >= 500) {
     wait = first_wait;
     for (int doubled = 1; doubled < tries && wait < longest_wait; ++doubled) {

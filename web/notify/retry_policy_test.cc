@@ -29,6 +29,7 @@ TEST(RetryPolicy, RetriesServerErrorsAndRateLimitsForABoundedTime) {
       {429, 7L, 1, seconds(0), RetryStep::retry, seconds(7)},
       {429, {}, 1, seconds(0), RetryStep::retry, seconds(1)},
       {429, 300L, 1, seconds(0), RetryStep::give_up, seconds(0)},
+      {429, 9223372036854775807L, 1, seconds(0), RetryStep::give_up, seconds(0)},  // no overflow
       {404, {}, 1, seconds(0), RetryStep::give_up, seconds(0)},
       {401, {}, 1, seconds(0), RetryStep::give_up, seconds(0)},
       {301, {}, 1, seconds(0), RetryStep::give_up, seconds(0)},

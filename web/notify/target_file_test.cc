@@ -119,6 +119,24 @@ TEST(WebhookAddress, ShowsOnlySchemeAndHost) {
   EXPECT_TRUE(address_fault("ftp://a.example/x"));
 }
 
+TEST(WebhookAddress, TextsFromTheServerLoseTheAddressAndItsSecretParts) {
+  const std::string url = "https://bot:pw@chat.example/hooks/1/TOKEN?wait=true";
+  const struct {
+    std::string said;
+    std::string kept;
+  } cases[] = {
+      {"Failed to connect to " + url, "Failed to connect to https://chat.example/\u2026"},
+      {"Cannot POST /hooks/1/TOKEN?wait=true", "Cannot POST \u2026"},
+      {"user bot:pw refused", "user \u2026 refused"},
+      {"{\"message\": \"try later\"}", "{\"message\": \"try later\"}"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(without_address(c.said, url), c.kept) << c.said;
+  }
+  // A bare "/" after the host is no secret, and leaves the slashes of a text alone.
+  EXPECT_EQ(without_address("a/b", "https://host/"), "a/b");
+}
+
 TEST(EventChoice, PatternsMatchNameOrActivityIgnoringCase) {
   EXPECT_TRUE(matches_pattern("Paging the sysop*", "paging THE SYSOP now"));
   EXPECT_TRUE(matches_pattern("*door*", "Running a Door game"));

@@ -25,7 +25,7 @@ bool test_one(const Target& target, const Notice& notice, NotifyLog& log) {
   }
   const Message message = make_message(target.kind, {notice}, 0);
   HttpClient client;
-  const Answer answer = client.post({target.address, message.headers, message.body}, target.shown,
+  const Answer answer = client.post({target.address, message.headers, message.body},
                                     WebhookTiming{}.request, [] { return false; });
   const bool taken = answer.status >= 200 && answer.status < 300;
   const std::string said =

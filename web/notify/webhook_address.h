@@ -13,6 +13,11 @@ namespace tav::notify {
 /// anything after them: "https://discord.com/…". A text that is no URL shows as "…".
 std::string shown_address(std::string_view url);
 
+/// `text` (an error or an answer from the webhook's server) with every copy of `url`
+/// as its shown_address(), and every copy of its secret parts alone (what follows the
+/// host, the user and password) as "…": a server may quote the path it was asked for.
+std::string without_address(std::string text, std::string_view url);
+
 /// Why `url` cannot be a webhook's address, or nothing when it can: an https:// URL
 /// with a host (http:// only to this machine, 127.0.0.1, [::1] or localhost, since the
 /// token would cross the network in the clear), no blank or control character.

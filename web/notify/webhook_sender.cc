@@ -74,7 +74,7 @@ void WebhookSender::deliver_front() {
   RetryStep step;
   bool stopped = false;
   for (int tries = 1;; ++tries) {
-    answer = client_.post(post, target_.shown, timing_.request, aborted);
+    answer = client_.post(post, timing_.request, aborted);
     step = timing_.retries.after(answer, tries,
                                  std::chrono::duration_cast<milliseconds>(Clock::now() - began));
     if (step.outcome != RetryStep::retry) {

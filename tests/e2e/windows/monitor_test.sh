@@ -24,6 +24,7 @@ trap 'rm -rf "$board"' EXIT
 scrolling_board "$board"
 
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { tmux_capture; }
 
 cursor_shown() {
@@ -100,11 +101,7 @@ tmux_stop
 screen_file="$board/SCREEN.TXT"
 clock_draws() { grep -ao $'\e\[1;60H' "$screen_file" | wc -l; }
 tmux_start "cd '$board' && $monitor >'$screen_file'; echo \"ended\"; sleep 600"
-for _ in $(seq 600); do
-  grep -aq 'Carl Dorn' "$screen_file" 2>/dev/null && break
-  sleep 0.1
-done
-grep -aq 'Carl Dorn' "$screen_file" || fail "no board in the redirected screen"
+wait_until grep -aq 'Carl Dorn' "$screen_file" 2>/dev/null || fail "no board in the redirected screen"
 sleep 1
 before=$(clock_draws)
 for n in 1 2 3 4 5 6; do
@@ -115,11 +112,8 @@ sleep 1
 [ "$(clock_draws)" = "$before" ] ||
   fail "writes to files it does not show refreshed the monitor $(($(clock_draws) - before)) times"
 "$TAV_BIN/tavset" --system-dir "$board" --node 3 Im Chat mit dem Sysop
-for _ in $(seq 150); do
-  grep -aq 'Im Chat mit dem Sysop' "$screen_file" && break
-  sleep 0.1
-done
-grep -aq 'Im Chat mit dem Sysop' "$screen_file" ||
+# (The wait stays short of the DELAY refresh, which would show it by itself.)
+wait_until -s 15 grep -aq 'Im Chat mit dem Sysop' "$screen_file" ||
   fail "a node's file written beside the redirected screen is not shown"
 tmux_send C-c
 tmux_wait_for "^ended" 20 || fail "Ctrl-C does not end the monitor with its screen redirected"

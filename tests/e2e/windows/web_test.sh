@@ -20,6 +20,7 @@ printf 'Wartet\r\nFake F\x81nf\r\n' >"$board/USERDOES.2"
 printf 'DELAY=30000\r\n' >"$board/tavlix.ini"  # read from the current directory
 
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 fail_details() { tmux_capture; }
 
 status=0
@@ -41,15 +42,9 @@ curl -fsS "http://127.0.0.1:$port/" | grep -q '<html' || fail "no page"
 
 # A change is served soon though the next refresh is half a minute away.
 "$TAV_BIN/tavset" --system-dir "$board" --node 1 Liest die Zeitung
-changed=
-for _ in $(seq 100); do
-  if curl -fsS "http://127.0.0.1:$port/nodes.json" | grep -q '"activity":"Liest die Zeitung"'; then
-    changed=yes
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$changed" ] || fail "a change is not served before the next DELAY refresh"
+# (The wait stays short of that refresh, which would show the change by itself.)
+serves_change() { grep -q '"activity":"Liest die Zeitung"' <<<"$(curl -fsS "http://127.0.0.1:$port/nodes.json")"; }
+wait_until -s 20 serves_change || fail "a change is not served before the next DELAY refresh"
 
 tmux_send C-c
 tmux_wait_for 'status 0$' 30 || fail "Ctrl-C does not end it with 0"
