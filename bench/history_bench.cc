@@ -14,7 +14,8 @@
 //    statements with the same values stepped bare (the timeline's and the totals'
 //    checked to give the reader's rows); the median of several runs. Beside them the
 //    year's totals per activity read from the rows alone, as a file of the earlier
-//    version gives them, and the totals per day and per user.
+//    version gives them, the totals per day and per user, and one day's per user beside
+//    the same statement reading every call of the year.
 // 4. A call's end to its row on disk: the refresh that sees the end writes it
 //    before it returns; the time it takes, and the row read back at once.
 //
@@ -350,11 +351,22 @@ void year_of_calls() {
       day_ours / day_bare, totals_ours / totals_bare);
   const double per_day = median_ms([&] { reader.totals_per_day(all); }, 5);
   const double per_user = median_ms([&] { reader.totals_per_user(all); }, 5);
+  const double day_per_user = median_ms([&] { reader.totals_per_user(last_day); });
+  // The same day's totals with every call of the year read and judged, as without the
+  // indices.
+  const double day_per_user_scan = median_ms([&] {
+    bare(db,
+         "SELECT coalesce(name, ''), count(*), sum(duration) AS seconds FROM calls WHERE (?1 = 0 "
+         "OR calls.node = ?1) AND (?2 IS NULL OR calls.name = ?2 COLLATE NOCASE) AND (?3 IS NULL "
+         "OR coalesce(calls.end, calls.start + calls.duration) >= ?3) AND (?4 IS NULL OR "
+         "calls.start < ?4) GROUP BY name ORDER BY seconds DESC, 1",
+         {last_day.since, last_day.until});
+  });
   std::printf(
       "| a year's totals per activity from the rows alone (a file of the earlier version); per "
-      "day; per user | — | "
-      "≤ 200 ms | %.1f / %.1f / %.1f ms |\n",
-      totals_from_rows, per_day, per_user);
+      "day; per user; one day's per user | — (one day's with every call read: %.2f ms) | "
+      "≤ 200 ms | %.1f / %.1f / %.1f / %.2f ms |\n",
+      day_per_user_scan, totals_from_rows, per_day, per_user, day_per_user);
   sqlite3_close(db);
   fs::remove_all(dir);
 }

@@ -1,5 +1,7 @@
 #include "history/database.h"
 
+#include <filesystem>
+
 namespace tav::history {
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
@@ -41,9 +43,11 @@ void Statement::bind_one(int index, std::string_view value) {
   check(sqlite3_bind_text(statement_, index, value.data(), int(value.size()), SQLITE_TRANSIENT));
 }
 
-Database::Database(const std::string& path, bool writable, int busy_ms) : path_(path) {
-  const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                    SQLITE_OPEN_NOFOLLOW;
+Database::Database(const std::string& path, bool writable, int busy_ms, WhenMissing missing)
+    : path_(path) {
+  const int make = missing == WhenMissing::make ? SQLITE_OPEN_CREATE : 0;
+  const int flags =
+      (writable ? SQLITE_OPEN_READWRITE | make : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOFOLLOW;
   const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) {
     const DatabaseError error(db_ != nullptr ? sqlite3_extended_errcode(db_) : code,
@@ -63,6 +67,12 @@ void Database::exec(const char* sql) {
     sqlite3_free(message);
     throw error;
   }
+}
+
+bool file_missing(const std::string& path) {
+  std::error_code unknown;
+  return std::filesystem::symlink_status(path, unknown).type() ==
+         std::filesystem::file_type::not_found;
 }
 
 Transaction::~Transaction() {

@@ -79,9 +79,12 @@ class Statement {
 
 class Database {
  public:
-  /// Opens `path`: read-only, or for writing and made when missing. Waits up to
-  /// `busy_ms` for a lock another connection holds.
-  Database(const std::string& path, bool writable, int busy_ms = 2000);
+  /// What opening for writing does with a file that is missing.
+  enum class WhenMissing { make, fail };
+  /// Opens `path`: read-only, or for writing (made when missing unless `missing` says
+  /// fail). Waits up to `busy_ms` for a lock another connection holds.
+  Database(const std::string& path, bool writable, int busy_ms = 2000,
+           WhenMissing missing = WhenMissing::make);
   ~Database() { sqlite3_close_v2(db_); }
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -96,6 +99,10 @@ class Database {
   sqlite3* db_ = nullptr;
   std::string path_;
 };
+
+/// Whether nothing at all is at `path`, not even a link to nowhere: a record that a
+/// mistyped path names.
+bool file_missing(const std::string& path);
 
 /// A transaction rolled back unless committed.
 class Transaction {

@@ -131,4 +131,8 @@ nlohmann::ordered_json day_json(RecordReader& record, const LocalDay& day) {
             {"users", totals_json(record.totals_per_user(filter), "name")}}}};
 }
 
+std::string record_json_text(const nlohmann::ordered_json& json, int indent) {
+  return json.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 }  // namespace tav::history

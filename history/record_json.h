@@ -36,4 +36,9 @@ std::optional<LocalDay> local_day_named(std::string_view name);
 /// "seconds", "activities": [...], "users": [...]}}: one day of the record.
 nlohmann::ordered_json day_json(RecordReader& record, const LocalDay& day);
 
+/// `json`'s text (`indent` as nlohmann's dump takes it). A text read back from the
+/// record is whatever the file holds, and a damaged or edited file may hold bytes that
+/// are not UTF-8: each such byte shows as U+FFFD rather than failing the whole reply.
+std::string record_json_text(const nlohmann::ordered_json& json, int indent = -1);
+
 }  // namespace tav::history

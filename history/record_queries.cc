@@ -110,17 +110,27 @@ std::vector<CallRow> RecordReader::calls_between(std::int64_t from, std::int64_t
   return rows;
 }
 
-std::vector<Total> RecordReader::totals(const char* sql, const CallFilter& filter) {
-  Statement query(db_.handle(), sql);
-  bind_filter(query, filter);
+std::vector<Total> RecordReader::totals(const char* select, const char* group,
+                                        const CallFilter& filter) {
+  // A span that begins somewhere takes its calls through the indices; the whole record
+  // is read quickest as it lies.
+  if (!filter.since) {
+    Statement query(db_.handle(), std::string(select) + " WHERE " TAV_CALL_FILTER + group);
+    bind_filter(query, filter);
+    return totals_of(query);
+  }
+  const SpanBounds bounds(filter, false);
+  Statement query(db_.handle(),
+                  std::string(select) + " WHERE " + calls_in_span_condition() + group);
+  query.bind(filter.node, filter.name, bounds.since, bounds.until, bounds.lower_end,
+             bounds.upper_start);
   return totals_of(query);
 }
 
 std::vector<Total> RecordReader::totals_per_day(const CallFilter& filter) {
   return totals(
-      "SELECT date(start, 'unixepoch', 'localtime') AS day, count(*), sum(duration) FROM calls "
-      "WHERE " TAV_CALL_FILTER " GROUP BY day ORDER BY day",
-      filter);
+      "SELECT date(start, 'unixepoch', 'localtime') AS day, count(*), sum(duration) FROM calls",
+      " GROUP BY day ORDER BY day", filter);
 }
 
 std::vector<Total> RecordReader::totals_per_activity(const CallFilter& filter) {
@@ -142,10 +152,8 @@ std::vector<Total> RecordReader::totals_per_activity(const CallFilter& filter) {
 }
 
 std::vector<Total> RecordReader::totals_per_user(const CallFilter& filter) {
-  return totals(
-      "SELECT coalesce(name, ''), count(*), sum(duration) AS seconds FROM calls "
-      "WHERE " TAV_CALL_FILTER " GROUP BY name ORDER BY seconds DESC, 1",
-      filter);
+  return totals("SELECT coalesce(name, ''), count(*), sum(duration) AS seconds FROM calls",
+                " GROUP BY name ORDER BY seconds DESC, 1", filter);
 }
 
 Peaks RecordReader::peaks(const CallFilter& filter) {

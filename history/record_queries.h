@@ -79,7 +79,9 @@ class RecordReader {
   Peaks peaks(const CallFilter& filter);
 
  private:
-  std::vector<Total> totals(const char* sql, const CallFilter& filter);
+  /// The totals `select` on `calls` gives, grouped and ordered by `group`, of the calls
+  /// `filter` takes.
+  std::vector<Total> totals(const char* select, const char* group, const CallFilter& filter);
 
   Database db_;
   bool has_totals_ = false;  ///< the file keeps the totals per hour and activity

@@ -52,6 +52,10 @@ SpanBounds::SpanBounds(const CallFilter& filter, bool from_totals)
   }
 }
 
+const char* calls_in_span_condition() {
+  return TAV_NODE_AND_NAME " AND " TAV_CALLS_IN_SPAN;
+}
+
 const char* timeline_statement() {
   return "SELECT calls.id, node, calls.name, start, start_known, end, end_known, "
          "calls.duration, gap, a.text, a.offset, coalesce(a.duration, calls.duration - "

@@ -26,6 +26,11 @@ struct SpanBounds {
   SpanBounds(const CallFilter& filter, bool from_totals);
 };
 
+/// The condition on `calls` that takes the calls of a filter's node and name on line in
+/// a span through the indices (the start's, the end's, the open calls'), so that a day
+/// of a long record costs what the day holds. Binds ?1 to ?6.
+const char* calls_in_span_condition();
+
 /// The calls on line in a span and their activities, a call's columns on each of its
 /// activities' rows (one row with no activity for a call that has none), by node,
 /// start and activity: id, node, name, start, start_known, end, end_known, duration,

@@ -22,6 +22,12 @@ constexpr std::chrono::seconds kSeenEvery{1};
 /// How long the writer waits for a lock another connection holds: the live board's
 /// refresh waits with it.
 constexpr int kWriterBusyMs = 100;
+/// From how many events a refresh's writes are made on the record's own thread: a big
+/// board's first refresh tells tens of thousands of calls, whose writes and SQLite's
+/// pages, made on the server's thread, would leave the server's heap full of holes
+/// that the page's bodies of megabytes cannot use (some 11 MB more at the peak of a
+/// board of 65,535 callers). A few events are written at once, with no thread switch.
+constexpr std::size_t kEventsForOwnThread = 256;
 
 std::int64_t seconds_of(std::chrono::steady_clock::duration duration) {
   return std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(duration).count(),
@@ -104,7 +110,7 @@ Recorder::Recorder(std::string path, RecordOptions options, Say say)
   } catch (const DatabaseError& error) {
     pause(error);
   }
-  retries_ = std::thread([this] { retry_while_paused(); });
+  own_thread_ = std::thread([this] { run_own_thread(); });
 }
 
 Recorder::~Recorder() {
@@ -115,8 +121,8 @@ Recorder::~Recorder() {
     const std::lock_guard<std::mutex> hold(mutex_);
     stopping_ = true;
   }
-  retry_wake_.notify_all();
-  retries_.join();
+  wake_.notify_all();
+  own_thread_.join();
   if (first_moment_) {
     flush(last_moment_);
   }
@@ -143,10 +149,9 @@ void Recorder::open() {
       break;
     } catch (const DatabaseError& error) {
       db_.reset();
-      if (!is_corrupt(error) || attempt > 0) {
+      if (!is_corrupt(error) || attempt > 0 || !set_aside_corrupt_file(error.what())) {
         throw;
       }
-      set_aside_corrupt_file(error.what());
     }
   }
   // The ids this run hands out come after every row the file holds.
@@ -167,16 +172,25 @@ std::string corrupt_copy_name(const std::string& path, std::time_t now) {
   return path + ".corrupt-" + stamp;
 }
 
-void Recorder::set_aside_corrupt_file(const std::string& why) {
+bool Recorder::set_aside_corrupt_file(const std::string& why) {
   db_.reset();
   statements_.clear();
   const std::string aside = corrupt_copy_name(path_, std::time(nullptr));
+  std::error_code failed;
+  std::filesystem::rename(path_, aside, failed);
+  if (failed) {
+    // Not started anew over the damaged rows: paused, until the file can be moved.
+    pause(DatabaseError(SQLITE_CANTOPEN, "it is damaged (" + why +
+                                             ") and cannot be kept aside as " + aside + ": " +
+                                             failed.message()));
+    return false;
+  }
   std::error_code ignored;
-  std::filesystem::rename(path_, aside);
   std::filesystem::rename(path_ + "-wal", aside + "-wal", ignored);
   std::filesystem::remove(path_ + "-shm", ignored);
   say_("the record " + path_ + " is damaged (" + why + "): kept aside as " + aside +
        ", a new record is started");
+  return true;
 }
 
 void Recorder::pause(const DatabaseError& error) {
@@ -185,24 +199,27 @@ void Recorder::pause(const DatabaseError& error) {
     say_("the record " + path_ + " cannot be written (" + reason_of(error) +
          "): it pauses, keeps what it would write and tries again by itself, every few "
          "seconds; the live board goes on");
-    retry_wake_.notify_all();
+    retry_wait_ = kFirstRetry;
+    next_retry_ = std::chrono::steady_clock::now() + retry_wait_;
+    wake_.notify_all();
   }
 }
 
-void Recorder::retry_while_paused() {
+void Recorder::run_own_thread() {
   std::unique_lock<std::mutex> hold(mutex_);
-  std::chrono::steady_clock::duration wait = kFirstRetry;
   while (!stopping_) {
-    if (!paused_) {
-      wait = kFirstRetry;
-      retry_wake_.wait(hold, [this] { return paused_ || stopping_; });
+    if (handed_) {
+      record_held(*handed_->events, handed_->moment);
+      handed_.reset();
+      written_.notify_all();
       continue;
     }
-    if (retry_wake_.wait_for(hold, wait, [this] { return stopping_ || !paused_; })) {
-      continue;  // stopping, or a refresh's write went through meanwhile
-    }
-    if (!write_waiting(last_moment_)) {
-      wait = std::min<std::chrono::steady_clock::duration>(wait * 2, kLongestRetry);
+    const auto woken = [this] { return stopping_ || handed_ || !paused_; };
+    if (!paused_) {
+      wake_.wait(hold, [this] { return stopping_ || handed_ || paused_; });
+    } else if (!wake_.wait_until(hold, next_retry_, woken) && !write_waiting(last_moment_)) {
+      retry_wait_ = std::min<std::chrono::steady_clock::duration>(retry_wait_ * 2, kLongestRetry);
+      next_retry_ = std::chrono::steady_clock::now() + retry_wait_;
     }
   }
 }
@@ -378,7 +395,17 @@ void Recorder::record(const std::vector<CallEvent>& events, const RefreshMoment&
   if (!writing()) {
     return;
   }
-  const std::lock_guard<std::mutex> hold(mutex_);
+  std::unique_lock<std::mutex> hold(mutex_);
+  if (events.size() < kEventsForOwnThread) {
+    record_held(events, moment);
+    return;
+  }
+  handed_ = Handed{&events, moment};
+  wake_.notify_all();
+  written_.wait(hold, [this] { return !handed_; });
+}
+
+void Recorder::record_held(const std::vector<CallEvent>& events, const RefreshMoment& moment) {
   last_moment_ = moment;
   if (!first_moment_) {
     first_moment_ = moment;
@@ -474,8 +501,7 @@ bool Recorder::write_waiting(const RefreshMoment& moment) {
       }
       return true;
     } catch (const DatabaseError& error) {
-      if (is_corrupt(error) && attempt == 0) {
-        set_aside_corrupt_file(error.what());
+      if (is_corrupt(error) && attempt == 0 && set_aside_corrupt_file(error.what())) {
         continue;  // the writes that waited go into the new file
       }
       pause(error);
@@ -578,7 +604,7 @@ void Recorder::apply(const Write& write) {
 }
 
 long forget_name(const std::string& path, const std::string& name) {
-  Database db(path, true, 5000);
+  Database db(path, true, 5000, Database::WhenMissing::fail);
   prepare_record(db);
   db.exec("PRAGMA secure_delete = ON");
   Transaction transaction(db);

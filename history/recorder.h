@@ -11,8 +11,11 @@
 //   were last seen, their end marked as not known.
 // - A file that cannot be written (a full disk, a lock another program holds) pauses
 //   the record with one warning; the events wait in memory (a bounded number) and are
-//   written when a later try succeeds, which says so. The tries come on a timer of
-//   their own (a few seconds, then less often), not only with the board's refreshes.
+//   written when a later try succeeds, which says so. The tries come on the record's
+//   own thread (a few seconds, then less often), not with the board's refreshes.
+// - A refresh of many events (a big board's first) is written on that thread while
+//   the refresh waits, so that the memory its writes take comes from the thread's
+//   own and leaves no holes in the server's.
 // - A corrupt file is kept aside under a name of its own, with a message, and a new
 //   one is started.
 // - A second recorder on one file says so and only reads it (the first holds a lock
@@ -89,7 +92,9 @@ class Recorder {
   };
 
   void open();
-  void set_aside_corrupt_file(const std::string& why);
+  /// Moves the damaged file aside for a new one; false, the record paused with why,
+  /// where it cannot be moved.
+  bool set_aside_corrupt_file(const std::string& why);
   void read_left_open();
   /// The writes of `event` at `moment`.
   void take(const CallEvent& event, const RefreshMoment& moment, bool first);
@@ -107,9 +112,11 @@ class Recorder {
   /// The statement of `text` (a literal), prepared once for this file.
   Statement& sql(const char* text);
   std::optional<std::string> stored_name(const std::string& name) const;
-  /// The retries of a paused record, on a thread of their own: a quiet board may not
-  /// refresh for a minute.
-  void retry_while_paused();
+  /// record() with the lock held.
+  void record_held(const std::vector<CallEvent>& events, const RefreshMoment& moment);
+  /// The record's own thread: the retries of a paused record (a quiet board may not
+  /// refresh for a minute) and the writes of a refresh of many events.
+  void run_own_thread();
 
   std::string path_;
   RecordOptions options_;
@@ -131,16 +138,26 @@ class Recorder {
   std::vector<NodeRow> nodes_;  ///< node n at n - 1
   std::int64_t next_call_id_ = 1;
   std::int64_t next_free_id_ = 1;
-  /// Guards all of the above between the refreshes and the retries.
+  /// A refresh's events handed to the record's thread, which clears it when written.
+  struct Handed {
+    const std::vector<CallEvent>* events;
+    RefreshMoment moment;
+  };
+  std::optional<Handed> handed_;
+  std::chrono::steady_clock::duration retry_wait_{};
+  std::chrono::steady_clock::time_point next_retry_;
+  /// Guards all of the above between the refreshes and the record's thread.
   mutable std::mutex mutex_;
-  std::condition_variable retry_wake_;
+  std::condition_variable wake_;     ///< the record's thread: something to do
+  std::condition_variable written_;  ///< a refresh: its handed events are written
   bool stopping_ = false;
-  std::thread retries_;
+  std::thread own_thread_;
 };
 
 /// Forgets every call of `name` (as shown, letter case aside) in the record at
 /// `path`, their activities too, overwriting the bytes they held: how many calls.
-/// Throws a DatabaseError when the file cannot be opened or written.
+/// Throws a DatabaseError when the file cannot be opened or written; a missing file
+/// is not made.
 long forget_name(const std::string& path, const std::string& name);
 
 /// Where the corrupt `path` is kept aside: "PATH.corrupt-YYYYMMDDTHHMMSSZ".

@@ -1,10 +1,11 @@
 // The record as tavweb writes it and tavlast reads it, on a file of the test's own:
 // calls with their activities and durations (a clock step inside a call too), the
 // names kept or not, a restart that goes on with the calls left open, a corrupt file
-// set aside, a paused record that tries again by itself, a second recorder that only
-// reads, old rows forgotten, one name forgotten, a call of weeks on the timeline of a
-// day long after it began, the totals per activity kept beside the rows equal to the
-// rows' own sums in any zone, and an older file moved forward.
+// set aside (or left whole where it cannot be moved aside), a paused record that
+// tries again by itself, a refresh of many calls, a second recorder that only reads,
+// old rows forgotten, one name forgotten, a call of weeks on the timeline of a day long
+// after it began, the totals per activity kept beside the rows equal to the rows' own
+// sums in any zone, and an older file moved forward.
 #include "history/recorder.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,25 @@ TEST_F(RecorderTest, ACallOfMoreThanAWeekIsOnTheTimelineOfEachDayItWasOnLine) {
   EXPECT_EQ(calls[1].most, "Files");
 }
 
+TEST_F(RecorderTest, ARefreshOfManyCallsIsWrittenWholeBeforeItReturns) {
+  // Enough lines that their writes go to the record's own thread, as a big board's do.
+  std::vector<ShownLine> callers, gone;
+  for (int node = 1; node <= 600; ++node) {
+    callers.push_back({node, "Caller " + std::to_string(node), "Mail"});
+    gone.push_back({node, kFree, "Waiting"});
+  }
+  auto writer = recorder();
+  refresh(*writer, 10000, 0, callers);
+  EXPECT_EQ(all_calls().size(), 600u);
+  refresh(*writer, 10060, 60, gone);
+  const std::vector<CallRow> calls = all_calls();
+  ASSERT_EQ(calls.size(), 600u);
+  for (const CallRow& call : calls) {
+    EXPECT_EQ(call.end, 10060) << call.node;
+    EXPECT_EQ(call.duration, 60) << call.node;
+  }
+}
+
 TEST_F(RecorderTest, ACorruptFileIsSetAsideAndANewOneStarted) {
   {
     std::ofstream garbage(path_, std::ios::binary);
@@ -277,6 +297,33 @@ TEST_F(RecorderTest, ACorruptFileIsSetAsideAndANewOneStarted) {
   }
   EXPECT_EQ(kept_aside, 1);
   EXPECT_EQ(all_calls().size(), 1u);
+}
+
+TEST_F(RecorderTest, ACorruptFileThatCannotBeMovedAsideIsLeftWholeAndTheRecordPauses) {
+  {
+    std::ofstream garbage(path_, std::ios::binary);
+    garbage << std::string(8192, 'x');
+  }
+  // Every name it could be moved to in the next two minutes is a directory that is
+  // not empty, so the move fails.
+  for (std::time_t at = std::time(nullptr); at < std::time(nullptr) + 120; ++at) {
+    std::tm utc{};
+    ::gmtime_r(&at, &utc);
+    char stamp[24];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const fs::path taken = path_ + ".corrupt-" + stamp;
+    fs::create_directories(taken / "taken");
+  }
+  {
+    auto writer = recorder();
+    refresh(*writer, 10000, 0, {{1, "Anna", "Mail"}});
+    EXPECT_TRUE(writer->paused());
+  }
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_NE(said_[0].find("cannot be kept aside as " + path_ + ".corrupt-"), std::string::npos)
+      << said_[0];
+  std::ifstream kept(path_, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(8192, 'x'));
 }
 
 TEST_F(RecorderTest, ASecondRecorderOnOneFileSaysSoAndOnlyReads) {
@@ -316,6 +363,10 @@ TEST_F(RecorderTest, OldCallsAreForgottenAndOneNameOnRequest) {
   calls = all_calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].name, "Cora");
+  // Forgetting in a record that is not there makes none.
+  const std::string missing = (dir_ / "mistyped.db").string();
+  EXPECT_THROW(forget_name(missing, "Cora"), DatabaseError);
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 /// Sets the zone TZ names for the life of the guard.
@@ -341,12 +392,12 @@ class LocalZone {
   std::optional<std::string> before_;
 };
 
-TEST_F(RecorderTest, TheTotalsPerActivityAreTheRowsOwnSumsForEverySpanAndZone) {
-  const long forgotten = play_three_days();
-  RecordReader record(path_);
+/// The filters the totals are checked on, over the days play_three_days() plays: the
+/// whole record, a node, a name; local days in zones a whole hour, half an hour and
+/// three quarters off UTC, one with the change to summer time; a span of a few hours
+/// on odd minutes, one open at its end, one open at its start; a day of one node.
+std::vector<CallFilter> filters_to_check() {
   std::vector<CallFilter> filters = {{}, {2, {}, {}, {}}, {0, "anna", {}, {}}};
-  // Local days in zones a whole hour, half an hour and three quarters off UTC, one
-  // with the change to summer time; a span of a few hours on odd minutes.
   for (const char* zone :
        {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "IST-5:30", "NPT-5:45", "EST5EDT,M3.2.0,M11.1.0"}) {
     const LocalZone local(zone);
@@ -358,18 +409,65 @@ TEST_F(RecorderTest, TheTotalsPerActivityAreTheRowsOwnSumsForEverySpanAndZone) {
   filters.push_back({0, {}, 1774656000 + 86400 + 7 * 60, 1774656000 + 86400 + 5 * 3600 + 13});
   filters.push_back({0, {}, 1774656000 + 36 * 3600 + 1, {}});
   filters.push_back({0, {}, {}, 1774656000 + 50 * 3600 - 1});
+  filters.push_back({3, "cora", 1774656000 + 2 * 86400, 1774656000 + 3 * 86400});
+  return filters;
+}
+
+std::string described(const CallFilter& filter) {
+  return "node " + std::to_string(filter.node) + " " + filter.name.value_or("") + " from " +
+         std::to_string(filter.since.value_or(0)) + " to " +
+         std::to_string(filter.until.value_or(0));
+}
+
+TEST_F(RecorderTest, TheTotalsPerActivityAreTheRowsOwnSumsForEverySpanAndZone) {
+  const long forgotten = play_three_days();
+  RecordReader record(path_);
   int with_calls = 0;
-  for (const CallFilter& filter : filters) {
+  for (const CallFilter& filter : filters_to_check()) {
     const std::vector<Total> expected = totals_from_rows(filter);
-    EXPECT_EQ(record.totals_per_activity(filter), expected)
-        << "node " << filter.node << " " << filter.name.value_or("") << " from "
-        << filter.since.value_or(0) << " to " << filter.until.value_or(0);
+    EXPECT_EQ(record.totals_per_activity(filter), expected) << described(filter);
     with_calls += !expected.empty();
   }
   EXPECT_GT(with_calls, 10);
   // Bert's calls went, and the first day's.
   EXPECT_TRUE(record.totals_per_user({0, "Bert", {}, forgotten}).empty());
   EXPECT_TRUE(totals_from_rows({0, {}, {}, 1774656000 + 86400 - 3600}).empty());
+}
+
+// The totals per user and per day of a span take its calls through the indices: the
+// same as every call read and judged one by one.
+TEST_F(RecorderTest, TheTotalsPerUserAndDayAreThoseOfEveryCallReadForEverySpan) {
+  play_three_days();
+  RecordReader record(path_);
+  Database db(path_, false);
+  const auto from_each_call = [&](const char* select, const char* group, const CallFilter& filter) {
+    Statement query(db.handle(),
+                    std::string(select) +
+                        " FROM calls WHERE (?1 = 0 OR node = ?1) AND (?2 IS NULL OR name = ?2 "
+                        "COLLATE NOCASE) AND (?3 IS NULL OR coalesce(end, start + duration) >= "
+                        "?3) AND (?4 IS NULL OR start < ?4) " +
+                        group);
+    query.bind(filter.node, filter.name, filter.since, filter.until);
+    std::vector<Total> totals;
+    while (query.step()) {
+      totals.push_back({query.text(0), query.integer(1), query.integer(2)});
+    }
+    return totals;
+  };
+  int with_calls = 0;
+  for (const CallFilter& filter : filters_to_check()) {
+    const std::vector<Total> users =
+        from_each_call("SELECT coalesce(name, ''), count(*), sum(duration) AS seconds",
+                       "GROUP BY name ORDER BY seconds DESC, 1", filter);
+    EXPECT_EQ(record.totals_per_user(filter), users) << described(filter);
+    EXPECT_EQ(record.totals_per_day(filter),
+              from_each_call("SELECT date(start, 'unixepoch', 'localtime') AS day, count(*), "
+                             "sum(duration)",
+                             "GROUP BY day ORDER BY day", filter))
+        << described(filter);
+    with_calls += !users.empty();
+  }
+  EXPECT_GT(with_calls, 10);
 }
 
 TEST_F(RecorderTest, AnOlderRecordGetsItsTotalsBuiltOnceFromItsRows) {

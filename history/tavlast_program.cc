@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "history/database.h"
 #include "history/record_json.h"
 #include "history/record_queries.h"
 
@@ -269,10 +270,12 @@ LastReport run_tavlast(const ProgramOptions& options, const std::string& path, s
                                   !activity);
     }
     if (options.json) {
-      report.output = json.dump(2) + "\n";
+      report.output = record_json_text(json, 2) + "\n";
     }
   } catch (const DatabaseError& error) {
-    report.error = "tavlast: cannot read the record " + path + ": " + error.what() +
+    const bool missing = error.code() == SQLITE_CANTOPEN && file_missing(path);
+    report.error = "tavlast: cannot read the record " + path + ": " +
+                   (missing ? "there is no such file" : error.what()) +
                    (error.code() == SQLITE_CANTOPEN ? " (tavweb makes it; see --history)" : "") +
                    "\n";
     report.status = kLastNoRecord;

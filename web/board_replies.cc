@@ -79,13 +79,14 @@ void BoardReplies::keep_time() {
   }
 }
 
-void BoardReplies::add_call_events(const std::vector<history::CallEvent>& calls,
-                                   std::vector<SharedBody>& stream_events) {
+SharedBody BoardReplies::call_events(const std::vector<history::CallEvent>& calls) const {
+  std::string events;
   for (const history::CallEvent& call : calls) {
     if (call.kind == history::CallEventKind::began || call.kind == history::CallEventKind::ended) {
-      stream_events.push_back(share(server_sent_event("call", call_event_json(call).dump())));
+      events += server_sent_event("call", call_event_json(call).dump());
     }
   }
+  return events.empty() ? nullptr : share(std::move(events));
 }
 
 SharedBody BoardReplies::current(BoardBody& kind) {

@@ -58,10 +58,10 @@ class BoardReplies : public ReplySource {
   /// (every node at the first refresh).
   const std::vector<int>& changed() const { return changed_; }
 
-  /// Appends to `stream_events` a "call" event for each call of `calls` that began or
-  /// ended.
-  void add_call_events(const std::vector<history::CallEvent>& calls,
-                       std::vector<SharedBody>& stream_events);
+  /// A "call" event for each call of `calls` that began or ended, all in one body
+  /// (nullptr: none): a refresh in which a thousand callers come or go is one entry of
+  /// a stream's queue, as a board event is, and leaves a stream that reads its stream.
+  SharedBody call_events(const std::vector<history::CallEvent>& calls) const;
 
   std::optional<Reply> reply(std::string_view path) override;
 

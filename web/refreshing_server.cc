@@ -218,10 +218,8 @@ void RefreshingServer::refreshed(const std::vector<history::CallEvent>& events,
   if (!serving_) {
     return;
   }
-  std::vector<SharedBody> calls;
-  board_.add_call_events(events, calls);
-  for (SharedBody& call : calls) {
-    server_.publish(std::move(call));
+  if (SharedBody calls = board_.call_events(events)) {
+    server_.publish(std::move(calls));
   }
 }
 

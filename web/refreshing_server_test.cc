@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <boost/asio/connect.hpp>
@@ -176,6 +177,13 @@ class RefreshingServerTest : public ::testing::Test {
     settings_.DELAY = 20;
     settings_.LOGDEFAULT.assign("zur Zeit keine Info");
     bounds_.request_time = std::chrono::milliseconds(400);
+  }
+
+  /// A board of a thousand lines, every one showing `name`, three of them visible.
+  void show_a_thousand_lines(const std::string& name) {
+    board_.write_online(std::vector<std::string>(1000, name));
+    settings_.LINES = 1000;
+    settings_.VISIBLE = 3;
   }
 
   FixtureBoard board_;
@@ -586,29 +594,47 @@ TEST_F(RefreshingServerTest, Ipv6LoopbackAndMappedIpv4AreOneClient) {
   EXPECT_LE(open, bounds_.per_address);
 }
 
+/// Five streams of one service, each read to its first board event.
+class ReadingStreams {
+ public:
+  explicit ReadingStreams(RunningService& service) : buffers_(5) {
+    for (asio::streambuf& buffer : buffers_) {
+      streams_.push_back(service.open_stream());
+      read_to_the_board(streams_.back(), buffer);
+    }
+  }
+  std::size_t size() const { return streams_.size(); }
+  /// The next event of stream `i`.
+  std::string next(std::size_t i) { return next_event(streams_[i], buffers_[i]); }
+  /// Changes node 2's activity on `board` and expects each stream to tell it next.
+  void expect_every_one_still_there(FixtureBoard& board) {
+    board.replace_activity(2, {"Still here", "Fake Fred"});
+    for (std::size_t i = 0; i < size(); ++i) {
+      const std::string node = next(i);
+      EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
+    }
+  }
+
+ private:
+  std::vector<asio::streambuf> buffers_;
+  std::vector<tcp::socket> streams_;
+};
+
 // A refresh that changes a thousand lines at once sends them as one board event, so
 // that a stream that reads keeps its stream: a thousand node events would pass the
 // queue's bound before the first is written.
 TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
-  std::vector<std::string> names(1000, "Before");
-  board_.write_online(names);
-  settings_.LINES = 1000;
-  settings_.VISIBLE = 3;
+  show_a_thousand_lines("Before");
   RunningService service(board_, settings_, bounds_);
-  std::vector<tcp::socket> readers;
-  std::vector<asio::streambuf> buffers(5);
-  for (asio::streambuf& buffer : buffers) {
-    readers.push_back(service.open_stream());
-    read_to_the_board(readers.back(), buffer);
-  }
-  board_.write_online(std::vector<std::string>(1000, "After"));
+  ReadingStreams readers(service);
+  board_.replace_online(std::vector<std::string>(1000, "After"));  // one refresh sees it all
   for (std::size_t i = 0; i < readers.size(); ++i) {
     std::string event;
     std::size_t afters = 0;
     // Node 2 keeps the fake name of its activity file; every other line changes, in
     // one board event, or in the changes of several refreshes.
     while (afters < 999) {
-      event = next_event(readers[i], buffers[i]);
+      event = readers.next(i);
       if (event.rfind("event: board\n", 0) == 0) {
         afters = 0;
         const auto board = nlohmann::json::parse(event.substr(19));
@@ -621,11 +647,29 @@ TEST_F(RefreshingServerTest, AThousandChangesAtOnceKeepEveryReadingStream) {
     }
     EXPECT_EQ(event.rfind("event: board\n", 0), 0u);
   }
-  board_.write_activity(2, {"Still here", "Fake Fred"});
-  for (std::size_t i = 0; i < readers.size(); ++i) {  // every stream is still there
-    const std::string node = next_event(readers[i], buffers[i]);
-    EXPECT_NE(node.find("\"activity\":\"Still here\""), std::string::npos) << node;
+  readers.expect_every_one_still_there(board_);
+}
+
+// A thousand callers who leave at once are a thousand call events in one refresh, each
+// told to every stream that reads, and none of those streams is dropped for them.
+TEST_F(RefreshingServerTest, AThousandCallsEndingAtOnceKeepEveryReadingStream) {
+  show_a_thousand_lines("Caller");
+  RunningService service(board_, settings_, bounds_);
+  ReadingStreams readers(service);
+  board_.replace_online(std::vector<std::string>(1000, ""));
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    std::set<int> ended;
+    // The calls' events come before the board event of the refresh that ended them.
+    for (std::string event = readers.next(i); event.rfind("event: board\n", 0) != 0;
+         event = readers.next(i)) {
+      ASSERT_EQ(event.rfind("event: call\n", 0), 0u) << event;
+      const auto call = nlohmann::json::parse(event.substr(18));
+      EXPECT_EQ(call["call"], "ended");
+      ended.insert(call["node"].get<int>());
+    }
+    EXPECT_EQ(ended.size(), 999u);  // node 2 keeps the fake name of its activity file
   }
+  readers.expect_every_one_still_there(board_);
 }
 
 // On a big board, silent requests that each hold a body of their own refresh cannot

@@ -54,7 +54,8 @@ std::string web_help_tail(bool notifications, bool recording) {
                  ? "option or directory, or a mistake in the targets file; with --notify-test\n"
                    "0 when every target took its message, 1 otherwise.\n"
                  : "option or directory.\n") +
-         (recording ? "--forget ends with 0 once done, 1 when the record cannot be changed.\n"
+         (recording ? "--forget ends with 0 once done, 1 when the record cannot be changed,\n"
+                      "2 when it is not there.\n"
                     : "");
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/program_messages.h"
+#include "history/database.h"
 #include "history/record_options.h"
 #include "history/recorder.h"
 #include "platform/posix/record_replies.h"
@@ -35,8 +36,19 @@ class PosixRecord : public WebRecord, web::BoardListener {
   RecordReplies replies_;
 };
 
-/// Forgets `name` in the record at `path`: the exit status.
-int forget(const std::string& path, const std::string& name) {
+/// Forgets `name` in the record at `path`: the exit status. A record that is not
+/// there is a wrong call (a mistyped --history), and no file is made for it.
+int forget(const ProgramCall& program, ProgramOutput& output, const std::string& path,
+           const std::string& name) {
+  if (path.empty()) {
+    return wrong_call(program, output,
+                      "neither XDG_STATE_HOME nor HOME says where the record is; name it with "
+                      "--history FILE");
+  }
+  if (history::file_missing(path)) {
+    return wrong_call(program, output,
+                      ("there is no record " + path + " to forget " + name + " in").c_str());
+  }
   try {
     const long calls = history::forget_name(path, name);
     std::printf("tavweb: %ld call%s of %s forgotten in %s\n", calls, calls == 1 ? "" : "s",
@@ -61,7 +73,7 @@ std::unique_ptr<WebRecord> open_posix_record(const ProgramCall& program,
     return nullptr;
   }
   if (options.forget != nullptr) {
-    status = forget(choice.path, options.forget);
+    status = forget(program, output, choice.path, options.forget);
     return nullptr;
   }
   if (!choice.keep) {

@@ -38,7 +38,7 @@ std::optional<web::Reply> RecordReplies::reply(std::string_view path) {
         json["calls"].push_back(history::call_json(call, false));
       }
     }
-    std::string body = json.dump();
+    std::string body = history::record_json_text(json);
     body += '\n';
     return web::Reply{"application/json", std::make_shared<const std::string>(std::move(body))};
   } catch (const history::DatabaseError&) {

@@ -6,7 +6,8 @@
 # build tree). Then kill -9 of tavweb in the middle of calls and a restart: no call is
 # lost, the caller still on line goes on as the same call with the gap marked, the one
 # who left meanwhile ends where last seen. Last, a corrupt record: the message, the
-# file kept aside, a new record, and the live board served all the while.
+# file kept aside, a new record, and the live board served all the while; a name the
+# file holds damaged is shown, not a failure.
 set -euo pipefail
 export LC_ALL=C.UTF-8 TZ=UTC
 source "$TAV_SOURCE/tests/e2e_lib/record.sh"
@@ -131,6 +132,29 @@ grep -q "another program records into $record; this one only reads it" "$board/s
 "$TAV_BIN/tavweb" --history "$record" --forget "bert cole" | grep -q "1 call of bert cole forgotten" ||
   fail "--forget"
 "$TAV_BIN/tavlast" --history "$record" --name "Bert Cole" | grep -q "Bert" && fail "Bert not forgotten"
+# A mistyped path: tavweb forgets nothing, makes no file and says it is a wrong call;
+# tavlast says there is no such record.
+status=0
+"$TAV_BIN/tavweb" --history "$record.typo" --forget "bert cole" >"$board/typo.out" 2>&1 || status=$?
+[ "$status" = 2 ] && grep -q "^tavweb: there is no record $record.typo to forget bert cole in$" \
+  "$board/typo.out" || fail "--forget in a missing record (status $status): $(cat "$board/typo.out")"
+status=0
+"$TAV_BIN/tavlast" --history "$record.typo" >"$board/typo.out" 2>&1 || status=$?
+[ "$status" = 1 ] && grep -q "^tavlast: cannot read the record $record.typo: there is no such file" \
+  "$board/typo.out" || fail "tavlast on a missing record (status $status): $(cat "$board/typo.out")"
+[ ! -e "$record.typo" ] || fail "a missing record was made"
+
+# A name held as bytes that are not UTF-8 (a damaged or edited record) shows as U+FFFD
+# in tavlast --json and in /history/, and tavweb goes on serving.
+sqlite3 -cmd '.timeout 10000' "$record" \
+  "UPDATE calls SET name = CAST(x'416e6e61ff' AS TEXT) WHERE name = 'Anna Berg'"
+"$TAV_BIN/tavlast" --history "$record" --json >"$board/damaged.json" 2>&1 ||
+  fail "tavlast --json on a damaged name: $(cat "$board/damaged.json")"
+grep -q $'"Anna\xef\xbf\xbd"' "$board/damaged.json" || fail "tavlast --json: $(cat "$board/damaged.json")"
+curl -s "${url}history/last.json" >"$board/damaged_last.json" || true
+grep -q $'"Anna\xef\xbf\xbd"' "$board/damaged_last.json" ||
+  fail "/history/last.json on a damaged name: $(cat "$board/damaged_last.json")"
+kill -0 "$web_pid" 2>/dev/null || fail "tavweb ended on a damaged name"
 
 # A corrupt record: kept aside with a message, a new one started, the board served.
 kill "$web_pid"; wait "$web_pid" 2>/dev/null || true

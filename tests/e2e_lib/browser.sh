@@ -16,7 +16,7 @@
 # --no-sandbox is given only when running as root, where Chromium's sandbox cannot
 # start; an ordinary user keeps it.
 
-source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 BROWSER_PID=""
 BROWSER_PROFILE=""

@@ -22,7 +22,7 @@ if [ "$(id -u)" -ne 0 ] || [ ! -c /dev/fuse ] || [ ! -x "$hanging_share_helper" 
   echo "SKIP: a FUSE file system cannot be mounted here (root, /dev/fuse, fusermount3 and the helper are needed)"
   exit 77
 fi
-source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 hanging_share_dir=""
 hanging_share_pid=""
 

@@ -7,7 +7,7 @@
 #                             writes; prints its port, or fails when none comes
 #   url=$(tavweb_url OUT)     the same, but prints the page's address (ending in "/")
 
-source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # Prints the port of the start line in OUT $1 and succeeds, once the line is there.
 tavweb_start_line() {

@@ -28,9 +28,9 @@
 # inside the server kills it once the script's process is gone, so a script killed
 # by a signal that runs no trap (ctest's timeout) leaves no server behind either.
 #
-# Every wait polls the screen every 50 ms; on a timeout it prints what it waited for
-# and the last screen to stderr and returns 1, so `set -e` scripts fail there with the
-# evidence. tmux_start adds tmux_stop to the script's EXIT trap, keeping a trap set
+# Every wait polls the screen every 50 ms (wait.sh's wait_until); on a timeout it
+# prints what it waited for and the last screen to stderr and returns 1, so `set -e`
+# scripts fail there with the evidence. tmux_start adds tmux_stop to the script's EXIT trap, keeping a trap set
 # before it (set your own EXIT trap before calling tmux_start). The pane runs with
 # LANG=C.UTF-8 and TERM=xterm-256color unless the caller's environment sets LANG.
 # Match a screen with grep -q <<<"$(tmux_capture)", not through a pipe: a grep -q that
@@ -38,8 +38,11 @@
 # When COMMAND has ended, tmux writes a "Pane is dead" line at the bottom, which may
 # scroll the screen up by one line: read the screen for checks before that.
 
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+
 TMUX_SOCKET=""
 TMUX_DIR=""
+TMUX_LAST_SCREEN=""
 TMUX_PANE_TARGET="tav:0.0"
 
 tmux_cmd() {
@@ -106,35 +109,34 @@ tmux_capture() {
   fi
 }
 
+# Whether the screen (or only its line $TMUX_ROW) matches (want=match) or does not
+# match (want=gone) the pattern; the screen looked at stays in TMUX_LAST_SCREEN.
+tmux_screen_is() {
+  local want=$1 pattern=$2 looked_at
+  TMUX_LAST_SCREEN=$(tmux_capture)
+  looked_at=$TMUX_LAST_SCREEN
+  if [ -n "${TMUX_ROW:-}" ]; then
+    looked_at=$(sed -n "${TMUX_ROW}p" <<<"$TMUX_LAST_SCREEN")
+  fi
+  if grep -qE -- "$pattern" <<<"$looked_at"; then
+    [ "$want" = match ]
+  else
+    [ "$want" = gone ]
+  fi
+}
+
 # Polls until the screen (or only its line $TMUX_ROW) matches (want=match) or stops
 # matching (want=gone).
-# SECONDS counts whole seconds, so the deadline is one more: a bound of N seconds is
-# never less than N.
 tmux_poll_screen() {
   local want=$1 pattern=$2 seconds=${3:-10}
-  local deadline=$((SECONDS + seconds + 1)) screen looked_at
-  while :; do
-    screen=$(tmux_capture)
-    looked_at=$screen
-    if [ -n "${TMUX_ROW:-}" ]; then
-      looked_at=$(sed -n "${TMUX_ROW}p" <<<"$screen")
-    fi
-    if grep -qE -- "$pattern" <<<"$looked_at"; then
-      [ "$want" = match ] && return 0
-    else
-      [ "$want" = gone ] && return 0
-    fi
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      {
-        echo "tmux: timed out after ${seconds}s waiting for /$pattern/ to be $want${TMUX_ROW:+ in line $TMUX_ROW}; screen:"
-        echo "----------------------------------------"
-        echo "$screen"
-        echo "----------------------------------------"
-      } >&2
-      return 1
-    fi
-    sleep 0.05
-  done
+  wait_until -s "$seconds" tmux_screen_is "$want" "$pattern" 2>/dev/null && return 0
+  {
+    echo "tmux: timed out after ${seconds}s waiting for /$pattern/ to be $want${TMUX_ROW:+ in line $TMUX_ROW}; screen:"
+    echo "----------------------------------------"
+    echo "$TMUX_LAST_SCREEN"
+    echo "----------------------------------------"
+  } >&2
+  return 1
 }
 
 tmux_wait_for() {
@@ -153,17 +155,13 @@ tmux_wait_line() {
 
 tmux_wait_exit() {
   local seconds=${1:-10}
-  local deadline=$((SECONDS + seconds + 1))
-  while [ ! -s "$TMUX_DIR/status" ]; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      {
-        echo "tmux: the command has not ended after ${seconds}s; screen:"
-        tmux_capture
-      } >&2
-      return 1
-    fi
-    sleep 0.05
-  done
+  if ! wait_until -s "$seconds" test -s "$TMUX_DIR/status" 2>/dev/null; then
+    {
+      echo "tmux: the command has not ended after ${seconds}s; screen:"
+      tmux_capture
+    } >&2
+    return 1
+  fi
   cat "$TMUX_DIR/status"
 }
 

@@ -23,7 +23,7 @@ for program in tavlix tavset tavfake; do
   fi
 done
 command -v wine >/dev/null || { echo "SKIP: no wine" >&2; exit 77; }
-source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 windows_path() {
   local path=$1

@@ -45,6 +45,16 @@ void FixtureBoard::write_file(const std::string& name, const std::string& conten
   }
 }
 
+void FixtureBoard::replace_file(const std::string& name, const std::string& content) const {
+  const std::string temporary = name + ".new";
+  write_file(temporary, content);
+  std::error_code error;
+  std::filesystem::rename(path(temporary), path(name), error);
+  if (error) {
+    ADD_FAILURE() << "cannot replace the fixture file " << path(name) << ": " << error.message();
+  }
+}
+
 std::string FixtureBoard::read_file(const std::string& name) const {
   std::ifstream in(path(name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -63,22 +73,38 @@ std::vector<std::string> FixtureBoard::file_names() const {
   return names;
 }
 
-void FixtureBoard::write_online(const std::vector<std::string>& names) const {
+std::string FixtureBoard::online_records(const std::vector<std::string>& names) {
   std::string records;
   for (const std::string& name : names) {
     std::string record = name.substr(0, 64);
     record.resize(64, '\0');
     records += record;
   }
-  write_file("ONLINE.PRO", records);
+  return records;
 }
 
-void FixtureBoard::write_activity(int node, const std::vector<std::string>& lines) const {
+void FixtureBoard::write_online(const std::vector<std::string>& names) const {
+  write_file("ONLINE.PRO", online_records(names));
+}
+
+void FixtureBoard::replace_online(const std::vector<std::string>& names) const {
+  replace_file("ONLINE.PRO", online_records(names));
+}
+
+std::string FixtureBoard::activity_text(const std::vector<std::string>& lines) {
   std::string content;
   for (const std::string& line : lines) {
     content += line + "\r\n";
   }
-  write_file("USERDOES." + std::to_string(node), content);
+  return content;
+}
+
+void FixtureBoard::write_activity(int node, const std::vector<std::string>& lines) const {
+  write_file("USERDOES." + std::to_string(node), activity_text(lines));
+}
+
+void FixtureBoard::replace_activity(int node, const std::vector<std::string>& lines) const {
+  replace_file("USERDOES." + std::to_string(node), activity_text(lines));
 }
 
 }  // namespace tav

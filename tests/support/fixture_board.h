@@ -31,6 +31,9 @@ class FixtureBoard {
   /// Writes `content` to `name` as it stands (no newline translation); a write that
   /// fails fails the test.
   void write_file(const std::string& name, const std::string& content) const;
+  /// Writes `content` to `name` all at once, by a rename over it: a reader sees the old
+  /// bytes or the new, never a part where a busy machine stopped the writer.
+  void replace_file(const std::string& name, const std::string& content) const;
   /// The bytes of `name`; empty when it does not exist.
   std::string read_file(const std::string& name) const;
   bool exists(const std::string& name) const;
@@ -41,10 +44,19 @@ class FixtureBoard {
   /// Writes ONLINE.PRO with one 64-byte record per entry: the name, zero-filled (an
   /// empty name is a free node).
   void write_online(const std::vector<std::string>& names) const;
+  /// Replaces ONLINE.PRO by those records all at once (replace_file).
+  void replace_online(const std::vector<std::string>& names) const;
   /// Writes node `node`'s activity file as CR LF lines.
   void write_activity(int node, const std::vector<std::string>& lines) const;
+  /// Replaces it all at once (replace_file), as tavset does.
+  void replace_activity(int node, const std::vector<std::string>& lines) const;
 
  private:
+  /// ONLINE.PRO's bytes: one 64-byte record per entry.
+  static std::string online_records(const std::vector<std::string>& names);
+  /// An activity file's bytes: the lines, each ended by CR LF.
+  static std::string activity_text(const std::vector<std::string>& lines);
+
   std::string dir_;
   std::unique_ptr<FileService> files_ = make_board_file_service();
 };
