@@ -130,13 +130,15 @@ int serve_board(const boost::asio::ip::tcp::endpoint& endpoint, const ServerBoun
                 ReplySource* more) {
   boost::asio::io_context io;
   try {
+    // Taken before the first refresh, which on a big board is long: a stop asked for
+    // during it ends the run as any other stop does, the record's last writes kept.
+    boost::asio::signal_set stop_signals(io);
+    add_stop_signals(stop_signals);
+    stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     ServedHosts hosts(endpoint, allowed_hosts != nullptr ? allowed_hosts : "");
     RefreshingServer service(io, endpoint, bounds, std::move(hosts), settings, files,
                              std::string(system_dir), std::move(font), watch,
                              BoardListeners(std::move(listeners)), ReadPace(), more);
-    boost::asio::signal_set stop_signals(io);
-    add_stop_signals(stop_signals);
-    stop_signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     const std::vector<std::string> urls =
         page_urls(service.server().endpoint(), machine_addresses());
     std::printf("tavweb: serving the board at %s\n", urls.front().c_str());
