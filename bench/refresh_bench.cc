@@ -233,7 +233,7 @@ double floor_seconds(const BenchBoard& board, long passes, bool lists) {
 struct Traced {
   long calls = -1;
   long listings = -1;
-  double seconds = 0;  ///< the run's wall time under strace
+  double seconds = 0;  ///< the time its refreshes took under strace, as it told
 };
 
 /// What strace sees of `passes` refreshes of case `index` (by the floor with `floor`),
@@ -248,11 +248,11 @@ Traced strace_run(const char* self, int index, long passes, bool floor) {
   const std::string command = std::string("strace -f -qq -e signal=none -e trace=") + kFileCalls +
                               " -o " + output + " '" + self + "' --count " + std::to_string(index) +
                               " --passes " + std::to_string(passes) + (floor ? " --floor" : "") +
-                              " >/dev/null 2>&1";
-  const auto start = Clock::now();
+                              " >" + output + ".seconds 2>/dev/null";
   const int status = std::system(command.c_str());
   Traced traced;
-  traced.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::ifstream(std::string(output) + ".seconds") >> traced.seconds;
+  ::unlink((std::string(output) + ".seconds").c_str());
   std::ifstream trace(output);
   std::string line;
   if (status == 0) {
@@ -277,7 +277,7 @@ Traced strace_run(const char* self, int index, long passes, bool floor) {
 struct PerRefresh {
   double calls_per_line = -1;
   double listings = -1;             ///< per refresh
-  double listings_per_second = -1;  ///< of the wall time under strace
+  double listings_per_second = -1;  ///< of the refreshes' time under strace
 };
 
 /// The file calls and listings of `passes` refreshes, from two strace runs; -1 each
@@ -320,18 +320,16 @@ void run_case(const char* self, int index, long passes) {
   std::fflush(stdout);
 }
 
-/// The child strace watches: `passes` refreshes of case `index` and nothing else.
+/// The child strace watches: `passes` refreshes of case `index` and nothing else; it
+/// prints the seconds they took.
 int count_case(int index, long passes, bool floor) {
   if (index < 0 || index >= kCaseCount) {
     return 2;
   }
   const BenchBoard board(kCases[index].shape);
   const Renamer renamer(board.dir(), kCases[index].changing);
-  if (floor) {
-    floor_seconds(board, passes, kCases[index].floor_lists);
-  } else {
-    monitor_seconds(board, 0, passes, kCases[index].watched);
-  }
+  std::printf("%.6f\n", floor ? floor_seconds(board, passes, kCases[index].floor_lists)
+                              : monitor_seconds(board, 0, passes, kCases[index].watched));
   return 0;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # What idle tavlix.exe costs under wine: the monitor on a quiet 9-node board with
-# DELAY 2000 in an 80x25 tmux pane, and then, in the same run and the same way, the
+# DELAY 2000 in an 80x25 tmux pane, once drawing on its console and once with its
+# screen redirected into the board's directory (a file there the monitor does not
+# show, written at each refresh), and then, in the same run and the same way, the
 # floor (bench/windows_idle_floor.cc): a bare console program that sleeps in one wait
 # on its console input and writes a clock every 2 s. For each, after some seconds of
 # start-up, the CPU time of every thread of every process of the wine prefix (the
@@ -61,7 +63,11 @@ measure() {
 }
 
 monitor=$(measure wine "$build/bin/tavlix.exe" "/S:Z:${board//\//\\}")
+# shellcheck disable=SC2016 # expanded by the pane's shell
+redirected=$(measure sh -c 'exec wine "$0" "$1" >"$2"' "$build/bin/tavlix.exe" \
+  "/S:Z:${board//\//\\}" "$board/SCREEN.TXT")
 floor=$(measure wine "$build/bin/windows_idle_floor.exe")
 printf '| over %s s | share of one core |\n|---|---|\n' "$seconds"
 printf '| tavlix.exe, 9 lines, DELAY 2000 | %s %% |\n' "$monitor"
+printf '| the same, its screen redirected into the board directory | %s %% |\n' "$redirected"
 printf '| floor | %s %% |\n' "$floor"

@@ -154,17 +154,18 @@ ChangeWatch::News ChangeNotification::take_news() {
 
 void ChangeNotification::take_read(News& news) {
   DWORD size = 0;
-  if (!::GetOverlappedResult(read_->directory, &read_->overlapped, &size, FALSE)) {
+  const bool read = ::GetOverlappedResult(read_->directory, &read_->overlapped, &size, FALSE);
+  if (!read && ::GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
     close();  // the directory is gone
     news.add(News::Settle::quiet);
     return;
   }
-  if (size == 0) {
+  if (!read || size == 0) {
     // More changes than the system could keep: any file may have changed.
     temporaries_.clear();
     news.add(News::Settle::pair);
   }
-  for (DWORD at = 0; size != 0 && at + sizeof(FILE_NOTIFY_INFORMATION) <= size;) {
+  for (DWORD at = 0; read && size != 0 && at + sizeof(FILE_NOTIFY_INFORMATION) <= size;) {
     const auto* change = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(read_->changes + at);
     take_change(
         change->Action,
