@@ -93,8 +93,11 @@ bool BoardSimulator::set_up(std::string& error) {
   if (!prepare_directory(error)) {
     return false;
   }
+  // The settings outlive this run and are read from other directories (tavlix
+  // --system-dir, tavweb): their log paths name the board from the root.
   if (posix::find_ignoring_case(board_dir_ + kConfigName).empty() &&
-      !replace_file(files_, board_dir_ + kConfigName, monitor_config(board_dir_), error)) {
+      !replace_file(files_, board_dir_ + kConfigName,
+                    monitor_config(std::filesystem::absolute(board_dir_).string()), error)) {
     return false;
   }
   nodes_.assign(kNodeCount, Node{});

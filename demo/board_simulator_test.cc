@@ -158,6 +158,22 @@ TEST(BoardSimulator, RefusesADirectoryItDidNotMake) {
   EXPECT_EQ(file_names(board.dir()), std::vector<std::string>{"ONLINE.PRO"});
 }
 
+TEST(BoardSimulator, ARelativeBoardDirectoryGetsLogPathsFromTheRoot) {
+  FixtureBoard board;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(board.dir());
+  std::string error;
+  {
+    Simulation simulation(board, 1, "relative/");
+    EXPECT_TRUE(simulation.simulator.set_up(error)) << error;
+  }
+  std::filesystem::current_path(before);
+  const std::string config = board.read_file("relative/TAVLIX.INI");
+  EXPECT_NE(config.find("\r\nLOGFILE1=" + board.path("relative/") + "NODE1.LOG\r\n"),
+            std::string::npos)
+      << config;
+}
+
 TEST(BoardSimulator, MakesItsDirectoryAndKeepsAnEditedConfigurationOnRestart) {
   FixtureBoard board;
   const std::string dir = board.path("new/board/");
