@@ -228,7 +228,13 @@ std::optional<std::int64_t> parse_report_time(std::string_view text, std::time_t
   }
   at.tm_hour = hour;
   at.tm_min = minute;
-  return std::int64_t(std::mktime(&at));
+  const int asked_day = at.tm_mday;
+  const std::int64_t time = std::mktime(&at);
+  // mktime moves a day the month lacks (02-30) on into the next month.
+  if (at.tm_mday != asked_day) {
+    return std::nullopt;
+  }
+  return time;
 }
 
 LastReport run_tavlast(const ProgramOptions& options, const std::string& path, std::time_t now,

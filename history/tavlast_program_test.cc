@@ -1,17 +1,22 @@
 // tavlast's report as a sysop meets it: the rows cut to a terminal's width (a UTF-8
-// name counted as the characters it shows) and whole in a pipe, and a record that
-// cannot be read named for what is wrong with it.
+// name counted as the characters it shows) and whole in a pipe, a record that
+// cannot be read named for what is wrong with it, and the times --since and --until
+// take (a day the month lacks refused, not moved into the next month).
 #include "history/tavlast_program.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "history/call_events.h"
 #include "history/recorder.h"
+#include "tests/support/time_zone.h"
 
 namespace tav::history {
 namespace {
@@ -118,6 +123,34 @@ TEST_F(TavlastTest, AnUnreadableRecordIsNamedForWhatIsWrong) {
     EXPECT_EQ(said.output, "") << entry.what;
   }
   EXPECT_FALSE(fs::exists(path_ + "-journal"));
+}
+
+TEST(ReportTime, TakesTheFormsTheHelpNamesAndRefusesDaysNoCalendarHas) {
+  set_time_zone("UTC0");
+  const std::time_t now = 1767350000;  // 2026-01-02 10:33:20 UTC
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> time;
+  } cases[] = {
+      {"2026-01-02", 1767312000},
+      {"2026-01-02 10:30", 1767349800},
+      {"10:30", 1767349800},
+      {"today", 1767312000},
+      {"yesterday", 1767225600},
+      {"-2h", now - 7200},
+      {"-1d", now - 86400},
+      {"2024-02-29", 1709164800},
+      {"2026-02-29", std::nullopt},
+      {"2026-04-31", std::nullopt},
+      {"2026-13-01", std::nullopt},
+      {"24:00", std::nullopt},
+      {"2026-01-02 10:30x", std::nullopt},
+      {"-d", std::nullopt},
+  };
+  for (const auto& entry : cases) {
+    EXPECT_EQ(parse_report_time(entry.text, now), entry.time) << entry.text;
+  }
+  set_time_zone(nullptr);
 }
 
 }  // namespace
