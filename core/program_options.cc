@@ -44,7 +44,7 @@ constexpr OptionEntry kOptionTable[] = {
     hosted_option(
         ProgramOption::once, "--once", "",
         "print the board once and end: a line\nNODE<TAB>NAME<TAB>ACTIVITY for each node of "
-        "LINES,\nthe texts before their lengths"),
+        "LINES,\nthe texts whole, not cut to NAMELENGTH/ACTILENGTH"),
     hosted_option(ProgramOption::json, "--json", "",
                   "with --once: the board as one JSON object\n{\"time\", \"nodes\"}, UTF-8"),
     hosted_option(ProgramOption::check, "--check", "",
