@@ -158,7 +158,10 @@ std::vector<Total> RecordReader::totals_per_user(const CallFilter& filter) {
 
 Peaks RecordReader::peaks(const CallFilter& filter) {
   Peaks peaks;
-  Statement spans(db_.handle(), "SELECT start, start + duration FROM calls WHERE " TAV_CALL_FILTER);
+  // A call of under a second is on line for its second: ended at its start, it would
+  // go off before it came on and count for nobody.
+  Statement spans(db_.handle(),
+                  "SELECT start, start + max(duration, 1) FROM calls WHERE " TAV_CALL_FILTER);
   bind_filter(spans, filter);
   std::vector<std::pair<std::int64_t, int>> changes;  // an end before a start at one time
   while (spans.step()) {

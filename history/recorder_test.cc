@@ -2,10 +2,11 @@
 // calls with their activities and durations (a clock step inside a call too), the
 // names kept or not, a restart that goes on with the calls left open, a corrupt file
 // set aside (or left whole where it cannot be moved aside), a paused record that
-// tries again by itself, a refresh of many calls, a second recorder that only reads,
-// old rows forgotten, one name forgotten, a call of weeks on the timeline of a day long
-// after it began, the totals per activity kept beside the rows equal to the rows' own
-// sums in any zone, and an older file moved forward.
+// tries again by itself, a call of under a second among the most on line at once, a
+// refresh of many calls, a second recorder that only reads, old rows forgotten, one
+// name forgotten, a call of weeks on the timeline of a day long after it began, the
+// totals per activity kept beside the rows equal to the rows' own sums in any zone,
+// and an older file moved forward.
 #include "history/recorder.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,26 @@ TEST_F(RecorderTest, ACorruptFileThatCannotBeMovedAsideIsLeftWholeAndTheRecordPa
       << said_[0];
   std::ifstream kept(path_, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(8192, 'x'));
+}
+
+TEST_F(RecorderTest, ACallOfUnderASecondCountsAmongTheMostOnLineAtOnce) {
+  {
+    auto writer = recorder();
+    refresh(*writer, 10000, 0, {{1, kFree, "Waiting"}, {2, kFree, "Waiting"}});
+    refresh(*writer, 10050, 50, {{1, kFree, "Waiting"}, {2, "Bert", "Logging on"}});
+    refresh(*writer, 10050, 50, {{1, kFree, "Waiting"}, {2, kFree, "Waiting"}});
+  }
+  EXPECT_EQ(RecordReader(path_).peaks({}).most_at_once, 1) << "a record of one call of 0 s";
+  {
+    auto writer = recorder();
+    refresh(*writer, 10100, 100, {{1, "Anna", "Mail"}, {2, kFree, "Waiting"}});
+    refresh(*writer, 10150, 150, {{1, "Anna", "Mail"}, {2, "Cora", "Logging on"}});
+    refresh(*writer, 10150, 150, {{1, "Anna", "Mail"}, {2, kFree, "Waiting"}});
+    refresh(*writer, 10200, 200, {{1, kFree, "Waiting"}, {2, kFree, "Waiting"}});
+  }
+  const Peaks peaks = RecordReader(path_).peaks({});
+  EXPECT_EQ(peaks.most_at_once, 2) << "a call of 0 s inside a longer one";
+  EXPECT_EQ(peaks.most_at_once_at, 10150);
 }
 
 TEST_F(RecorderTest, ASecondRecorderOnOneFileSaysSoAndOnlyReads) {
