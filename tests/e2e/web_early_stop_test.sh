@@ -6,12 +6,12 @@
 set -uo pipefail
 export LC_ALL=C
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 source "$TAV_SOURCE/tests/e2e_lib/wait.sh"
 board=$(mktemp -d)
 web_pid=""
 trap '[ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pid"; } 2>/dev/null; rm -rf "$board"' EXIT
-for i in $(seq 65535); do printf 'User %-58s\0' "$i"; done >"$board/ONLINE.PRO"
-printf 'DELAY=500\r\n' >"$board/tavlix.ini"
+biggest_board "$board"
 
 # Whether the process $1 catches SIGTERM (bit 15 of SigCgt).
 catches_term() { (($(sed -n 's/^SigCgt:\t//p' "/proc/$1/status" | sed 's/^/0x/') & 0x4000)); }

@@ -7,11 +7,11 @@ set -uo pipefail
 export LC_ALL=C
 source "$TAV_SOURCE/tests/e2e_lib/tavweb.sh"
 source "$TAV_SOURCE/tests/e2e_lib/fail.sh"
+source "$TAV_SOURCE/tests/e2e_lib/board.sh"
 board=$(mktemp -d)
 web_pid=""
 trap 'tavweb_silent_close; [ -z "$web_pid" ] || { kill "$web_pid"; wait "$web_pid"; } 2>/dev/null; rm -rf "$board"' EXIT
-for i in $(seq 65535); do printf 'User %-58s\0' "$i"; done >"$board/ONLINE.PRO"
-printf 'DELAY=500\r\n' >"$board/tavlix.ini"
+biggest_board "$board"
 
 # Every viewer comes from 127.0.0.1: all 300 are let in, where a tenth of the
 # connections would be by default.

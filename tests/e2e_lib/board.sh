@@ -16,9 +16,18 @@
 #   board_nodes JSON                      the nodes of a board's JSON (tavlix --once
 #                                         --json, /nodes.json): number, name and
 #                                         activity of each, one a line
+#   biggest_board DIR                     the biggest board in DIR: 65,535 callers on
+#                                         line ("User N"), no activity files, and a
+#                                         tavlix.ini of DELAY 500
 
 board_nodes() {
   grep -o '"node":[0-9]*,"name":"[^"]*","activity":"[^"]*"' <<<"$1"
+}
+
+biggest_board() {
+  local i
+  for i in $(seq 65535); do printf 'User %-58s\0' "$i"; done >"$1/ONLINE.PRO"
+  printf 'DELAY=500\r\n' >"$1/tavlix.ini"
 }
 
 online_list() {
