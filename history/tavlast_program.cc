@@ -1,11 +1,13 @@
 #include "history/tavlast_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "core/input_text.h"
 #include "history/database.h"
 #include "history/record_json.h"
 #include "history/record_queries.h"
@@ -55,9 +57,10 @@ std::string duration_text(std::int64_t seconds) {
   return text;
 }
 
-/// The bytes of the UTF-8 character that begins with `lead`.
-std::size_t character_length(unsigned char lead) {
-  return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+/// The bytes of the character at the start of `text` (not empty): a stray byte, which
+/// a damaged record may hold, counts as one.
+std::size_t character_length(std::string_view text) {
+  return std::max<std::size_t>(utf8_character_length(text), 1);
 }
 
 /// `text` (UTF-8) cut or padded to `width` characters.
@@ -65,7 +68,7 @@ std::string column(const std::string& text, std::size_t width) {
   std::string out;
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size() && characters < width; ++characters) {
-    const std::size_t length = character_length(static_cast<unsigned char>(text[i]));
+    const std::size_t length = character_length(std::string_view(text).substr(i));
     out.append(text, i, length);
     i += length;
   }
@@ -82,7 +85,7 @@ std::string cut_lines(const std::string& text, std::size_t width) {
   std::string out;
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = character_length(static_cast<unsigned char>(text[i]));
+    const std::size_t length = character_length(std::string_view(text).substr(i));
     if (text[i] == '\n') {
       characters = 0;
       out += '\n';

@@ -12,7 +12,6 @@
 namespace tav::posix {
 namespace {
 
-/// The terminal's size as the kernel knows it; 0 by 0 when it does not (not a terminal).
 /// The size of the terminal `fd`; the redirected screen when `fd` is no terminal.
 winsize terminal_size(int fd) {
   winsize size{};
